@@ -1,0 +1,50 @@
+// Small value types for board geometry. Rectangles keep their left and top edges inside and
+// their right and bottom edges outside.
+#pragma once
+
+#include <algorithm>
+#include <cstdint>
+
+namespace tessora {
+
+struct Point {
+  int32_t X = 0;
+  int32_t Y = 0;
+
+  friend bool operator==(const Point&, const Point&) = default;
+};
+
+struct Rect {
+  int32_t Left = 0;
+  int32_t Top = 0;
+  int32_t Right = 0;
+  int32_t Bottom = 0;
+
+  [[nodiscard]] int32_t Width() const { return Right - Left; }
+  [[nodiscard]] int32_t Height() const { return Bottom - Top; }
+  [[nodiscard]] bool IsEmpty() const { return Right <= Left || Bottom <= Top; }
+  [[nodiscard]] bool Contains(Point p) const {
+    return Left <= p.X && p.X < Right && Top <= p.Y && p.Y < Bottom;
+  }
+  [[nodiscard]] Rect Intersected(const Rect& o) const {
+    Rect r{std::max(Left, o.Left), std::max(Top, o.Top), std::min(Right, o.Right),
+           std::min(Bottom, o.Bottom)};
+    if (r.IsEmpty()) return Rect{};
+    return r;
+  }
+  [[nodiscard]] Rect Translated(int32_t dx, int32_t dy) const {
+    return Rect{Left + dx, Top + dy, Right + dx, Bottom + dy};
+  }
+  [[nodiscard]] Rect Inflated(int32_t d) const {
+    return Rect{Left - d, Top - d, Right + d, Bottom + d};
+  }
+  // Smallest rectangle holding both; an empty rectangle counts like any other.
+  [[nodiscard]] Rect United(const Rect& o) const {
+    return Rect{std::min(Left, o.Left), std::min(Top, o.Top), std::max(Right, o.Right),
+                std::max(Bottom, o.Bottom)};
+  }
+
+  friend bool operator==(const Rect&, const Rect&) = default;
+};
+
+}  // namespace tessora

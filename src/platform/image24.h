@@ -1,0 +1,51 @@
+// A 24-bit picture: three bytes per pixel in the order blue, green, red. Row(y) counts rows from
+// the top. Sizes are bounded by the caller (decoders refuse oversized headers before they get
+// here); an Image24 never allocates for a negative size.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <vector>
+
+#include "platform/color.h"
+
+namespace tessora {
+
+class Image24 {
+ public:
+  Image24() = default;
+  Image24(int32_t width, int32_t height) { SetSize(width, height); }
+
+  [[nodiscard]] int32_t Width() const { return width_; }
+  [[nodiscard]] int32_t Height() const { return height_; }
+  [[nodiscard]] bool IsEmpty() const { return width_ <= 0 || height_ <= 0; }
+  [[nodiscard]] size_t Stride() const { return size_t(width_) * 3; }
+
+  uint8_t* Row(int32_t y) { return data_.data() + size_t(y) * Stride(); }
+  [[nodiscard]] const uint8_t* Row(int32_t y) const { return data_.data() + size_t(y) * Stride(); }
+  uint8_t* Data() { return data_.data(); }
+  [[nodiscard]] const uint8_t* Data() const { return data_.data(); }
+
+  // New size; the pixels of the old top-left part that still fit are kept, new pixels are black.
+  void SetSize(int32_t width, int32_t height);
+
+  // Checked read for tests and tools: black outside the image.
+  [[nodiscard]] Pixel PixelAt(int32_t x, int32_t y) const;
+  void SetPixel(int32_t x, int32_t y, Pixel p);
+
+  friend bool operator==(const Image24&, const Image24&) = default;
+
+ private:
+  int32_t width_ = 0;
+  int32_t height_ = 0;
+  std::vector<uint8_t> data_;
+};
+
+// Nearest-neighbour stretch of the whole of src into a new image of the given size: each
+// destination pixel is a copy of one source pixel, never a blend.
+Image24 StretchNearest(const Image24& src, int32_t width, int32_t height);
+
+// The top-left width x height pixels of src (clipped to src; the rest black).
+Image24 CropTopLeft(const Image24& src, int32_t width, int32_t height);
+
+}  // namespace tessora

@@ -1,0 +1,33 @@
+// Resources carried inside the executable, found by type and numeric id. The table is generated
+// at build time from res/resources.txt.
+#pragma once
+
+#include <cstdint>
+#include <span>
+
+namespace tessora {
+
+enum class ResourceType : int { RcData = 0, Bitmap = 1, Image = 2 };
+
+struct ResourceEntry {
+  ResourceType type;
+  int id;
+  const uint8_t* data;
+  size_t size;
+};
+
+// Empty span when there is no such resource.
+std::span<const uint8_t> FindResource(ResourceType type, int id);
+
+// Ids of resources that are not fixed by the game's file formats.
+namespace res {
+inline constexpr int kPopWav = 1;
+inline constexpr int kDropWav = 2;
+inline constexpr int kPushWav = 3;
+inline constexpr int kSolvedWav = 4;
+inline constexpr int kGreetingJpeg = 10;
+inline constexpr int kInPlayJpeg = 11;
+inline constexpr int kIconPng = 12;
+}  // namespace res
+
+}  // namespace tessora

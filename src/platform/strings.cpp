@@ -1,0 +1,87 @@
+#include "platform/strings.h"
+
+#include <vector>
+
+namespace tessora {
+
+namespace {
+
+struct Entry {
+  int id;
+  const char* text;
+};
+
+constexpr Entry kTable[] = {
+    {str::kSolved, "Congratulations. You solved the puzzle in %s."},
+    {str::kPuzzleSize, "%d x %d (%d pieces)"},
+    {str::kElapsed, "Elapsed time: %s"},
+    {str::kBadExtension, "File extension is not valid."},
+    {str::kUnableToOpen, "Unable to open %s."},
+    {str::kCutNoMemory, "Not enough memory."},
+    {str::kGridNoMemory, "Not enough memory."},
+    {str::kHour, " hour "},
+    {str::kHours, " hours "},
+    {str::kMinute, " minute "},
+    {str::kMinutes, " minutes "},
+    {str::kSecond, " second "},
+    {str::kSeconds, " seconds "},
+    {str::kCannotExtract, "Unable to extract the image. The file might be corrupted."},
+    {str::kQuitQuestion, "Do you really want to quit this program?"},
+    {str::kMakerHomePage, "https://orvane.example.org/"},
+    {str::kProductHomePage, "https://tessora.example.org/"},
+    {str::kPictureAuthorPage, "https://tessora.example.org/credits/picture"},
+    {str::kMusicAuthorPage, "https://tessora.example.org/credits/music"},
+    {str::kAuthoringHomePage, "https://tessora.example.org/maker"},
+    {str::kAppTitle, "Tessora"},
+    {str::kMainCaption, "Tessora Christmas Edition"},
+    {str::kHelpFile, "tessora.hlp"},
+    {str::kThumbnailCaption, "Thumbnail"},
+    {str::kAboutCaption, "About"},
+    {str::kHowToPlay, "How to play?"},
+    {str::kHowLeftClick, "Left click: move pieces"},
+    {str::kHowRightClick, "Right click: rotate pieces 90 degrees clockwise"},
+    {str::kHowCtrlClick, "Ctrl + left click: rotate pieces 90 degrees counterclockwise"},
+    {str::kStartGame, "&Start the game"},
+    {str::kMenuGame, "&Game"},
+    {str::kMenuNewGame, "&New game"},
+    {str::kMenuExit, "E&xit"},
+    {str::kMenuPieces, "&Pieces"},
+    {str::kMenuRandomEdge, "Random at &edge"},
+    {str::kMenuArrangeGrid, "Arrange in &grid"},
+    {str::kMenuRandom, "&Random"},
+    {str::kMenuOptions, "&Options"},
+    {str::kMenuShowThumbnail, "Show &thumbnail"},
+    {str::kMenuShowGhost, "Show &ghost image"},
+    {str::kMenuFullScreen, "&Full screen"},
+    {str::kMenuSoundOn, "&Sound on"},
+    {str::kMenuMusicOn, "Music &on"},
+    {str::kMenuSetBackground, "Set background &color..."},
+    {str::kMenuHelp, "&Help"},
+    {str::kMenuMakerHomePage, "Orvane &home page"},
+    {str::kMenuProductHomePage, "&Tessora home page"},
+    {str::kMenuAbout, "&About"},
+};
+
+}  // namespace
+
+std::string LoadString(int id) {
+  for (const Entry& e : kTable)
+    if (e.id == id) return e.text;
+  return {};
+}
+
+std::string FormatText(std::string_view fmt, std::initializer_list<std::string_view> args) {
+  std::string out;
+  auto next = args.begin();
+  for (size_t i = 0; i < fmt.size(); ++i) {
+    if (fmt[i] == '%' && i + 1 < fmt.size() && (fmt[i + 1] == 's' || fmt[i + 1] == 'd')) {
+      if (next != args.end()) out += *next++;
+      ++i;
+    } else {
+      out += fmt[i];
+    }
+  }
+  return out;
+}
+
+}  // namespace tessora

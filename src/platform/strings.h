@@ -1,0 +1,72 @@
+// The string table: every text the program shows, by number.
+#pragma once
+
+#include <initializer_list>
+#include <string>
+#include <string_view>
+
+namespace tessora {
+
+namespace str {
+inline constexpr int kSolved = 10002;      // "Congratulations. You solved the puzzle in %s."
+inline constexpr int kPuzzleSize = 10003;  // "%d x %d (%d pieces)"
+inline constexpr int kElapsed = 10004;     // "Elapsed time: %s"
+inline constexpr int kBadExtension = 10006;
+inline constexpr int kUnableToOpen = 10007;
+inline constexpr int kCutNoMemory = 10012;
+inline constexpr int kGridNoMemory = 10013;
+inline constexpr int kHour = 10020;
+inline constexpr int kHours = 10021;
+inline constexpr int kMinute = 10022;
+inline constexpr int kMinutes = 10023;
+inline constexpr int kSecond = 10024;
+inline constexpr int kSeconds = 10025;
+inline constexpr int kCannotExtract = 10026;
+inline constexpr int kQuitQuestion = 10029;
+inline constexpr int kMakerHomePage = 11001;    // address
+inline constexpr int kProductHomePage = 11002;  // address
+inline constexpr int kPictureAuthorPage = 11003;
+inline constexpr int kMusicAuthorPage = 11004;
+inline constexpr int kAuthoringHomePage = 11005;
+
+// Window texts.
+inline constexpr int kAppTitle = 12000;          // "Tessora"
+inline constexpr int kMainCaption = 12001;       // "Tessora Christmas Edition"
+inline constexpr int kHelpFile = 12002;          // "tessora.hlp"
+inline constexpr int kThumbnailCaption = 12003;  // "Thumbnail"
+inline constexpr int kAboutCaption = 12004;      // "About"
+inline constexpr int kHowToPlay = 12010;
+inline constexpr int kHowLeftClick = 12011;
+inline constexpr int kHowRightClick = 12012;
+inline constexpr int kHowCtrlClick = 12013;
+inline constexpr int kStartGame = 12014;
+
+// Menu captions.
+inline constexpr int kMenuGame = 13000;
+inline constexpr int kMenuNewGame = 13001;
+inline constexpr int kMenuExit = 13002;
+inline constexpr int kMenuPieces = 13010;
+inline constexpr int kMenuRandomEdge = 13011;
+inline constexpr int kMenuArrangeGrid = 13012;
+inline constexpr int kMenuRandom = 13013;
+inline constexpr int kMenuOptions = 13020;
+inline constexpr int kMenuShowThumbnail = 13021;
+inline constexpr int kMenuShowGhost = 13022;
+inline constexpr int kMenuFullScreen = 13023;
+inline constexpr int kMenuSoundOn = 13024;
+inline constexpr int kMenuMusicOn = 13025;
+inline constexpr int kMenuSetBackground = 13026;
+inline constexpr int kMenuHelp = 13030;
+inline constexpr int kMenuMakerHomePage = 13031;
+inline constexpr int kMenuProductHomePage = 13032;
+inline constexpr int kMenuAbout = 13033;
+}  // namespace str
+
+// The text of a string, or empty when the number is unknown.
+std::string LoadString(int id);
+
+// Replaces each "%s" or "%d" of fmt, in order, by the next argument (arguments are already
+// text). A "%" followed by anything else stands as it is; missing arguments give empty text.
+std::string FormatText(std::string_view fmt, std::initializer_list<std::string_view> args);
+
+}  // namespace tessora
