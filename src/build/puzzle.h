@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 
 #include "platform/geometry.h"
 #include "platform/mono_bitmap.h"

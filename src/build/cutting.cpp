@@ -1,0 +1,129 @@
+#include "build/cutting.h"
+
+#include <algorithm>
+#include <exception>
+#include <vector>
+
+#include "build/picture_load.h"
+#include "build/quarter_turn.h"
+#include "platform/strings.h"
+#include "play/arrange.h"
+#include "play/render.h"
+
+namespace tessora {
+
+namespace {
+
+// Copies the part of the cellSize square of src at (sx, sy) that lies inside src to (dx, dy)
+// of dst; the rest of the cell keeps what it held.
+void CopyCell(const Image24& src, int32_t sx, int32_t sy, Image24& dst, int32_t dx, int32_t dy,
+              int32_t cellSize) {
+  int32_t left = std::max(sx, 0), top = std::max(sy, 0);
+  int32_t right = std::min(sx + cellSize, src.Width()), bottom = std::min(sy + cellSize, src.Height());
+  for (int32_t y = top; y < bottom; ++y) {
+    const uint8_t* s = src.Row(y) + size_t(left) * 3;
+    uint8_t* d = dst.Row(dy + y - sy) + size_t(dx + left - sx) * 3;
+    std::copy(s, s + size_t(std::max(right - left, 0)) * 3, d);
+  }
+}
+
+void FadeImage(Image24& image) {
+  for (int32_t y = 0; y < image.Height(); ++y) {
+    uint8_t* row = image.Row(y);
+    for (size_t i = 0; i < image.Stride(); ++i) row[i] = Fade(row[i]);
+  }
+}
+
+}  // namespace
+
+bool CutPicture(BoardState& b) {
+  b.Pieces = std::make_unique<PieceList>();
+  std::vector<bool> columnBottom(size_t(std::max(b.Cols, 0)), false);
+  bool rowRight = false;
+  int32_t made = 0;
+
+  RebuildBuffers(b);
+
+  const int32_t cw = b.Ui->ClientWidth(), ch = b.Ui->ClientHeight();
+  const int32_t spreadWidth = std::max(b.PictureWidth + 200, cw) - b.CellSize - 10;
+  const int32_t spreadHeight = std::max(b.PictureHeight + 200, ch) - b.CellSize - 10;
+
+  b.Ui->ProgressSetMax(b.Cols * b.Rows - 1);
+  b.Ui->ProgressSetPosition(0);
+  b.Ui->ProgressEnableButton(false);
+  b.Ui->ProgressShow();
+  b.Ui->ProcessMessages();
+
+  const int32_t C = b.CellSize, T = b.TabSize, P = b.Pitch();
+  b.PieceImage = std::make_unique<Image24>(*b.Picture);
+  b.PieceImage->SetSize(b.Cols * C, b.Rows * C);
+
+  for (int32_t i = 0; i < b.Rows; ++i) {
+    for (int32_t j = 0; j < b.Cols; ++j) {
+      b.Ui->ProgressSetPosition(b.Ui->ProgressPosition() + 1);
+      const int32_t x = b.Rng.Next() % spreadWidth;
+      const int32_t y = b.Rng.Next() % spreadHeight;
+      CopyCell(*b.GhostImage, j * P - T, i * P - T, *b.PieceImage, j * C, i * C, C);
+
+      auto piece = std::make_unique<TPuzzle>(x, y, C, C);
+      piece->Col = int16_t(j);
+      piece->Row = int16_t(i);
+      piece->Group = int16_t(++made);
+      piece->Home = Point{j * P - T, i * P - T};
+      const bool bottom = b.Rng.Next() & 1;
+      const bool right = b.Rng.Next() & 1;
+      piece->TopEdge = i > 0 && !columnBottom[size_t(j)];
+      piece->LeftEdge = j > 0 && !rowRight;
+      piece->RightEdge = right;
+      piece->BottomEdge = bottom;
+      piece->AtTop = i == 0;
+      piece->AtLeft = j == 0;
+      piece->AtRight = j == b.Cols - 1;
+      piece->AtBottom = i == b.Rows - 1;
+      rowRight = right;
+      columnBottom[size_t(j)] = bottom;
+
+      try {
+        BuildShape(*piece, Rect{T, T, P, P}, *b.PieceImage, b.SizeIndex, b.RightTrim,
+                   b.BottomTrim, true);
+      } catch (const std::exception&) {
+        b.Ui->ShowMessage(LoadString(str::kCutNoMemory), MsgIcon::Error, MsgButtons::Ok);
+        piece.reset();
+        ReleaseImages(b);
+        ClearPieces(b);
+        ComposeScene(b);
+        return false;
+      }
+
+      if (b.RotationOn) {
+        switch (b.Rng.Next() % 3) {
+          case 0: QuarterTurn(*piece, kTurnCounterClockwise, *b.PieceImage); break;
+          case 1: QuarterTurn(*piece, kTurnClockwise, *b.PieceImage); break;
+          default:
+            QuarterTurn(*piece, kTurnCounterClockwise, *b.PieceImage);
+            QuarterTurn(*piece, kTurnCounterClockwise, *b.PieceImage);
+            break;
+        }
+      }
+      b.Pieces->push_front(std::move(piece));
+    }
+  }
+
+  const int32_t gw = b.Cols * P - b.RightTrim, gh = b.Rows * P - b.BottomTrim;
+  *b.GhostImage = CropTopLeft(*b.Picture, gw, gh);
+  *b.Picture = StretchNearest(*b.GhostImage, gw / 2, gh / 2);
+  FadeImage(*b.GhostImage);
+
+  b.Ui->ProgressSetPosition(b.Ui->ProgressMax());
+  switch (b.ArrangeMode) {
+    case 1: ArrangeGrid(b); break;
+    case 2: ArrangeRandom(b); break;
+    case 3: ArrangeAtEdge(b); break;
+    default: break;
+  }
+  ComposeScene(b);
+  b.Ui->ProgressEnableButton(true);
+  return true;
+}
+
+}  // namespace tessora

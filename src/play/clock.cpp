@@ -1,0 +1,79 @@
+#include "play/clock.h"
+
+#include <cstdio>
+
+#include "platform/strings.h"
+
+namespace tessora {
+
+std::string ElapsedText(uint32_t seconds) {
+  uint32_t hours = seconds / 3600, minutes = (seconds - 3600 * hours) / 60,
+           secs = seconds - 3600 * hours - 60 * minutes;
+  char buf[32];
+  std::snprintf(buf, sizeof buf, "%02u:%02u:%02u", hours, minutes, secs);
+  return buf;
+}
+
+std::string TimeInWords(uint32_t seconds) {
+  uint32_t hours = seconds / 3600, minutes = (seconds - 3600 * hours) / 60,
+           secs = seconds - 3600 * hours - 60 * minutes;
+  std::string text;
+  auto append = [&text](uint32_t n, int one, int many) {
+    if (n == 0) return;
+    text += std::to_string(n);
+    text += LoadString(n == 1 ? one : many);
+  };
+  append(hours, str::kHour, str::kHours);
+  append(minutes, str::kMinute, str::kMinutes);
+  append(secs, str::kSecond, str::kSeconds);
+  // Nothing at all would leave a sentence without its time.
+  if (text.empty()) text = "0" + LoadString(str::kSeconds);
+  text.pop_back();  // the blank that ends every unit word
+  return text;
+}
+
+void ShowStatus(BoardState& b) {
+  std::string size;
+  if (b.Cols != 0 && b.Rows != 0)
+    size = FormatText(LoadString(str::kPuzzleSize),
+                      {std::to_string(b.Rows), std::to_string(b.Cols),
+                       std::to_string(int64_t(b.Rows) * b.Cols)});
+  b.Ui->SetStatusText(1, size);
+  uint32_t ms = b.Finished ? b.PauseTick - b.StartTick : b.Ui->TickCount() - b.StartTick;
+  b.Ui->SetStatusText(0, FormatText(LoadString(str::kElapsed), {ElapsedText(ms / 1000)}));
+}
+
+void TimerTimer(BoardState& b) {
+  uint32_t s = (b.Ui->TickCount() - b.StartTick) / 1000;
+  if (int32_t(s) == b.ShownSeconds || b.Finished) return;
+  b.Ui->SetStatusText(0, FormatText(LoadString(str::kElapsed), {ElapsedText(s)}));
+  b.ShownSeconds = int32_t(s);
+}
+
+void PauseClock(BoardState& b) {
+  if (b.Finished) return;
+  b.Ui->SetTimerEnabled(false);
+  b.PauseTick = b.Ui->TickCount();
+}
+
+void ResumeClock(BoardState& b) {
+  if (b.Finished || b.Ui->ProgressVisible()) return;
+  b.Ui->SetTimerEnabled(true);
+  b.StartTick += b.Ui->TickCount() - b.PauseTick;
+}
+
+void StartClock(BoardState& b) {
+  b.Ui->SetTimerEnabled(true);
+  b.StartTick = b.PauseTick = b.Ui->TickCount();
+}
+
+void ShowSolvedMessage(BoardState& b) {
+  b.Ui->SetTimerEnabled(false);
+  b.PauseTick = b.Ui->TickCount();
+  ShowStatus(b);
+  uint32_t s = (b.PauseTick - b.StartTick) / 1000;
+  std::string message = FormatText(LoadString(str::kSolved), {TimeInWords(s)});
+  b.Ui->ShowMessage(message, MsgIcon::Information, MsgButtons::Ok);
+}
+
+}  // namespace tessora
