@@ -1,0 +1,124 @@
+#include "platform/jpeg_reader.h"
+
+#include <cstddef>
+#include <cstdio>
+#include <new>
+#include <vector>
+
+// jpeglib.h needs FILE and size_t declared before it.
+#include <jerror.h>
+#include <jpeglib.h>
+
+#include "platform/picture_limits.h"
+
+namespace tessora {
+namespace {
+
+// Real encoders write a few dozen scans at most; each scan costs a pass over the whole picture.
+constexpr int kMaxScans = 500;
+
+// Thrown out of libjpeg's callbacks; libjpeg-turbo unwinds cleanly.
+struct JpegFailure {};
+
+struct DecodeState {
+  bool dataEnded = false;
+};
+
+[[noreturn]] void ErrorExit(j_common_ptr) {
+  throw JpegFailure{};
+}
+
+void OutputMessage(j_common_ptr) {}
+
+void EmitMessage(j_common_ptr cinfo, int level) {
+  if (level >= 0) return;  // trace output
+  // The file ended, or a scan's data ended before all its blocks: libjpeg fills in grey.
+  const int code = cinfo->err->msg_code;
+  if (code == JWRN_JPEG_EOF || code == JWRN_HIT_MARKER)
+    static_cast<DecodeState*>(cinfo->client_data)->dataEnded = true;
+  ++cinfo->err->num_warnings;
+}
+
+void CheckProgress(j_common_ptr cinfo) {
+  if (reinterpret_cast<j_decompress_ptr>(cinfo)->input_scan_number > kMaxScans) throw JpegFailure{};
+}
+
+class DecompressGuard {
+ public:
+  explicit DecompressGuard(jpeg_decompress_struct* cinfo) : cinfo_(cinfo) {}
+  ~DecompressGuard() { jpeg_destroy_decompress(cinfo_); }
+  DecompressGuard(const DecompressGuard&) = delete;
+  DecompressGuard& operator=(const DecompressGuard&) = delete;
+
+ private:
+  jpeg_decompress_struct* cinfo_;
+};
+
+uint8_t Times(uint32_t a, uint32_t b) {
+  return uint8_t((a * b + 127) / 255);
+}
+
+// inverted: the inks are stored as 255 - amount (Adobe), else as the amount itself.
+void CmykToBgr(const uint8_t* src, int32_t width, bool inverted, uint8_t* dst) {
+  for (int32_t x = 0; x < width; ++x, src += 4, dst += 3) {
+    uint32_t c = src[0], m = src[1], y = src[2], k = src[3];
+    if (!inverted) {
+      c = 255 - c;
+      m = 255 - m;
+      y = 255 - y;
+      k = 255 - k;
+    }
+    dst[0] = Times(y, k);
+    dst[1] = Times(m, k);
+    dst[2] = Times(c, k);
+  }
+}
+
+}  // namespace
+
+std::optional<Image24> ReadJpeg(std::span<const uint8_t> file) {
+  if (file.empty()) return std::nullopt;
+  jpeg_decompress_struct cinfo{};
+  jpeg_error_mgr err{};
+  jpeg_progress_mgr progress{};
+  DecodeState state;
+  cinfo.err = jpeg_std_error(&err);
+  err.error_exit = ErrorExit;
+  err.emit_message = EmitMessage;
+  err.output_message = OutputMessage;
+  // Destroying a zeroed struct is harmless, so the guard may come before creation.
+  DecompressGuard guard(&cinfo);
+  try {
+    jpeg_create_decompress(&cinfo);
+    cinfo.client_data = &state;
+    progress.progress_monitor = CheckProgress;
+    cinfo.progress = &progress;
+    jpeg_mem_src(&cinfo, file.data(), static_cast<unsigned long>(file.size()));
+    jpeg_read_header(&cinfo, TRUE);
+
+    const bool cmyk = cinfo.jpeg_color_space == JCS_CMYK || cinfo.jpeg_color_space == JCS_YCCK;
+    cinfo.out_color_space = cmyk ? JCS_CMYK : JCS_EXT_BGR;
+    jpeg_calc_output_dimensions(&cinfo);
+    if (!PictureSizeAllowed(cinfo.output_width, cinfo.output_height)) return std::nullopt;
+
+    jpeg_start_decompress(&cinfo);
+    if (state.dataEnded || cinfo.output_components != (cmyk ? 4 : 3)) return std::nullopt;
+    Image24 img(int32_t(cinfo.output_width), int32_t(cinfo.output_height));
+    std::vector<uint8_t> cmykRow(cmyk ? size_t(img.Width()) * 4 : 0);
+    while (cinfo.output_scanline < cinfo.output_height) {
+      const int32_t y = int32_t(cinfo.output_scanline);
+      JSAMPROW row = cmyk ? cmykRow.data() : img.Row(y);
+      if (jpeg_read_scanlines(&cinfo, &row, 1) != 1) return std::nullopt;
+      if (cmyk) CmykToBgr(cmykRow.data(), img.Width(), cinfo.saw_Adobe_marker, img.Row(y));
+    }
+    // A cut-off file decodes with grey in place of the missing part: refuse it.
+    if (state.dataEnded) return std::nullopt;
+    return img;
+  } catch (const JpegFailure&) {
+    return std::nullopt;
+  } catch (const std::bad_alloc&) {
+    return std::nullopt;
+  }
+}
+
+}  // namespace tessora

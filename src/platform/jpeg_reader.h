@@ -1,0 +1,25 @@
+// JPEG decoding through libjpeg-turbo, at full size, to 24-bit pixels.
+//
+// Baseline and progressive files in colour, greyscale, CMYK and YCCK are accepted. CMYK is
+// turned into RGB without colour management: a file with an Adobe marker (as Photoshop writes
+// them) stores its inks inverted, 255 = no ink; one without stores them plainly.
+//
+// Refused, and never by ending or hanging the process: anything libjpeg reports as an error,
+// a picture larger than the picture limits (checked from the header, before decoding), a file
+// whose data end before the picture is complete, also when the cut-off data are closed by an end
+// marker (libjpeg would only warn and fill the rest with grey), and a progressive file with an
+// absurd number of scans. Other warnings (such as stray bytes between segments) are ignored. No
+// warning is printed.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <span>
+
+#include "platform/image24.h"
+
+namespace tessora {
+
+std::optional<Image24> ReadJpeg(std::span<const uint8_t> file);
+
+}  // namespace tessora
