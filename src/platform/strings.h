@@ -41,6 +41,20 @@ inline constexpr int kHowRightClick = 12012;
 inline constexpr int kHowCtrlClick = 12013;
 inline constexpr int kStartGame = 12014;
 
+// The About box.
+inline constexpr int kAboutVersion = 12100;
+inline constexpr int kAboutMaker = 12101;
+inline constexpr int kAboutMakerLink = 12102;
+inline constexpr int kAboutPictureCredit = 12103;
+inline constexpr int kAboutPictureLink = 12104;
+inline constexpr int kAboutMusicCredit = 12105;
+inline constexpr int kAboutMusicLink = 12106;
+inline constexpr int kAboutAuthoringText = 12107;
+inline constexpr int kAboutAuthoringLink = 12108;
+inline constexpr int kAboutFeature1 = 12110;  // nine lines, 12110 to 12118
+inline constexpr int kAboutFeatureCount = 9;
+inline constexpr int kAboutOk = 12120;
+
 // Menu captions.
 inline constexpr int kMenuGame = 13000;
 inline constexpr int kMenuNewGame = 13001;

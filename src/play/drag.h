@@ -1,0 +1,42 @@
+// The main window's mouse handling: grabbing, dragging and dropping groups of pieces, snapping
+// them to their neighbours and detecting the solved puzzle.
+#pragma once
+
+#include <cstdint>
+
+#include "app/board_state.h"
+
+namespace tessora {
+
+enum class MouseButton { Left, Right, Middle };
+
+// The modifier keys held with a mouse event.
+struct KeyState {
+  bool Shift = false;
+  bool Alt = false;
+  bool Ctrl = false;
+
+  [[nodiscard]] bool Any() const { return Shift || Alt || Ctrl; }
+};
+
+// The sound effect files, written into TempDir at start-up.
+inline constexpr char kPushSound[] = "push.wav";
+inline constexpr char kDropSound[] = "drop.wav";
+inline constexpr char kPopSound[] = "pop.wav";
+
+// Plays TempDir/file when the sound effects are on.
+void PlayEffect(BoardState& b, const char* file);
+
+// x, y are client coordinates, which are board coordinates.
+void FormMouseDown(BoardState& b, MouseButton button, KeyState shift, int32_t x, int32_t y);
+void FormMouseMove(BoardState& b, KeyState shift, int32_t x, int32_t y);
+void FormMouseUp(BoardState& b, MouseButton button, KeyState shift, int32_t x, int32_t y);
+
+// One drop pass at (x, y): settles the held group into the scene, snaps it to fitting neighbours
+// and merges their groups into it, and detects the solved puzzle. Nothing when no group is held.
+void DropGroup(BoardState& b, int32_t x, int32_t y);
+
+// The rectangle that holds the held group both at LastMouse and at (x, y), shadows included.
+[[nodiscard]] Rect UpdateRect(const BoardState& b, int32_t x, int32_t y);
+
+}  // namespace tessora

@@ -1,0 +1,34 @@
+#include "play/rotate.h"
+
+#include "build/quarter_turn.h"
+#include "play/drag.h"
+#include "play/render.h"
+
+namespace tessora {
+
+void RotateGroup(BoardState& b, int32_t angle, int32_t x, int32_t y) {
+  if (!b.GrabbedPiece) return;
+  PlayEffect(b, kPushSound);
+  b.DragState = kDragRotated;
+
+  // The grabbed piece's cell is the centre of the turn; (a, b) is its top-left.
+  const Rect p = b.GrabbedPiece->Rect;
+  Rect u = p;
+  for (TPuzzle* g : b.DragGroup) {
+    QuarterTurn(*g, angle, *b.PieceImage);
+    // Offset (dx, dy) from p becomes (-dy, dx) clockwise and (dy, -dx) counter-clockwise.
+    const int32_t dx = g->Rect.Left - p.Left, dy = g->Rect.Top - p.Top;
+    const int32_t nx = angle == kTurnClockwise ? -dy : dy;
+    const int32_t ny = angle == kTurnClockwise ? dx : -dx;
+    g->Rect = Rect{p.Left + nx, p.Top + ny, p.Right + nx, p.Bottom + ny};
+    u = u.United(g->Rect);
+    DrawPiece(*g, *b.SceneDC, *b.ScratchBitmap, *b.PieceImage);
+  }
+  CopyToWindow(b, *b.SceneDC, u);
+
+  if (x != -1 && y != -1) DropGroup(b, x, y);
+  b.DragGroup.clear();
+  b.GrabbedPiece = nullptr;
+}
+
+}  // namespace tessora

@@ -1,0 +1,101 @@
+#include "windows/orgwnd.h"
+
+#include <QCloseEvent>
+#include <QGuiApplication>
+#include <QImage>
+#include <QPainter>
+#include <QScreen>
+
+#include <algorithm>
+
+#include "platform/image24.h"
+#include "platform/strings.h"
+#include "platform/surface.h"
+
+namespace tessora {
+
+TOrgWindow::TOrgWindow(QWidget* parent) : QWidget(parent, Qt::Tool | Qt::WindowStaysOnTopHint) {
+  setObjectName("OrgWindow");
+  setWindowTitle(QString::fromStdString(LoadString(str::kThumbnailCaption)));
+  // Every paint covers the whole client area: no background erase first.
+  setAttribute(Qt::WA_OpaquePaintEvent);
+  setAttribute(Qt::WA_NoSystemBackground);
+  ApplyDesignedSize();
+}
+
+void TOrgWindow::ApplyDesignedSize() {
+  // The frame is known only once the window system has made the window.
+  QSize frame = frameGeometry().size() - size();
+  resize(172 - frame.width(), 151 - frame.height());
+}
+
+void TOrgWindow::SetPicture(const Image24* picture) {
+  shownPicture_ = picture;
+  if (picture) {
+    designedSize_ = false;
+    // A window can not be smaller than one pixel.
+    resize(std::max(picture->Width(), 1), std::max(picture->Height(), 1));
+    PlaceInCorner();
+  }
+  update();
+}
+
+void TOrgWindow::PlaceInCorner() {
+  QScreen* s = screen() ? screen() : QGuiApplication::primaryScreen();
+  if (!s) return;
+  QRect work = s->availableGeometry();
+  QSize outer = frameGeometry().size();
+  // QRect::right() is the last pixel inside; the work area's right edge lies just after it.
+  move(work.x() + work.width() - outer.width() - 1, work.y() + work.height() - outer.height() - 1);
+}
+
+void TOrgWindow::showEvent(QShowEvent* e) {
+  QWidget::showEvent(e);
+  if (!e->spontaneous()) FormShow();
+}
+
+void TOrgWindow::resizeEvent(QResizeEvent* e) {
+  QWidget::resizeEvent(e);
+  FormResize();
+}
+
+void TOrgWindow::paintEvent(QPaintEvent*) {
+  FormPaint();
+}
+
+void TOrgWindow::closeEvent(QCloseEvent* e) {
+  e->accept();
+  FormClose();
+}
+
+void TOrgWindow::FormShow() {
+  if (designedSize_) {
+    ApplyDesignedSize();
+    designedSize_ = false;
+  }
+  PlaceInCorner();
+}
+
+void TOrgWindow::FormResize() {
+  update();
+}
+
+void TOrgWindow::FormPaint() {
+  QPainter painter(this);
+  if (!shownPicture_) {
+    painter.fillRect(rect(), Qt::white);
+    return;
+  }
+  // Our own nearest-neighbour stretch, drawn 1:1: every pixel is a copy of one picture pixel.
+  Surface surface(width(), height(), kWhite);
+  surface.StretchFrom(surface.Bounds(), *shownPicture_);
+  QImage image(reinterpret_cast<const uchar*>(surface.Data()), surface.Width(), surface.Height(),
+               qsizetype(surface.Width()) * 4, QImage::Format_RGB32);
+  painter.drawImage(0, 0, image);
+}
+
+void TOrgWindow::FormClose() {
+  if (onClosed) onClosed();
+}
+
+}  // namespace tessora

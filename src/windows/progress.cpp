@@ -1,0 +1,147 @@
+#include "windows/progress.h"
+
+#include <QCloseEvent>
+#include <QFrame>
+#include <QGuiApplication>
+#include <QLabel>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QScreen>
+
+#include <algorithm>
+
+#include "platform/resources.h"
+#include "platform/strings.h"
+#include "windows/controls.h"
+
+namespace tessora {
+
+namespace {
+
+QString Text(int id) {
+  return QString::fromStdString(LoadString(id));
+}
+
+}  // namespace
+
+TFormProgress::TFormProgress(QWidget* parent)
+    : QWidget(parent, Qt::Window | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint) {
+  setObjectName("FormProgress");
+  setWindowTitle(Text(str::kMainCaption));
+  setFixedSize(323, 469);
+  UseDesignFont(this);
+  QPalette pal = palette();
+  pal.setColor(QPalette::Window, pal.color(QPalette::Button));
+  setPalette(pal);
+  setAutoFillBackground(true);
+
+  auto* panel1 = new QFrame(this);
+  panel1->setObjectName("Panel1");
+  panel1->setFrameStyle(QFrame::Panel | QFrame::Raised);
+  panel1->setLineWidth(2);
+  panel1->setGeometry(0, 0, 323, 469);
+
+  QFrame* panel2 = NewBevelPanel(panel1, "Panel2", QRect(9, 9, 304, 128));
+  image1_ = new PictureBox(panel2);
+  image1_->setObjectName("Image1");
+  image1_->setGeometry(2, 2, 300, 124);
+  image1_->setCursor(Qt::PointingHandCursor);
+  image1_->SetImage(JpegResource(res::kGreetingJpeg));
+  connect(image1_, &PictureBox::clicked, this, [this] { Image1Click(); });
+
+  QFrame* panel3 = NewBevelPanel(panel1, "Panel3", QRect(9, 136, 304, 201));
+  image2_ = new PictureBox(panel3);
+  image2_->setObjectName("Image2");
+  image2_->setGeometry(2, 2, 300, 197);
+  image2_->setCursor(Qt::PointingHandCursor);
+  image2_->SetImage(JpegResource(res::kInPlayJpeg));
+  connect(image2_, &PictureBox::clicked, this, [this] { Image2Click(); });
+
+  QFrame* panel4 = NewBevelPanel(panel1, "Panel4", QRect(10, 339, 303, 73));
+  QLabel* label4 = NewLabel(panel4, "Label4", Text(str::kHowToPlay), 8, 6);
+  QFont bold = label4->font();
+  bold.setBold(true);
+  label4->setFont(bold);
+  label4->adjustSize();
+  QLabel* label1 = NewLabel(panel4, "Label1", Text(str::kHowLeftClick), 16, 22);
+  QLabel* label2 = NewLabel(panel4, "Label2", Text(str::kHowRightClick), 16, 38);
+  QLabel* label3 = NewLabel(panel4, "Label3", Text(str::kHowCtrlClick), 16, 54);
+  FitLabels({label4, label1, label2, label3}, panel4->width() - panel4->frameWidth());
+
+  progressBar_ = new QProgressBar(panel1);
+  progressBar_->setObjectName("ProgressBar");
+  progressBar_->setGeometry(10, 416, 303, 17);
+  progressBar_->setTextVisible(false);
+  UpdateBar();
+
+  buttonClose_ = new QPushButton(Text(str::kStartGame), panel1);
+  buttonClose_->setObjectName("ButtonClose");
+  buttonClose_->setGeometry(8, 436, 305, 25);
+  buttonClose_->setEnabled(false);
+  // A button of the closing kind: the close event does the rest.
+  connect(buttonClose_, &QPushButton::clicked, this, [this] { close(); });
+}
+
+void TFormProgress::Show() {
+  if (!placed_) {
+    // Centred at the first showing only; later showings keep the place.
+    if (QScreen* s = screen() ? screen() : QGuiApplication::primaryScreen()) {
+      QRect g = s->geometry();
+      move(g.x() + (g.width() - width()) / 2, g.y() + (g.height() - height()) / 2);
+    }
+    placed_ = true;
+  }
+  show();
+  raise();
+  activateWindow();
+}
+
+bool TFormProgress::Visible() const {
+  return isVisible();
+}
+
+void TFormProgress::SetMax(int32_t max) {
+  max_ = std::max(max, 0);
+  position_ = std::min(position_, max_);
+  UpdateBar();
+}
+
+void TFormProgress::SetPosition(int32_t position) {
+  position_ = std::clamp(position, 0, max_);
+  UpdateBar();
+}
+
+void TFormProgress::EnableButton(bool enabled) {
+  buttonClose_->setEnabled(enabled);
+}
+
+void TFormProgress::UpdateBar() {
+  // QProgressBar turns a 0..0 range into a busy indicator; a range of one piece is shown full.
+  if (max_ == 0) {
+    progressBar_->setRange(0, 1);
+    progressBar_->setValue(1);
+  } else {
+    progressBar_->setRange(0, max_);
+    progressBar_->setValue(position_);
+  }
+}
+
+void TFormProgress::closeEvent(QCloseEvent* e) {
+  // Closing only hides the window; it is needed again by the next game.
+  e->accept();
+  FormClose();
+}
+
+void TFormProgress::FormClose() {
+  if (onClose) onClose();
+}
+
+void TFormProgress::Image1Click() {
+  if (openAddress) openAddress(LoadString(str::kMakerHomePage));
+}
+
+void TFormProgress::Image2Click() {
+  if (openAddress) openAddress(LoadString(str::kMakerHomePage));
+}
+
+}  // namespace tessora

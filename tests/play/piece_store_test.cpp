@@ -1,0 +1,294 @@
+#include "play/piece_store.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+#include "play/play_board.h"
+#include "play/render.h"
+
+namespace tessora {
+namespace {
+
+using test::PlayBoard;
+using test::SameRegion;
+
+// The background layer and every piece not of skipGroup, drawn from scratch in drawing order.
+Surface SceneWithout(const BoardState& b, int16_t skipGroup) {
+  Surface s(b.SceneDC->Width(), b.SceneDC->Height());
+  s.Fill(Rect{0, 0, b.BoardWidth, b.BoardHeight}, b.BackBrush);
+  const Rect g = GhostRect(b);
+  s.CopyFrom(g.Left, g.Top, g.Width(), g.Height(), *b.GhostImage, 0, 0);
+  Surface scratch(96, 96);
+  for (const auto& p : *b.Pieces)
+    if (p->Group != skipGroup) DrawPiece(*p, s, scratch, *b.PieceImage);
+  return s;
+}
+
+// A bare list of pieces told apart by their Home.
+struct Names {
+  PieceList list;
+  Names(std::initializer_list<const char*> names) {
+    int32_t i = 0;
+    for (const char* n : names) {
+      auto p = std::make_unique<TPuzzle>(0, 0, 48, 48);
+      p->Home = Point{i++, 0};
+      p->Col = int16_t(n[0]);
+      list.push_back(std::move(p));
+    }
+  }
+  std::string Text() const {
+    std::string s;
+    for (const auto& p : list)
+      s += char(p->Col);
+    return s;
+  }
+};
+
+TEST(PieceListWalk, FrontToBackMeetsAPieceMovedToTheBackAgainUnlessItWasLast) {
+  struct Case {
+    char move;
+    bool toBack;
+    const char* visits;
+    const char* after;
+  } cases[] = {
+      {'B', true, "ABCDEB", "ACDEB"},
+      {'E', true, "ABCDE", "ABCDE"},
+      {'C', false, "ABCDE", "CABDE"},
+      {'A', false, "ABCDE", "ABCDE"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(1, c.move) + (c.toBack ? " to back" : " to front"));
+    Names n{"A", "B", "C", "D", "E"};
+    std::string visits;
+    bool moved = false;
+    WalkFrontToBack(n.list, [&](PieceList::iterator it) {
+      visits += char((*it)->Col);
+      if ((*it)->Col == c.move && !moved) {
+        moved = true;
+        c.toBack ? MoveToBack(n.list, it) : MoveToFront(n.list, it);
+      }
+    });
+    EXPECT_EQ(visits, c.visits);
+    EXPECT_EQ(n.Text(), c.after);
+  }
+}
+
+TEST(PieceListWalk, BackToFrontMeetsAPieceMovedToTheFrontAgainUnlessItWasFirst) {
+  struct Case {
+    char move;
+    bool toBack;
+    const char* visits;
+    const char* after;
+  } cases[] = {
+      {'D', false, "EDCBAD", "DABCE"},
+      {'A', false, "EDCBA", "ABCDE"},
+      {'C', true, "EDCBA", "ABDEC"},
+      {'E', true, "EDCBA", "ABCDE"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(1, c.move) + (c.toBack ? " to back" : " to front"));
+    Names n{"A", "B", "C", "D", "E"};
+    std::string visits;
+    bool moved = false;
+    WalkBackToFront(n.list, [&](PieceList::iterator it) {
+      visits += char((*it)->Col);
+      if ((*it)->Col == c.move && !moved) {
+        moved = true;
+        c.toBack ? MoveToBack(n.list, it) : MoveToFront(n.list, it);
+      }
+    });
+    EXPECT_EQ(visits, c.visits);
+    EXPECT_EQ(n.Text(), c.after);
+  }
+}
+
+TEST(PieceListWalk, EveryPieceMovedToTheOtherEndIsMetOnce) {
+  Names n{"A", "B", "C", "D"};
+  std::string visits;
+  WalkBackToFront(n.list, [&](PieceList::iterator it) {
+    visits += char((*it)->Col);
+    MoveToBack(n.list, it);
+  });
+  EXPECT_EQ(visits, "DCBA");
+  EXPECT_EQ(n.Text(), "DCBA");
+}
+
+TEST(PieceListMove, FindsThePieceByItsHome) {
+  Names n{"A", "B", "C"};
+  TPuzzle sameHomeAsB(100, 100, 48, 48);
+  sameHomeAsB.Home = Point{1, 0};
+  MoveToFront(n.list, sameHomeAsB);
+  EXPECT_EQ(n.Text(), "BAC");
+  MoveToBack(n.list, sameHomeAsB);
+  EXPECT_EQ(n.Text(), "ACB");
+
+  TPuzzle stranger(0, 0, 48, 48);
+  stranger.Home = Point{7, 7};
+  EXPECT_EQ(FindPiece(n.list, stranger), n.list.end());
+  MoveToBack(n.list, stranger);
+  MoveToFront(n.list, stranger);
+  EXPECT_EQ(n.Text(), "ACB");
+  EXPECT_EQ(n.list.size(), 3u);
+}
+
+TEST(PickPiece, WhereCellsOverlapTheLaterPieceIsPicked) {
+  for (bool aFirst : {true, false}) {
+    SCOPED_TRACE(aFirst ? "a lies lower" : "b lies lower");
+    PlayBoard t(3, 2);
+    TPuzzle* a = nullptr;
+    TPuzzle* b = nullptr;
+    if (aFirst) {
+      a = &t.Add(0, 0, 50, 50);
+      b = &t.Add(1, 0, 60, 60);
+    } else {
+      b = &t.Add(1, 0, 60, 60);
+      a = &t.Add(0, 0, 50, 50);
+    }
+    t.Show();
+    const Point p{75, 75};  // on both bodies
+    ASSERT_TRUE(HitTest(*a, p) && HitTest(*b, p));
+    ASSERT_TRUE(PickPiece(t.b, p));
+    EXPECT_EQ(t.b.GrabbedPiece, aFirst ? b : a);
+  }
+}
+
+TEST(PickPiece, ATransparentCornerPicksThePieceBelow) {
+  PlayBoard t(3, 2);
+  TPuzzle& below = t.Add(0, 0, 70, 70);
+  TPuzzle& above = t.Add(1, 1, 100, 100);
+  t.Show();
+  const Point corner{101, 102};  // in the upper piece's cell, in its corner square
+  ASSERT_TRUE(above.Rect.Contains(corner));
+  ASSERT_FALSE(HitTest(above, corner));
+  ASSERT_TRUE(PickPiece(t.b, corner));
+  EXPECT_EQ(t.b.GrabbedPiece, &below);
+
+  t.b.DragGroup.clear();
+  ASSERT_TRUE(PickPiece(t.b, PlayBoard::BodyPoint(above)));
+  EXPECT_EQ(t.b.GrabbedPiece, &above);
+}
+
+TEST(PickPiece, ALoosePieceIsPickedAlone) {
+  PlayBoard t(3, 2);
+  t.Add(0, 0, 10, 10);
+  TPuzzle& p = t.Add(2, 1, 200, 150);
+  t.Add(1, 1, 220, 170);
+  t.Show();
+  const Point at{209, 180};  // outside the piece above, on p's body
+  ASSERT_TRUE(PickPiece(t.b, at));
+  EXPECT_EQ(t.b.GrabbedPiece, &p);
+  EXPECT_EQ(t.b.DragGroup, PieceRefList{&p});
+  EXPECT_EQ(t.b.GroupRect, p.Rect);
+  EXPECT_EQ(t.b.LastMouse, at);
+  EXPECT_EQ(t.Order(), (std::vector<std::string>{"0,0", "1,1", "2,1"}));
+}
+
+// A group of three joined pieces, one loose piece below it, two above it.
+struct GroupBoard : PlayBoard {
+  GroupBoard() : PlayBoard(3, 2) {
+    Add(2, 0, 150, 110);
+    const Point origin{100, 100};
+    const Point group[] = {{0, 0}, {1, 0}, {0, 1}};
+    for (Point cell : group)
+      AddAtHome(cell.X, cell.Y, origin).Group = 40;
+    Add(1, 1, 120, 150);
+    Add(2, 1, 250, 200);
+    Show();
+  }
+};
+
+TEST(PickPiece, TheWholeGroupIsLiftedToTheTopInReverseOrder) {
+  GroupBoard t;
+  TPuzzle& grabbed = t.Piece(1, 0);
+  const Point at{grabbed.Rect.Left + 30, grabbed.Rect.Top + 12};
+  ASSERT_TRUE(PickPiece(t.b, at));
+  EXPECT_EQ(t.b.GrabbedPiece, &grabbed);
+  // Highest piece first.
+  EXPECT_EQ(t.b.DragGroup, (PieceRefList{&t.Piece(0, 1), &t.Piece(1, 0), &t.Piece(0, 0)}));
+  EXPECT_EQ(t.b.GroupRect, (Rect{92, 92, 180, 180}));
+  EXPECT_EQ(t.Order(), (std::vector<std::string>{"2,0", "1,1", "2,1", "0,1", "1,0", "0,0"}));
+}
+
+TEST(PickPiece, TheSceneLosesTheGroupAndKeepsEverythingElse) {
+  GroupBoard t;
+  t.ui.windowUpdates.clear();
+  const Surface window = t.b.Window;
+  ASSERT_TRUE(PickPiece(t.b, PlayBoard::BodyPoint(t.Piece(0, 0))));
+  EXPECT_TRUE(SameRegion(*t.b.SceneDC, SceneWithout(t.b, 40), t.BoardRect()));
+  // Picking draws nothing on the window.
+  EXPECT_TRUE(t.ui.windowUpdates.empty());
+  EXPECT_EQ(t.b.Window, window);
+}
+
+TEST(PickPiece, TheSceneLosesTheGroupWithTheGhostOff) {
+  GroupBoard t;
+  t.b.GhostOn = false;
+  t.Show();
+  ASSERT_TRUE(PickPiece(t.b, PlayBoard::BodyPoint(t.Piece(1, 0))));
+  Surface expected(t.b.SceneDC->Width(), t.b.SceneDC->Height());
+  expected.Fill(t.BoardRect(), t.b.BackBrush);
+  Surface scratch(96, 96);
+  for (const auto& p : *t.b.Pieces)
+    if (p->Group != 40) DrawPiece(*p, expected, scratch, *t.b.PieceImage);
+  EXPECT_TRUE(SameRegion(*t.b.SceneDC, expected, t.BoardRect()));
+}
+
+TEST(PickPiece, ASolvedPuzzleIsPickedWhole) {
+  PlayBoard t(3, 2);
+  for (int r = 0; r < 2; ++r)
+    for (int c = 0; c < 3; ++c)
+      t.AddAtHome(c, r, Point{100, 80}).Group = 9;
+  t.Show();
+  ASSERT_TRUE(PickPiece(t.b, PlayBoard::BodyPoint(t.Piece(2, 1))));
+  EXPECT_EQ(t.b.DragGroup.size(), 6u);
+  for (const auto& p : *t.b.Pieces)
+    EXPECT_NE(std::find(t.b.DragGroup.begin(), t.b.DragGroup.end(), p.get()), t.b.DragGroup.end());
+}
+
+TEST(PickPiece, TheRightAndBottomEdgesAreOutside) {
+  PlayBoard t(3, 2);
+  // Piece (0, 0) has knobs on its right and bottom that reach the cell's last column and row.
+  TPuzzle& p = t.Add(0, 0, 100, 100);
+  t.Show();
+  struct Case {
+    const char* name;
+    Point at;
+    bool picked;
+  } cases[] = {
+      {"last column, on the knob", {147, 124}, true},
+      {"right edge", {148, 124}, false},
+      {"last row, on the knob", {124, 147}, true},
+      {"bottom edge", {124, 148}, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    t.b.DragGroup.clear();
+    t.b.GroupRect = Rect{1, 2, 3, 4};
+    const Surface scene = *t.b.SceneDC;
+    EXPECT_EQ(PickPiece(t.b, c.at), c.picked);
+    EXPECT_EQ(t.b.LastMouse, c.at);
+    if (c.picked) {
+      EXPECT_EQ(t.b.GrabbedPiece, &p);
+      t.Show();
+    } else {
+      // A miss changes nothing else.
+      EXPECT_EQ(t.b.GrabbedPiece, nullptr);
+      EXPECT_TRUE(t.b.DragGroup.empty());
+      EXPECT_EQ(t.b.GroupRect, (Rect{1, 2, 3, 4}));
+      EXPECT_EQ(*t.b.SceneDC, scene);
+    }
+  }
+}
+
+TEST(PickPiece, NothingToPickWithoutPieces) {
+  PlayBoard t(3, 2);
+  t.b.Pieces.reset();
+  EXPECT_FALSE(PickPiece(t.b, Point{100, 100}));
+  EXPECT_EQ(t.b.LastMouse, (Point{100, 100}));
+}
+
+}  // namespace
+}  // namespace tessora
