@@ -1,0 +1,440 @@
+#include "package/pack_writer.h"
+
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <climits>
+
+#include "package/package.h"
+#include "package/trailer.h"
+#include "support/fake_platform.h"
+#include "support/temp_dir.h"
+
+namespace tessora {
+namespace {
+
+using test::FakePlatform;
+using test::PatternBytes;
+using test::ReadTestFile;
+using test::ScopedTempDir;
+using test::WriteTestFile;
+
+bool Contains(const std::string& text, const std::string& part) {
+  return text.find(part) != std::string::npos;
+}
+
+// --- command line -----------------------------------------------------------------------------
+
+std::vector<std::string> Required(std::initializer_list<std::string> more = {}) {
+  std::vector<std::string> args{"--player", "p", "--picture", "pic.jpg", "--output", "out"};
+  args.insert(args.end(), more.begin(), more.end());
+  return args;
+}
+
+TEST(ParsePackArguments, DefaultsWhenOnlyTheRequiredOptionsAreGiven) {
+  const auto args = Required();
+  PackArguments a = ParsePackArguments(args);
+  ASSERT_EQ(a.Result.Status, PackStatus::Ok) << a.Result.Message;
+  EXPECT_EQ(a.Options.PlayerPath, "p");
+  EXPECT_EQ(a.Options.PicturePath, "pic.jpg");
+  EXPECT_EQ(a.Options.OutputPath, "out");
+  EXPECT_EQ(a.Options.MusicPath, "");
+  EXPECT_EQ(a.Options.SizeCode, 1);
+  EXPECT_EQ(a.Options.ArrangeMode, 3);
+  EXPECT_EQ(a.Options.PictureScale, 100);
+  EXPECT_TRUE(a.Options.RotationAllowed);
+  EXPECT_TRUE(a.Options.GhostAllowed);
+  EXPECT_TRUE(a.Options.ThumbnailAllowed);
+  EXPECT_EQ(a.Options.BackColor, 0x00A56E3Au);
+  EXPECT_EQ(a.Options.Text1, "");
+  EXPECT_EQ(a.Options.Text2, "");
+}
+
+TEST(ParsePackArguments, ReadsEveryOptionInBothSpellings) {
+  const auto args =
+      Required({"--music", "song.mid", "--size=-128", "--arrange", "1", "--scale=1000",
+                "--rotation", "off", "--ghost=off", "--thumbnail", "off", "--color", "#3A6EA5",
+                "--text1", "hello world", "--text2=a=b"});
+  PackArguments a = ParsePackArguments(args);
+  ASSERT_EQ(a.Result.Status, PackStatus::Ok) << a.Result.Message;
+  EXPECT_EQ(a.Options.MusicPath, "song.mid");
+  EXPECT_EQ(a.Options.SizeCode, -128);
+  EXPECT_EQ(a.Options.ArrangeMode, 1);
+  EXPECT_EQ(a.Options.PictureScale, 1000);
+  EXPECT_FALSE(a.Options.RotationAllowed);
+  EXPECT_FALSE(a.Options.GhostAllowed);
+  EXPECT_FALSE(a.Options.ThumbnailAllowed);
+  EXPECT_EQ(a.Options.BackColor, 0x00A56E3Au);
+  EXPECT_EQ(a.Options.Text1, "hello world");
+  EXPECT_EQ(a.Options.Text2, "a=b");
+}
+
+TEST(ParsePackArguments, ColoursAreRedGreenBlueHex) {
+  struct Case {
+    const char* text;
+    ColorRef expected;
+  };
+  const Case cases[] = {
+      {"FF0000", 0x000000FF}, {"00ff00", 0x0000FF00}, {"#0000FF", 0x00FF0000},
+      {"123456", 0x00563412}, {"000000", 0},          {"ffffff", 0x00FFFFFF},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.text);
+    const auto args = Required({"--color", c.text});
+    PackArguments a = ParsePackArguments(args);
+    ASSERT_EQ(a.Result.Status, PackStatus::Ok) << a.Result.Message;
+    EXPECT_EQ(a.Options.BackColor, c.expected);
+  }
+}
+
+TEST(ParsePackArguments, RefusesBadArgumentsWithAClearMessage) {
+  struct Case {
+    std::vector<std::string> args;
+    const char* mentions;
+  };
+  const std::string longText(256, 'x');
+  const Case cases[] = {
+      {{"--picture", "a.jpg", "--output", "o"}, "--player is required"},
+      {{"--player", "p", "--output", "o"}, "--picture is required"},
+      {{"--player", "p", "--picture", "a.jpg"}, "--output is required"},
+      {Required({"--frobnicate", "1"}), "unknown option '--frobnicate'"},
+      {Required({"stray"}), "unexpected argument 'stray'"},
+      {Required({"--music"}), "--music needs a value"},
+      {Required({"--size", "128"}), "--size"},
+      {Required({"--size", "-129"}), "--size"},
+      {Required({"--size", "two"}), "'two'"},
+      {Required({"--size", "1.5"}), "--size"},
+      {Required({"--size", ""}), "--size"},
+      {Required({"--arrange", "0"}), "--arrange"},
+      {Required({"--arrange", "4"}), "--arrange"},
+      {Required({"--scale", "0"}), "--scale"},
+      {Required({"--scale", "1001"}), "--scale"},
+      {Required({"--scale", "-100"}), "--scale"},
+      {Required({"--rotation", "yes"}), "--rotation must be on or off"},
+      {Required({"--ghost", "1"}), "--ghost must be on or off"},
+      {Required({"--thumbnail", "OFF"}), "--thumbnail must be on or off"},
+      {Required({"--color", "12345"}), "--color"},
+      {Required({"--color", "1234567"}), "--color"},
+      {Required({"--color", "GG0000"}), "--color"},
+      {Required({"--color", "0x123456"}), "--color"},
+      {Required({"--color", "-12345"}), "--color"},
+      {Required({"--text1", longText}), "--text1 is 256 bytes"},
+      {Required({"--text2", longText}), "--text2 is 256 bytes"},
+  };
+  for (const Case& c : cases) {
+    std::string joined;
+    for (const auto& s : c.args)
+      joined += s + " ";
+    SCOPED_TRACE(joined);
+    PackArguments a = ParsePackArguments(c.args);
+    EXPECT_EQ(a.Result.Status, PackStatus::BadUsage);
+    EXPECT_TRUE(Contains(a.Result.Message, c.mentions)) << a.Result.Message;
+    EXPECT_EQ(PackExitCode(a.Result.Status), 2);
+  }
+}
+
+TEST(ParsePackArguments, HelpWinsAndTheUsageNamesEveryOption) {
+  const std::vector<std::string> args{"--size", "999", "--help"};
+  PackArguments a = ParsePackArguments(args);
+  EXPECT_EQ(a.Result.Status, PackStatus::Help);
+  EXPECT_EQ(PackExitCode(PackStatus::Help), 0);
+  const std::string usage = PackUsage();
+  for (const char* option :
+       {"--player", "--picture", "--music", "--output", "--size", "--arrange", "--scale",
+        "--rotation", "--ghost", "--thumbnail", "--color", "--text1", "--text2", "--help"})
+    EXPECT_TRUE(Contains(usage, option)) << option;
+}
+
+TEST(PackExitCode, IoFailuresAreOneAndUsageErrorsTwo) {
+  EXPECT_EQ(PackExitCode(PackStatus::Ok), 0);
+  EXPECT_EQ(PackExitCode(PackStatus::IoFailure), 1);
+  EXPECT_EQ(PackExitCode(PackStatus::BadUsage), 2);
+}
+
+TEST(CheckPackSizes, LengthsMustFitTheTrailersSigned32BitFields) {
+  constexpr uint64_t kMax = INT32_MAX;
+  struct Case {
+    uint64_t picture, music;
+    bool ok;
+  };
+  const Case cases[] = {
+      {0, 0, true},
+      {113825, 33807, true},
+      {kMax - kTrailerSize, 0, true},
+      {kMax - kTrailerSize - 100, 100, true},
+      {kMax - kTrailerSize + 1, 0, false},
+      {kMax - kTrailerSize, 1, false},
+      {kMax, 0, false},
+      {kMax + 1, 0, false},
+      {0, kMax + 1, false},
+      {uint64_t(1) << 30, uint64_t(1) << 30, false},
+      {UINT64_MAX, UINT64_MAX, false},
+      {UINT64_MAX, 0, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::to_string(c.picture) + " + " + std::to_string(c.music));
+    auto m = CheckPackSizes(c.picture, c.music);
+    EXPECT_EQ(!m.has_value(), c.ok) << m.value_or("");
+  }
+}
+
+// --- writing ----------------------------------------------------------------------------------
+
+const std::initializer_list<uint8_t> kJpegHead = {0xFF, 0xD8, 0xFF, 0xDB};
+const std::initializer_list<uint8_t> kBmpHead = {'B', 'M', 0x36, 0x10};
+const std::initializer_list<uint8_t> kMidiHead = {'M', 'T', 'h', 'd', 0, 0, 0, 6};
+
+class PackWriterTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ASSERT_FALSE(work.Path().empty());
+    player = PatternBytes(20000, 1, {0x7F, 'E', 'L', 'F'});
+    jpeg = PatternBytes(7000, 2, kJpegHead);
+    bmp = PatternBytes(5000, 3, kBmpHead);
+    midi = PatternBytes(3000, 4, kMidiHead);
+    WriteTestFile(work.File("player"), player);
+    WriteTestFile(work.File("picture.jpg"), jpeg);
+    WriteTestFile(work.File("picture.bmp"), bmp);
+    WriteTestFile(work.File("song.mid"), midi);
+  }
+
+  PackOptions Options() const {
+    PackOptions o;
+    o.PlayerPath = work.File("player");
+    o.PicturePath = work.File("picture.jpg");
+    o.MusicPath = work.File("song.mid");
+    o.OutputPath = work.File("puzzle");
+    return o;
+  }
+
+  ScopedTempDir work;
+  std::vector<uint8_t> player, jpeg, bmp, midi;
+};
+
+TEST_F(PackWriterTest, APackedPuzzleReadsBackWithItsDataAndOptions) {
+  struct Case {
+    const char* name;
+    bool bitmap;
+    bool music;
+    int8_t sizeCode;
+    int32_t arrange, scale;
+    bool rotation, ghost, thumbnail;
+    ColorRef color;
+    const char* text1;
+    const char* text2;
+  };
+  const std::string longest(255, 'T');
+  const Case cases[] = {
+      {"jpeg with music, defaults", false, true, 1, 3, 100, true, true, true, 0x00A56E3A, "", ""},
+      {"bitmap without music", true, false, 4, 1, 60, false, false, true, 0x00102030, "Winter lake",
+       "by someone"},
+      {"raw size code, longest texts", false, true, -3, 2, 1000, true, false, false, 0x00FFFFFF,
+       longest.c_str(), longest.c_str()},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    PackOptions o = Options();
+    o.PicturePath = work.File(c.bitmap ? "picture.bmp" : "picture.jpg");
+    if (!c.music) o.MusicPath.clear();
+    o.SizeCode = c.sizeCode;
+    o.ArrangeMode = c.arrange;
+    o.PictureScale = c.scale;
+    o.RotationAllowed = c.rotation;
+    o.GhostAllowed = c.ghost;
+    o.ThumbnailAllowed = c.thumbnail;
+    o.BackColor = c.color;
+    o.Text1 = c.text1;
+    o.Text2 = c.text2;
+
+    PackResult r = WritePuzzleExecutable(o);
+    ASSERT_EQ(r.Status, PackStatus::Ok) << r.Message;
+
+    // The layout: the player unchanged, the music, the picture, the trailer.
+    const auto& picture = c.bitmap ? bmp : jpeg;
+    const std::vector<uint8_t> noMusic;
+    const auto& music = c.music ? midi : noMusic;
+    const auto file = ReadTestFile(o.OutputPath);
+    ASSERT_EQ(file.size(), player.size() + music.size() + picture.size() + kTrailerSize);
+    EXPECT_TRUE(std::equal(player.begin(), player.end(), file.begin()));
+    EXPECT_TRUE(std::equal(music.begin(), music.end(), file.begin() + player.size()));
+    EXPECT_TRUE(
+        std::equal(picture.begin(), picture.end(), file.begin() + player.size() + music.size()));
+    std::array<uint8_t, kTrailerSize> raw{};
+    std::copy(file.end() - kTrailerSize, file.end(), raw.begin());
+    const PackageTrailer t = ParseTrailer(raw);
+    EXPECT_EQ(t.PictureBytes, int32_t(picture.size()));
+    EXPECT_EQ(t.MusicBytes, int32_t(music.size()));
+    EXPECT_EQ(t.PictureIsBitmap, c.bitmap ? 1 : 0);
+    EXPECT_EQ(t.SizeCode, c.sizeCode);
+    EXPECT_EQ(t.ArrangeMode, c.arrange);
+    EXPECT_EQ(t.PictureScale, c.scale);
+    EXPECT_EQ(t.RotationAllowed, c.rotation ? 1 : 0);
+    EXPECT_EQ(t.GhostAllowed, c.ghost ? 1 : 0);
+    EXPECT_EQ(t.ThumbnailAllowed, c.thumbnail ? 1 : 0);
+    EXPECT_EQ(t.BackColor, c.color);
+    EXPECT_EQ(std::string(reinterpret_cast<const char*>(t.Text1.data())), c.text1);
+    EXPECT_EQ(std::string(reinterpret_cast<const char*>(t.Text2.data())), c.text2);
+    EXPECT_EQ(t.Text1.back(), 0);
+
+    struct stat st {};
+    ASSERT_EQ(stat(o.OutputPath.c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 07777, mode_t(0755));
+
+    // And the player reads it back.
+    ScopedTempDir temp;
+    FakePlatform ui;
+    BoardState b(ui);
+    b.TempDir = temp.Path();
+    ASSERT_TRUE(ReadPackage(b, o.OutputPath));
+    EXPECT_TRUE(ui.messages.empty());
+    EXPECT_EQ(b.PictureFile, temp.Path() + (c.bitmap ? "tessora.bmp" : "tessora.jpg"));
+    EXPECT_EQ(ReadTestFile(b.PictureFile), picture);
+    if (c.music) {
+      EXPECT_EQ(ReadTestFile(b.MusicFile), midi);
+      EXPECT_TRUE(ui.checked.at(MenuItem::MusiconMenu));
+    } else {
+      EXPECT_EQ(b.MusicFile, "");
+      EXPECT_FALSE(ui.enabled.at(MenuItem::MusiconMenu));
+    }
+    BoardState expected(ui);
+    ApplySizeIndex(expected, c.sizeCode);
+    EXPECT_EQ(b.SizeIndex, expected.SizeIndex);
+    EXPECT_EQ(b.ArrangeMode, c.arrange);
+    EXPECT_EQ(b.PictureScale, c.scale);
+    EXPECT_EQ(b.RotationOn, c.rotation);
+    EXPECT_EQ(ui.enabled.at(MenuItem::ShoworiginalMenu), c.ghost);
+    EXPECT_EQ(ui.enabled.at(MenuItem::ShowThumbnailMenu), c.thumbnail);
+    EXPECT_EQ(b.BackColor, c.color);
+
+    // Nothing is left behind beside the output.
+    EXPECT_EQ(work.Entries(), (std::vector<std::string>{"picture.bmp", "picture.jpg", "player",
+                                                        "puzzle", "song.mid"}));
+  }
+}
+
+TEST_F(PackWriterTest, BadInputsAreRefusedAndNoOutputAppears) {
+  struct Case {
+    const char* name;
+    void (*prepare)(const ScopedTempDir& work, PackOptions& o);
+    PackStatus status;
+    const char* mentions;
+  };
+  const Case cases[] = {
+      {"missing player",
+       [](const ScopedTempDir& w, PackOptions& o) { o.PlayerPath = w.File("nope"); },
+       PackStatus::IoFailure, "cannot open the player"},
+      {"player is a directory",
+       [](const ScopedTempDir& w, PackOptions& o) { o.PlayerPath = w.Path(); },
+       PackStatus::IoFailure, "not a regular file"},
+      {"missing picture",
+       [](const ScopedTempDir& w, PackOptions& o) { o.PicturePath = w.File("nope.jpg"); },
+       PackStatus::IoFailure, "cannot open the picture"},
+      {"missing music",
+       [](const ScopedTempDir& w, PackOptions& o) { o.MusicPath = w.File("nope.mid"); },
+       PackStatus::IoFailure, "cannot open the music"},
+      {"png picture",
+       [](const ScopedTempDir& w, PackOptions& o) {
+         WriteTestFile(w.File("x.png"), {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'});
+         o.PicturePath = w.File("x.png");
+       },
+       PackStatus::BadUsage, "neither a JPEG file"},
+      {"empty picture",
+       [](const ScopedTempDir& w, PackOptions& o) {
+         WriteTestFile(w.File("x.jpg"), {});
+         o.PicturePath = w.File("x.jpg");
+       },
+       PackStatus::BadUsage, "neither a JPEG file"},
+      {"picture cut after two JPEG bytes",
+       [](const ScopedTempDir& w, PackOptions& o) {
+         WriteTestFile(w.File("x.jpg"), {0xFF, 0xD8});
+         o.PicturePath = w.File("x.jpg");
+       },
+       PackStatus::BadUsage, "neither a JPEG file"},
+      {"picture of one B",
+       [](const ScopedTempDir& w, PackOptions& o) {
+         WriteTestFile(w.File("x.bmp"), {'B'});
+         o.PicturePath = w.File("x.bmp");
+       },
+       PackStatus::BadUsage, "neither a JPEG file"},
+      {"music that is a wave file",
+       [](const ScopedTempDir& w, PackOptions& o) {
+         WriteTestFile(w.File("x.mid"), {'R', 'I', 'F', 'F', 0, 0, 0, 0});
+         o.MusicPath = w.File("x.mid");
+       },
+       PackStatus::BadUsage, "not a standard MIDI file"},
+      {"music cut inside its magic",
+       [](const ScopedTempDir& w, PackOptions& o) {
+         WriteTestFile(w.File("x.mid"), {'M', 'T', 'h'});
+         o.MusicPath = w.File("x.mid");
+       },
+       PackStatus::BadUsage, "not a standard MIDI file"},
+      {"output folder missing",
+       [](const ScopedTempDir& w, PackOptions& o) { o.OutputPath = w.File("no/puzzle"); },
+       PackStatus::IoFailure, "cannot write"},
+      {"output is a directory",
+       [](const ScopedTempDir& w, PackOptions& o) {
+         ASSERT_EQ(mkdir(w.File("folder").c_str(), 0700), 0);
+         o.OutputPath = w.File("folder");
+       },
+       PackStatus::IoFailure, "cannot write"},
+      {"output is the picture",
+       [](const ScopedTempDir&, PackOptions& o) { o.OutputPath = o.PicturePath; },
+       PackStatus::BadUsage, "same file as the picture"},
+      {"output is the player",
+       [](const ScopedTempDir&, PackOptions& o) { o.OutputPath = o.PlayerPath; },
+       PackStatus::BadUsage, "same file as the player"},
+      {"arrangement 0", [](const ScopedTempDir&, PackOptions& o) { o.ArrangeMode = 0; },
+       PackStatus::BadUsage, "arrangement"},
+      {"scale 0", [](const ScopedTempDir&, PackOptions& o) { o.PictureScale = 0; },
+       PackStatus::BadUsage, "scale"},
+      {"colour with a fourth byte",
+       [](const ScopedTempDir&, PackOptions& o) { o.BackColor = 0x01A56E3A; }, PackStatus::BadUsage,
+       "colour"},
+      {"text too long",
+       [](const ScopedTempDir&, PackOptions& o) { o.Text2 = std::string(256, 'y'); },
+       PackStatus::BadUsage, "--text2"},
+      {"no picture given", [](const ScopedTempDir&, PackOptions& o) { o.PicturePath.clear(); },
+       PackStatus::BadUsage, "no picture"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    ScopedTempDir w;
+    ASSERT_FALSE(w.Path().empty());
+    WriteTestFile(w.File("player"), player);
+    WriteTestFile(w.File("picture.jpg"), jpeg);
+    WriteTestFile(w.File("song.mid"), midi);
+    PackOptions o;
+    o.PlayerPath = w.File("player");
+    o.PicturePath = w.File("picture.jpg");
+    o.MusicPath = w.File("song.mid");
+    o.OutputPath = w.File("puzzle");
+    c.prepare(w, o);
+    const auto before = w.Entries();
+
+    PackResult r = WritePuzzleExecutable(o);
+
+    EXPECT_EQ(r.Status, c.status);
+    EXPECT_TRUE(Contains(r.Message, c.mentions)) << r.Message;
+    EXPECT_EQ(w.Entries(), before) << "an output or a temporary file was left";
+    EXPECT_EQ(ReadTestFile(w.File("player")), player);
+    EXPECT_EQ(ReadTestFile(w.File("picture.jpg")), jpeg);
+  }
+}
+
+TEST_F(PackWriterTest, AFailedRunLeavesAnExistingOutputAndASuccessfulOneReplacesIt) {
+  const std::vector<uint8_t> old{'o', 'l', 'd'};
+  WriteTestFile(work.File("puzzle"), old);
+  WriteTestFile(work.File("x.png"), {0x89, 'P', 'N', 'G'});
+  PackOptions o = Options();
+  o.PicturePath = work.File("x.png");
+  EXPECT_EQ(WritePuzzleExecutable(o).Status, PackStatus::BadUsage);
+  EXPECT_EQ(ReadTestFile(work.File("puzzle")), old);
+
+  o = Options();
+  ASSERT_EQ(WritePuzzleExecutable(o).Status, PackStatus::Ok);
+  EXPECT_EQ(ReadTestFile(work.File("puzzle")).size(),
+            player.size() + midi.size() + jpeg.size() + kTrailerSize);
+}
+
+}  // namespace
+}  // namespace tessora

@@ -1,0 +1,203 @@
+#include "platform/system.h"
+
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <stdexcept>
+
+#include "support/temp_dir.h"
+
+namespace tessora {
+namespace {
+
+using test::PatternBytes;
+using test::ReadTestFile;
+using test::ScopedTempDir;
+using test::WriteTestFile;
+
+// Sets an environment variable (or unsets it for nullptr) and puts the old value back.
+class ScopedEnv {
+ public:
+  ScopedEnv(const char* name, const char* value) : name_(name) {
+    if (const char* old = std::getenv(name)) old_ = old;
+    Set(value);
+  }
+  ~ScopedEnv() { Set(old_ ? old_->c_str() : nullptr); }
+  ScopedEnv(const ScopedEnv&) = delete;
+  ScopedEnv& operator=(const ScopedEnv&) = delete;
+
+ private:
+  void Set(const char* value) {
+    if (value)
+      setenv(name_, value, 1);
+    else
+      unsetenv(name_);
+  }
+  const char* name_;
+  std::optional<std::string> old_;
+};
+
+class ScopedUmask {
+ public:
+  explicit ScopedUmask(mode_t m) : old_(umask(m)) {}
+  ~ScopedUmask() { umask(old_); }
+
+ private:
+  mode_t old_;
+};
+
+bool IsDirectory(const std::string& path) {
+  struct stat st {};
+  return stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
+}
+
+mode_t PermissionsOf(const std::string& path) {
+  struct stat st {};
+  EXPECT_EQ(lstat(path.c_str(), &st), 0) << path;
+  return st.st_mode & 07777;
+}
+
+TEST(MakePrivateTempDir, MakesFreshOwnerOnlyDirectoriesInsideTmpdir) {
+  ScopedTempDir base;
+  ASSERT_FALSE(base.Path().empty());
+  const std::string root = base.Path().substr(0, base.Path().size() - 1);
+  for (const std::string& tmpdir : {root, root + "/"}) {
+    SCOPED_TRACE("TMPDIR=" + tmpdir);
+    ScopedEnv env("TMPDIR", tmpdir.c_str());
+    ScopedUmask wide(0);  // the directory must be private whatever the umask
+
+    auto first = MakePrivateTempDir();
+    auto second = MakePrivateTempDir();
+    ASSERT_TRUE(first && second);
+
+    for (const std::string& d : {*first, *second}) {
+      EXPECT_EQ(d.rfind(root + "/", 0), 0u) << d;
+      EXPECT_EQ(d.back(), '/') << d;
+      EXPECT_EQ(d.find("//"), std::string::npos) << d;
+      EXPECT_TRUE(IsDirectory(d)) << d;
+      EXPECT_EQ(PermissionsOf(d), mode_t(0700)) << d;
+      struct stat st {};
+      ASSERT_EQ(stat(d.c_str(), &st), 0);
+      EXPECT_EQ(st.st_uid, getuid());
+    }
+    EXPECT_NE(*first, *second);
+    RemoveDirIfEmpty(*first);
+    RemoveDirIfEmpty(*second);
+    EXPECT_FALSE(IsDirectory(*first));
+    EXPECT_FALSE(IsDirectory(*second));
+  }
+}
+
+TEST(MakePrivateTempDir, FallsBackToTmpWhenTmpdirIsUnsetOrEmpty) {
+  for (const char* value : {static_cast<const char*>(nullptr), ""}) {
+    SCOPED_TRACE(value ? "empty TMPDIR" : "no TMPDIR");
+    ScopedEnv env("TMPDIR", value);
+    auto d = MakePrivateTempDir();
+    ASSERT_TRUE(d);
+    EXPECT_EQ(d->rfind("/tmp/", 0), 0u) << *d;
+    EXPECT_TRUE(IsDirectory(*d));
+    RemoveDirIfEmpty(*d);
+  }
+}
+
+TEST(MakePrivateTempDir, GivesNothingWhenTmpdirDoesNotExist) {
+  ScopedTempDir base;
+  ScopedEnv env("TMPDIR", base.File("gone").c_str());
+  EXPECT_FALSE(MakePrivateTempDir().has_value());
+}
+
+TEST(RemoveDirIfEmpty, KeepsADirectoryThatStillHoldsFiles) {
+  ScopedTempDir base;
+  const std::string d = base.File("sub/");
+  ASSERT_EQ(mkdir(d.c_str(), 0700), 0);
+  WriteTestFile(d + "keep", {1, 2, 3});
+  RemoveDirIfEmpty(d);
+  EXPECT_TRUE(IsDirectory(d));
+  EXPECT_EQ(ReadTestFile(d + "keep"), (std::vector<uint8_t>{1, 2, 3}));
+}
+
+TEST(JoinPath, PutsInOneSeparatorOnlyWhenNeeded) {
+  struct Case {
+    const char* dir;
+    const char* name;
+    const char* expected;
+  };
+  const Case cases[] = {
+      {"/tmp/x", "tessora.jpg", "/tmp/x/tessora.jpg"},
+      {"/tmp/x/", "tessora.jpg", "/tmp/x/tessora.jpg"},
+      {"/", "a", "/a"},
+      {"rel", "a", "rel/a"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.dir) + " + " + c.name);
+    EXPECT_EQ(JoinPath(c.dir, c.name), c.expected);
+  }
+}
+
+TEST(WriteFileBytes, ReplacesALinkPlantedAtTheNameAndLeavesItsTargetAlone) {
+  enum Target { kExistingFile, kMissingFile };
+  for (Target target : {kExistingFile, kMissingFile}) {
+    SCOPED_TRACE(target == kExistingFile ? "link to a file" : "dangling link");
+    ScopedTempDir dir;
+    ScopedTempDir elsewhere;
+    ASSERT_FALSE(dir.Path().empty() || elsewhere.Path().empty());
+    const std::string victim = elsewhere.File("victim");
+    const std::vector<uint8_t> original{'k', 'e', 'e', 'p'};
+    if (target == kExistingFile) WriteTestFile(victim, original);
+    const std::string name = dir.File("tessora.jpg");
+    ASSERT_EQ(symlink(victim.c_str(), name.c_str()), 0);
+
+    const auto data = PatternBytes(3000, 9, {0xFF, 0xD8});
+    WriteFileBytes(name, data.data(), data.size());
+
+    struct stat st {};
+    ASSERT_EQ(lstat(name.c_str(), &st), 0);
+    EXPECT_TRUE(S_ISREG(st.st_mode)) << "the link is still there";
+    EXPECT_EQ(ReadTestFile(name), data);
+    if (target == kExistingFile) {
+      EXPECT_EQ(ReadTestFile(victim), original);
+    } else {
+      EXPECT_NE(access(victim.c_str(), F_OK), 0) << "the link's target was created";
+    }
+    EXPECT_EQ(elsewhere.Entries().size(), target == kExistingFile ? 1u : 0u);
+  }
+}
+
+TEST(WriteFileBytes, ReplacesALongerFileAndKeepsItPrivate) {
+  ScopedTempDir dir;
+  ScopedUmask wide(0);
+  const std::string path = dir.File("tessora.mid");
+  WriteTestFile(path, PatternBytes(9000, 1));
+  ASSERT_EQ(chmod(path.c_str(), 0666), 0);
+
+  const auto data = PatternBytes(10, 2);
+  WriteFileBytes(path, data.data(), data.size());
+
+  EXPECT_EQ(ReadTestFile(path), data);
+  EXPECT_EQ(PermissionsOf(path), mode_t(0600));
+}
+
+TEST(WriteFileBytes, WritesAnEmptyFile) {
+  ScopedTempDir dir;
+  const std::string path = dir.File("empty");
+  WriteFileBytes(path, nullptr, 0);
+  EXPECT_TRUE(ReadTestFile(path).empty());
+  EXPECT_EQ(dir.Entries(), std::vector<std::string>{"empty"});
+}
+
+TEST(WriteFileBytes, ThrowsWithThePathWhenTheFileCanNotBeCreated) {
+  ScopedTempDir dir;
+  const std::string path = dir.File("no-such-dir/tessora.jpg");
+  const uint8_t byte = 1;
+  try {
+    WriteFileBytes(path, &byte, 1);
+    ADD_FAILURE() << "no exception";
+  } catch (const std::runtime_error& e) {
+    EXPECT_NE(std::string(e.what()).find(path), std::string::npos) << e.what();
+  }
+}
+
+}  // namespace
+}  // namespace tessora

@@ -1,0 +1,31 @@
+// tessora-pack: makes a puzzle executable from the player, a picture and optional music.
+// Run with --help for the options.
+#include <iostream>
+#include <string>
+#include <vector>
+
+#include "package/pack_writer.h"
+
+int main(int argc, char** argv) {
+  std::vector<std::string> args(argv + 1, argv + argc);
+  if (args.empty()) {
+    std::cerr << tessora::PackUsage();
+    return tessora::PackExitCode(tessora::PackStatus::BadUsage);
+  }
+  tessora::PackArguments parsed = tessora::ParsePackArguments(args);
+  if (parsed.Result.Status == tessora::PackStatus::Help) {
+    std::cout << tessora::PackUsage();
+    return 0;
+  }
+  if (parsed.Result.Status != tessora::PackStatus::Ok) {
+    std::cerr << "tessora-pack: " << parsed.Result.Message << "\n"
+              << "Try 'tessora-pack --help' for the options.\n";
+    return tessora::PackExitCode(parsed.Result.Status);
+  }
+  tessora::PackResult r = tessora::WritePuzzleExecutable(parsed.Options);
+  if (r.Status != tessora::PackStatus::Ok) {
+    std::cerr << "tessora-pack: " << r.Message << "\n";
+    return tessora::PackExitCode(r.Status);
+  }
+  return 0;
+}
