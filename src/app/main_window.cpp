@@ -1,0 +1,484 @@
+#include "app/main_window.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QCloseEvent>
+#include <QDesktopServices>
+#include <QImage>
+#include <QKeySequence>
+#include <QLabel>
+#include <QMenu>
+#include <QMenuBar>
+#include <QMessageBox>
+#include <QPaintEvent>
+#include <QPainter>
+#include <QScreen>
+#include <QShowEvent>
+#include <QStatusBar>
+#include <QTimer>
+#include <QUrl>
+
+#include <exception>
+#include <filesystem>
+#include <optional>
+#include <span>
+#include <system_error>
+#include <utility>
+
+#include "package/package.h"
+#include "platform/resources.h"
+#include "platform/strings.h"
+#include "platform/system.h"
+#include "play/clock.h"
+#include "play/render.h"
+
+namespace tessora {
+
+namespace {
+
+QString Text(int id) {
+  return QString::fromStdString(LoadString(id));
+}
+
+// The sound effects written into the temporary directory at start, by resource id.
+constexpr std::pair<int, const char*> kSoundFiles[] = {
+    {res::kPopWav, "pop.wav"},
+    {res::kDropWav, "drop.wav"},
+    {res::kPushWav, "push.wav"},
+};
+
+// The menu bar, top to bottom: a menu row opens a menu, the item and separator rows below it
+// belong to it.
+enum class RowKind { Menu, Item, Separator };
+
+struct MenuRow {
+  RowKind kind;
+  const char* name;
+  int caption;  // string id
+  MenuItem item;
+  int key;  // shortcut key, 0 for none
+  bool checkable;
+  bool checked;
+};
+
+constexpr MenuRow Menu(const char* name, int caption) {
+  return {RowKind::Menu, name, caption, MenuItem::NewGameMenu, 0, false, false};
+}
+constexpr MenuRow Item(const char* name, int caption, MenuItem item, int key = 0,
+                       bool checkable = false, bool checked = false) {
+  return {RowKind::Item, name, caption, item, key, checkable, checked};
+}
+constexpr MenuRow Separator(const char* name) {
+  return {RowKind::Separator, name, 0, MenuItem::NewGameMenu, 0, false, false};
+}
+
+// Items whose check mark mirrors a board flag are checkable; only the sound and music flags
+// start true.
+constexpr MenuRow kMenuRows[] = {
+    Menu("Game1", str::kMenuGame),
+    Item("NewGameMenu", str::kMenuNewGame, MenuItem::NewGameMenu, Qt::Key_F2),
+    Separator("N3"),
+    Item("ExitMenu", str::kMenuExit, MenuItem::ExitMenu),
+    Menu("Pieces1", str::kMenuPieces),
+    Item("RandomEdgeMenu", str::kMenuRandomEdge, MenuItem::RandomEdgeMenu, 0, true),
+    Item("ArrangeGridMenu", str::kMenuArrangeGrid, MenuItem::ArrangeGridMenu, 0, true),
+    Item("RandomMenu", str::kMenuRandom, MenuItem::RandomMenu, 0, true),
+    Menu("Options1", str::kMenuOptions),
+    Item("ShowThumbnailMenu", str::kMenuShowThumbnail, MenuItem::ShowThumbnailMenu, 0, true),
+    Item("ShoworiginalMenu", str::kMenuShowGhost, MenuItem::ShoworiginalMenu, 0, true),
+    Item("FullScreenMenu", str::kMenuFullScreen, MenuItem::FullScreenMenu, Qt::Key_F12),
+    Separator("N6"),
+    Item("SoundonMenu", str::kMenuSoundOn, MenuItem::SoundonMenu, 0, true, true),
+    Item("MusiconMenu", str::kMenuMusicOn, MenuItem::MusiconMenu, 0, true, true),
+    Separator("N7"),
+    Item("SetBackgroundMenu", str::kMenuSetBackground, MenuItem::SetBackgroundMenu),
+    Menu("Help1", str::kMenuHelp),
+    Item("OrvaneHomePageMenu", str::kMenuMakerHomePage, MenuItem::OrvaneHomePageMenu),
+    Item("TessoraHomePageMenu", str::kMenuProductHomePage, MenuItem::TessoraHomePageMenu),
+    Separator("N9"),
+    Item("AboutMenu", str::kMenuAbout, MenuItem::AboutMenu),
+};
+
+}  // namespace
+
+// The client area above the status bar. It shows only the window surface that the game
+// writes, so what the user sees is exactly what the game drew.
+class BoardView : public QWidget {
+ public:
+  explicit BoardView(TFormMain* owner) : QWidget(owner), owner_(owner) {
+    setObjectName("Board");
+    // Every pixel comes from the window surface: nothing to erase first.
+    setAttribute(Qt::WA_OpaquePaintEvent);
+  }
+
+  TFormMain* owner_;  // null once the main window is being destroyed
+
+ protected:
+  void paintEvent(QPaintEvent* e) override {
+    if (owner_) owner_->PaintBoard(e->region());
+  }
+  void resizeEvent(QResizeEvent* e) override {
+    QWidget::resizeEvent(e);
+    if (owner_) owner_->BoardResized();
+  }
+};
+
+TFormMain::TFormMain(QWidget* parent) : QMainWindow(parent) {
+  setObjectName("FormMain");
+  setWindowTitle(Text(str::kMainCaption));
+  // A fixed frame with caption: no maximise button; the first show fixes the size.
+  setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
+                 Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint |
+                 Qt::WindowCloseButtonHint);
+  BuildMenu();
+  BuildStatusBar();
+  board_ = new BoardView(this);
+  setCentralWidget(board_);
+  packagePath = OwnExecutablePath();
+
+  b_ = std::make_unique<BoardState>(*this);
+  sound_ = std::make_unique<SoundEngine>([this] { MediaPlayerNotify(); });
+
+  timer_ = new QTimer(this);
+  timer_->setObjectName("Timer");
+  timer_->setInterval(250);
+  connect(timer_, &QTimer::timeout, this, [this] { TimerTimer(*b_); });
+  timer_->start();
+
+  connect(Action(MenuItem::ExitMenu), &QAction::triggered, this, &TFormMain::ExitMenuClick);
+}
+
+TFormMain::~TFormMain() {
+  board_->owner_ = nullptr;
+  timer_->stop();
+  confiner_.Release();
+  if (hourglass_) QApplication::restoreOverrideCursor();
+  sound_.reset();
+
+  BoardState& b = *b_;
+  b.BackDC.reset();
+  b.SceneDC.reset();
+  b.ScratchBitmap.reset();
+  b.PieceImage.reset();
+  b.Picture.reset();
+  b.GhostImage.reset();
+  // The drag group only refers to pieces: empty it before the pieces go.
+  b.DragGroup.clear();
+  b.GrabbedPiece = nullptr;
+  ClearPieces(b);
+  b.TempDir.clear();
+  b.MusicFile.clear();
+  b.PictureFile.clear();
+  b_.reset();
+}
+
+void TFormMain::BuildMenu() {
+  QMenu* menu = nullptr;
+  for (const MenuRow& row : kMenuRows) {
+    switch (row.kind) {
+      case RowKind::Menu:
+        menu = menuBar()->addMenu(Text(row.caption));
+        menu->setObjectName(row.name);
+        break;
+      case RowKind::Separator:
+        menu->addSeparator()->setObjectName(row.name);
+        break;
+      case RowKind::Item: {
+        QAction* action = menu->addAction(Text(row.caption));
+        action->setObjectName(row.name);
+        if (row.key != 0) action->setShortcut(QKeySequence(row.key));
+        action->setCheckable(row.checkable);
+        action->setChecked(row.checked);
+        actions_[size_t(row.item)] = action;
+        break;
+      }
+    }
+  }
+}
+
+void TFormMain::BuildStatusBar() {
+  statusBar_ = new QStatusBar(this);
+  statusBar_->setObjectName("StatusBar");
+  statusBar_->setSizeGripEnabled(false);
+  for (size_t i = 0; i < panels_.size(); ++i) {
+    auto* panel = new QLabel(statusBar_);
+    panel->setObjectName(QStringLiteral("Panel%1").arg(i));
+    panel->setFixedWidth(200);
+    statusBar_->addWidget(panel);
+    panels_[i] = panel;
+  }
+  setStatusBar(statusBar_);
+}
+
+QWidget* TFormMain::BoardWidget() const {
+  return board_;
+}
+
+void TFormMain::Guarded(const std::function<void()>& handler) {
+  try {
+    handler();
+  } catch (const std::exception& e) {
+    ShowMessage(e.what(), MsgIcon::Error, MsgButtons::Ok);
+  }
+}
+
+void TFormMain::FormCreate() {
+  Guarded([this] {
+    BoardState& b = *b_;
+    // Our own directory, so that another puzzle or another user can neither overwrite nor
+    // delete our files, nor plant links at their names.
+    if (std::optional<std::string> dir = MakePrivateTempDir()) {
+      b.TempDir = *dir;
+    } else {
+      ShowMessage("Cannot create a temporary directory; the puzzle can not be unpacked.",
+                  MsgIcon::Error, MsgButtons::Ok);
+    }
+    if (!b.TempDir.empty()) {
+      for (const auto& [id, name] : kSoundFiles) {
+        std::span<const uint8_t> bytes = FindResource(ResourceType::RcData, id);
+        WriteFileBytes(JoinPath(b.TempDir, name), bytes.data(), bytes.size());
+      }
+    }
+    b.Rng.Seed(SystemSeconds());
+  });
+}
+
+void TFormMain::showEvent(QShowEvent* e) {
+  QMainWindow::showEvent(e);
+  // Spontaneous shows come from the window system (a window restored from the task bar), not
+  // from the program showing its window.
+  if (!e->spontaneous()) Guarded([this] { FormShow(); });
+}
+
+void TFormMain::FormShow() {
+  BoardState& b = *b_;
+  b.Rng.Seed(SystemSeconds());
+  if (!b.FirstShow) return;
+  b.FirstShow = false;
+
+  FitToWorkArea();
+  b.BoardWidth = ClientWidth();
+  b.BoardHeight = ClientHeight();
+  b.ScratchBitmap = std::make_unique<Surface>(96, 96);
+  // Without our directory there is nowhere to unpack the picture: the board stays empty.
+  if (b.TempDir.empty()) return;
+  if (!ReadPackage(b, packagePath)) return;
+  ComposeScene(b);
+  InvalidateWindow();
+}
+
+void TFormMain::FitToWorkArea() {
+  const QRect area = screen()->availableGeometry();
+  // A window manager's frame lies outside the client size that resize() sets.
+  const QSize frame = frameGeometry().size() - geometry().size();
+  move(area.topLeft());
+  // Fixed: the work area is also the minimum, and the window can not be maximised or sized.
+  setFixedSize(area.size() - frame);
+}
+
+void TFormMain::BoardResized() {
+  Guarded([this] { FormResize(*b_, isVisible()); });
+}
+
+void TFormMain::PaintBoard(const QRegion& region) {
+  Surface& window = b_->Window;
+  // The game's paint handler runs only when the game asked for a full repaint (or the surface
+  // does not fit the client area), so regions the game drew itself are shown as drawn.
+  if (paintPending_ || window.Width() != ClientWidth() || window.Height() != ClientHeight()) {
+    paintPending_ = false;
+    FormPaint(*b_);
+  }
+  const QImage image(reinterpret_cast<const uchar*>(window.Data()), window.Width(), window.Height(),
+                     qsizetype(window.Width()) * 4, QImage::Format_RGB32);
+  QPainter painter(board_);
+  for (const QRect& r : region)
+    painter.drawImage(r.topLeft(), image, r);
+}
+
+bool TFormMain::event(QEvent* e) {
+  if (b_) {
+    if (e->type() == QEvent::WindowActivate)
+      ResumeClock(*b_);
+    else if (e->type() == QEvent::WindowDeactivate)
+      PauseClock(*b_);
+  }
+  return QMainWindow::event(e);
+}
+
+void TFormMain::closeEvent(QCloseEvent* e) {
+  if (!FormCloseQuery()) {
+    e->ignore();
+    return;
+  }
+  FormClose();
+  e->accept();
+}
+
+bool TFormMain::FormCloseQuery() {
+  return ShowMessage(LoadString(str::kQuitQuestion), MsgIcon::Question, MsgButtons::YesNo) ==
+         MsgResult::Yes;
+}
+
+void TFormMain::FormClose() {
+  BoardState& b = *b_;
+  sound_->CloseMusic();
+  // An empty TempDir would name files at the root: there is nothing of ours to delete then.
+  if (!b.TempDir.empty())
+    for (const auto& [id, name] : kSoundFiles)
+      DeleteFileQuietly(JoinPath(b.TempDir, name));
+  DeleteFileQuietly(b.MusicFile);
+  DeleteFileQuietly(b.PictureFile);
+  RemoveDirIfEmpty(b.TempDir);
+  // Back to the normal framed window.
+  if (windowState() & Qt::WindowFullScreen) setWindowState(windowState() & ~Qt::WindowFullScreen);
+  if (windowFlags() & Qt::FramelessWindowHint) setWindowFlag(Qt::FramelessWindowHint, false);
+}
+
+void TFormMain::ExitMenuClick() {
+  close();
+}
+
+void TFormMain::MediaPlayerNotify() {
+  if (b_->MusicOn && !sound_->MusicPlaying()) PlayMusic();
+}
+
+MsgResult TFormMain::ShowMessage(const std::string& text, MsgIcon icon, MsgButtons buttons) {
+  if (messageHook) return messageHook(text, icon, buttons);
+  QMessageBox::Icon qIcon = QMessageBox::Critical;
+  if (icon == MsgIcon::Question) qIcon = QMessageBox::Question;
+  if (icon == MsgIcon::Information) qIcon = QMessageBox::Information;
+  const QMessageBox::StandardButtons qButtons =
+      buttons == MsgButtons::YesNo ? QMessageBox::Yes | QMessageBox::No : QMessageBox::Ok;
+  QMessageBox box(qIcon, Text(str::kAppTitle), QString::fromStdString(text), qButtons, this);
+  box.setWindowModality(Qt::ApplicationModal);
+  const int answer = box.exec();
+  if (buttons == MsgButtons::Ok) return MsgResult::Ok;
+  return answer == QMessageBox::Yes ? MsgResult::Yes : MsgResult::No;
+}
+
+void TFormMain::SetHourglass(bool on) {
+  // A switch, not a stack: the game turns it on and off as one state.
+  if (on == hourglass_) return;
+  hourglass_ = on;
+  if (on)
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+  else
+    QApplication::restoreOverrideCursor();
+}
+
+void TFormMain::ConfineCursor(const Rect& r) {
+  confiner_.Confine(
+      *this, QRect(board_->mapToGlobal(QPoint(r.Left, r.Top)), QSize(r.Width(), r.Height())));
+}
+
+void TFormMain::ReleaseCursor() {
+  confiner_.Release();
+}
+
+int32_t TFormMain::ClientWidth() {
+  return board_->width();
+}
+
+int32_t TFormMain::ClientHeight() {
+  return board_->height() + statusBar_->height();
+}
+
+int32_t TFormMain::StatusBarHeight() {
+  return statusBar_->height();
+}
+
+void TFormMain::WindowUpdated(const Rect& r) {
+  // The window surface keeps what the game drew, so a deferred paint shows the same pixels;
+  // update() lets Qt merge the many small rectangles of a fast drag into one paint per pass
+  // of the event loop instead of painting (and flushing) once per rectangle.
+  board_->update(QRect(r.Left, r.Top, r.Width(), r.Height()));
+}
+
+void TFormMain::InvalidateWindow() {
+  paintPending_ = true;
+  board_->update();
+}
+
+void TFormMain::SetStatusText(int panel, const std::string& text) {
+  if (panel >= 0 && size_t(panel) < panels_.size())
+    panels_[size_t(panel)]->setText(QString::fromStdString(text));
+}
+
+void TFormMain::SetMenuChecked(MenuItem item, bool checked) {
+  Action(item)->setChecked(checked);
+}
+
+void TFormMain::SetMenuEnabled(MenuItem item, bool enabled) {
+  Action(item)->setEnabled(enabled);
+}
+
+void TFormMain::SetTimerEnabled(bool on) {
+  // start() on a running timer would restart its interval; enabling twice changes nothing.
+  if (!on)
+    timer_->stop();
+  else if (!timer_->isActive())
+    timer_->start();
+}
+
+uint32_t TFormMain::TickCount() {
+  return SystemTickCount();
+}
+
+void TFormMain::PlaySoundFile(const std::string& path) {
+  std::error_code error;
+  if (std::filesystem::is_regular_file(path, error)) sound_->PlayFile(path);
+}
+
+void TFormMain::PlaySolvedSound() {
+  sound_->PlaySolved();
+}
+
+void TFormMain::PlayMusic() {
+  if (b_->MusicOn && !b_->MusicFile.empty()) sound_->PlayMusic(b_->MusicFile);
+}
+
+void TFormMain::StopMusic() {
+  sound_->StopMusic();
+}
+
+void TFormMain::OpenAddress(const std::string& address) {
+  QDesktopServices::openUrl(QUrl(QString::fromStdString(address)));
+}
+
+void TFormMain::ProgressShow() {
+  if (progressView) progressView->Show();
+}
+
+bool TFormMain::ProgressVisible() {
+  return progressView && progressView->Visible();
+}
+
+void TFormMain::ProgressSetMax(int32_t max) {
+  if (progressView) progressView->SetMax(max);
+}
+
+void TFormMain::ProgressSetPosition(int32_t position) {
+  if (progressView) progressView->SetPosition(position);
+}
+
+int32_t TFormMain::ProgressPosition() {
+  return progressView ? progressView->Position() : 0;
+}
+
+int32_t TFormMain::ProgressMax() {
+  return progressView ? progressView->Max() : 0;
+}
+
+void TFormMain::ProgressEnableButton(bool enabled) {
+  if (progressView) progressView->EnableButton(enabled);
+}
+
+void TFormMain::ProcessMessages() {
+  QCoreApplication::processEvents();
+}
+
+void TFormMain::ThumbnailSetPicture(const Image24* picture) {
+  if (thumbnailView) thumbnailView->SetPicture(picture);
+}
+
+}  // namespace tessora

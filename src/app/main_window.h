@@ -1,0 +1,121 @@
+// The main window: owns the game's board state, shows the board, and is the game's user
+// interface (menus, status bar, timer, message boxes, sound).
+#pragma once
+
+#include <QMainWindow>
+
+#include <array>
+#include <functional>
+#include <memory>
+#include <string>
+
+#include "app/board_state.h"
+#include "app/companion_views.h"
+#include "app/cursor_confine.h"
+#include "media/sound_engine.h"
+#include "platform/platform.h"
+
+class QAction;
+class QLabel;
+class QStatusBar;
+class QTimer;
+
+namespace tessora {
+
+class BoardView;
+
+inline constexpr int kMenuItemCount = int(MenuItem::AboutMenu) + 1;
+
+class TFormMain : public QMainWindow, public Platform {
+  Q_OBJECT
+
+ public:
+  explicit TFormMain(QWidget* parent = nullptr);
+  ~TFormMain() override;
+
+  // Runs once, right after construction: the private temporary directory, the sound files,
+  // the first seed.
+  void FormCreate();
+
+  BoardState& Board() { return *b_; }
+  SoundEngine& Sound() { return *sound_; }
+  [[nodiscard]] QAction* Action(MenuItem item) const { return actions_[size_t(item)]; }
+  [[nodiscard]] QWidget* BoardWidget() const;
+
+  // The file carrying the puzzle package: the running program itself.
+  std::string packagePath;
+  // When set, answers message boxes instead of showing them.
+  std::function<MsgResult(const std::string&, MsgIcon, MsgButtons)> messageHook;
+  // The companion windows the game drives, when they exist; not owned.
+  ProgressView* progressView = nullptr;
+  ThumbnailView* thumbnailView = nullptr;
+
+  // The music reached its end: play it again while music is wanted.
+  void MediaPlayerNotify();
+
+  // Platform.
+  MsgResult ShowMessage(const std::string& text, MsgIcon icon, MsgButtons buttons) override;
+  void SetHourglass(bool on) override;
+  void ConfineCursor(const Rect& r) override;
+  void ReleaseCursor() override;
+  int32_t ClientWidth() override;
+  int32_t ClientHeight() override;
+  int32_t StatusBarHeight() override;
+  void WindowUpdated(const Rect& r) override;
+  void InvalidateWindow() override;
+  void SetStatusText(int panel, const std::string& text) override;
+  void SetMenuChecked(MenuItem item, bool checked) override;
+  void SetMenuEnabled(MenuItem item, bool enabled) override;
+  void SetTimerEnabled(bool on) override;
+  uint32_t TickCount() override;
+  void PlaySoundFile(const std::string& path) override;
+  void PlaySolvedSound() override;
+  void PlayMusic() override;
+  void StopMusic() override;
+  void OpenAddress(const std::string& address) override;
+  void ProgressShow() override;
+  bool ProgressVisible() override;
+  void ProgressSetMax(int32_t max) override;
+  void ProgressSetPosition(int32_t position) override;
+  int32_t ProgressPosition() override;
+  int32_t ProgressMax() override;
+  void ProgressEnableButton(bool enabled) override;
+  void ProcessMessages() override;
+  void ThumbnailSetPicture(const Image24* picture) override;
+
+ public slots:
+  void ExitMenuClick();
+
+ protected:
+  bool event(QEvent* e) override;
+  void showEvent(QShowEvent* e) override;
+  void closeEvent(QCloseEvent* e) override;
+
+ private:
+  friend class BoardView;
+
+  void BuildMenu();
+  void BuildStatusBar();
+  void FormShow();
+  [[nodiscard]] bool FormCloseQuery();
+  void FormClose();
+  void FitToWorkArea();
+  void BoardResized();
+  void PaintBoard(const QRegion& region);
+  // Runs a handler; an exception escaping it is shown and the program goes on.
+  void Guarded(const std::function<void()>& handler);
+
+  std::unique_ptr<BoardState> b_;
+  std::unique_ptr<SoundEngine> sound_;
+  std::array<QAction*, kMenuItemCount> actions_{};
+  std::array<QLabel*, 2> panels_{};
+  QStatusBar* statusBar_ = nullptr;
+  QTimer* timer_ = nullptr;
+  BoardView* board_ = nullptr;
+  CursorConfiner confiner_;
+  // The game's paint handler must run before the board is painted next.
+  bool paintPending_ = true;
+  bool hourglass_ = false;
+};
+
+}  // namespace tessora
