@@ -7,6 +7,8 @@
 
 #include "app/main_window.h"
 #include "platform/strings.h"
+#include "play/clock.h"
+#include "windows/progress.h"
 
 int main(int argc, char* argv[]) {
   QApplication app(argc, argv);
@@ -15,8 +17,18 @@ int main(int argc, char* argv[]) {
   try {
     tessora::TFormMain formMain;
     formMain.FormCreate();
+    // The progress window lives for the whole run, hidden until a game is built.
+    tessora::TFormProgress formProgress;
+    // Closing the main window ends the program, even while the progress window is up.
+    formProgress.setAttribute(Qt::WA_QuitOnClose, false);
+    formProgress.onClose = [&formMain] { tessora::StartClock(formMain.Board()); };
+    formProgress.openAddress = [&formMain](const std::string& address) {
+      formMain.OpenAddress(address);
+    };
+    formMain.progressView = &formProgress;
     formMain.showMaximized();
     QApplication::exec();
+    formMain.progressView = nullptr;
   } catch (const std::exception& e) {
     QMessageBox::critical(nullptr, title, QString::fromStdString(e.what()));
   }

@@ -3,6 +3,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QCloseEvent>
+#include <QColorDialog>
 #include <QDesktopServices>
 #include <QImage>
 #include <QKeySequence>
@@ -10,6 +11,7 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QMessageBox>
+#include <QMouseEvent>
 #include <QPaintEvent>
 #include <QPainter>
 #include <QScreen>
@@ -25,12 +27,17 @@
 #include <system_error>
 #include <utility>
 
+#include "app/commands.h"
+#include "build/picture_load.h"
 #include "package/package.h"
 #include "platform/resources.h"
 #include "platform/strings.h"
 #include "platform/system.h"
 #include "play/clock.h"
+#include "play/drag.h"
 #include "play/render.h"
+#include "windows/about.h"
+#include "windows/orgwnd.h"
 
 namespace tessora {
 
@@ -101,6 +108,27 @@ constexpr MenuRow kMenuRows[] = {
 
 }  // namespace
 
+static MouseButton ButtonOf(const QMouseEvent* e) {
+  switch (e->button()) {
+    case Qt::RightButton:
+      return MouseButton::Right;
+    case Qt::MiddleButton:
+      return MouseButton::Middle;
+    default:
+      return MouseButton::Left;
+  }
+}
+
+static KeyState KeysOf(const QMouseEvent* e) {
+  const Qt::KeyboardModifiers m = e->modifiers();
+  return KeyState{(m & Qt::ShiftModifier) != 0, (m & Qt::AltModifier) != 0,
+                  (m & Qt::ControlModifier) != 0};
+}
+
+static QPoint Pos(const QMouseEvent* e) {
+  return e->position().toPoint();
+}
+
 // The client area above the status bar. It shows only the window surface that the game
 // writes, so what the user sees is exactly what the game drew.
 class BoardView : public QWidget {
@@ -116,6 +144,20 @@ class BoardView : public QWidget {
  protected:
   void paintEvent(QPaintEvent* e) override {
     if (owner_) owner_->PaintBoard(e->region());
+  }
+  void mousePressEvent(QMouseEvent* e) override {
+    if (owner_)
+      owner_->Guarded(
+          [&] { FormMouseDown(*owner_->b_, ButtonOf(e), KeysOf(e), Pos(e).x(), Pos(e).y()); });
+  }
+  void mouseMoveEvent(QMouseEvent* e) override {
+    if (owner_)
+      owner_->Guarded([&] { FormMouseMove(*owner_->b_, KeysOf(e), Pos(e).x(), Pos(e).y()); });
+  }
+  void mouseReleaseEvent(QMouseEvent* e) override {
+    if (owner_)
+      owner_->Guarded(
+          [&] { FormMouseUp(*owner_->b_, ButtonOf(e), KeysOf(e), Pos(e).x(), Pos(e).y()); });
   }
   void resizeEvent(QResizeEvent* e) override {
     QWidget::resizeEvent(e);
@@ -145,7 +187,31 @@ TFormMain::TFormMain(QWidget* parent) : QMainWindow(parent) {
   connect(timer_, &QTimer::timeout, this, [this] { TimerTimer(*b_); });
   timer_->start();
 
-  connect(Action(MenuItem::ExitMenu), &QAction::triggered, this, &TFormMain::ExitMenuClick);
+  ConnectMenu();
+}
+
+void TFormMain::ConnectMenu() {
+  const std::pair<MenuItem, void (TFormMain::*)()> handlers[] = {
+      {MenuItem::NewGameMenu, &TFormMain::NewGameMenuClick},
+      {MenuItem::ExitMenu, &TFormMain::ExitMenuClick},
+      {MenuItem::RandomEdgeMenu, &TFormMain::RandomEdgeMenuClick},
+      {MenuItem::ArrangeGridMenu, &TFormMain::ArrangeGridMenuClick},
+      {MenuItem::RandomMenu, &TFormMain::RandomMenuClick},
+      {MenuItem::ShowThumbnailMenu, &TFormMain::ShowThumbnailMenuClick},
+      {MenuItem::ShoworiginalMenu, &TFormMain::ShoworiginalMenuClick},
+      {MenuItem::FullScreenMenu, &TFormMain::FullScreenMenuClick},
+      {MenuItem::SoundonMenu, &TFormMain::SoundonMenuClick},
+      {MenuItem::MusiconMenu, &TFormMain::MusiconMenuClick},
+      {MenuItem::SetBackgroundMenu, &TFormMain::SetBackgroundMenuClick},
+      {MenuItem::OrvaneHomePageMenu, &TFormMain::OrvaneHomePageMenuClick},
+      {MenuItem::TessoraHomePageMenu, &TFormMain::TessoraHomePageMenuClick},
+      {MenuItem::AboutMenu, &TFormMain::AboutMenuClick},
+  };
+  for (const auto& [item, handler] : handlers)
+    connect(Action(item), &QAction::triggered, this, [this, handler] {
+      // Check marks follow the game's flags, set by the handlers, never by a click alone.
+      Guarded([&] { (this->*handler)(); });
+    });
 }
 
 TFormMain::~TFormMain() {
@@ -263,6 +329,7 @@ void TFormMain::FormShow() {
   // Without our directory there is nowhere to unpack the picture: the board stays empty.
   if (b.TempDir.empty()) return;
   if (!ReadPackage(b, packagePath)) return;
+  NewGame(b, b.PictureFile);
   ComposeScene(b);
   InvalidateWindow();
 }
@@ -332,10 +399,105 @@ void TFormMain::FormClose() {
   // Back to the normal framed window.
   if (windowState() & Qt::WindowFullScreen) setWindowState(windowState() & ~Qt::WindowFullScreen);
   if (windowFlags() & Qt::FramelessWindowHint) setWindowFlag(Qt::FramelessWindowHint, false);
+  fullScreen_ = false;
 }
 
 void TFormMain::ExitMenuClick() {
   close();
+}
+
+void TFormMain::NewGameMenuClick() {
+  tessora::NewGameMenuClick(*b_);
+}
+void TFormMain::RandomEdgeMenuClick() {
+  tessora::RandomEdgeMenuClick(*b_);
+}
+void TFormMain::ArrangeGridMenuClick() {
+  tessora::ArrangeGridMenuClick(*b_);
+}
+void TFormMain::RandomMenuClick() {
+  tessora::RandomMenuClick(*b_);
+}
+void TFormMain::ShoworiginalMenuClick() {
+  tessora::ShoworiginalMenuClick(*b_);
+}
+void TFormMain::SoundonMenuClick() {
+  tessora::SoundonMenuClick(*b_);
+}
+void TFormMain::MusiconMenuClick() {
+  tessora::MusiconMenuClick(*b_);
+}
+void TFormMain::OrvaneHomePageMenuClick() {
+  tessora::OrvaneHomePageMenuClick(*b_);
+}
+void TFormMain::TessoraHomePageMenuClick() {
+  tessora::TessoraHomePageMenuClick(*b_);
+}
+
+void TFormMain::ShowThumbnailMenuClick() {
+  if (orgWindow_) {
+    TOrgWindow* window = orgWindow_;
+    CloseThumbnail();
+    delete window;
+    return;
+  }
+  orgWindow_ = new TOrgWindow(this);
+  thumbnailView = orgWindow_;
+  orgWindow_->onClosed = [this] {
+    // Its own close is still running: the window goes once that has finished.
+    TOrgWindow* window = orgWindow_;
+    CloseThumbnail();
+    if (window) window->deleteLater();
+  };
+  orgWindow_->SetPicture(b_->Picture.get());
+  orgWindow_->show();
+  activateWindow();
+  raise();
+  SetMenuChecked(MenuItem::ShowThumbnailMenu, true);
+}
+
+void TFormMain::CloseThumbnail() {
+  orgWindow_ = nullptr;
+  thumbnailView = nullptr;
+  SetMenuChecked(MenuItem::ShowThumbnailMenu, false);
+}
+
+void TFormMain::FullScreenMenuClick() {
+  SetHourglass(true);
+  if (fullScreen_) {
+    fullScreen_ = false;
+    setWindowFlag(Qt::FramelessWindowHint, false);
+    showNormal();
+    FitToWorkArea();
+  } else {
+    fullScreen_ = true;
+    // The fixed size of the framed window would keep it from covering the screen.
+    setMinimumSize(0, 0);
+    setMaximumSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
+    setWindowFlag(Qt::FramelessWindowHint, true);
+    showFullScreen();
+  }
+  SetHourglass(false);
+}
+
+void TFormMain::SetBackgroundMenuClick() {
+  std::optional<ColorRef> chosen;
+  if (colorHook) {
+    chosen = colorHook(b_->BackColor);
+  } else {
+    const Pixel p = PixelFromColor(b_->BackColor);
+    const QColor colour = QColorDialog::getColor(QColor::fromRgb(p & 0xFFFFFF), this);
+    if (colour.isValid())
+      chosen =
+          ColorRef(colour.red()) | ColorRef(colour.green()) << 8 | ColorRef(colour.blue()) << 16;
+  }
+  if (chosen) SetBackColor(*b_, *chosen);
+}
+
+void TFormMain::AboutMenuClick() {
+  TFormAbout about(this);
+  about.openAddress = [this](const std::string& address) { OpenAddress(address); };
+  about.exec();
 }
 
 void TFormMain::MediaPlayerNotify() {
@@ -474,7 +636,8 @@ void TFormMain::ProgressEnableButton(bool enabled) {
 }
 
 void TFormMain::ProcessMessages() {
-  QCoreApplication::processEvents();
+  // Paints the progress window; input waits until the game is built.
+  QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
 }
 
 void TFormMain::ThumbnailSetPicture(const Image24* picture) {

@@ -7,6 +7,7 @@
 #include <array>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "app/board_state.h"
@@ -23,6 +24,7 @@ class QTimer;
 namespace tessora {
 
 class BoardView;
+class TOrgWindow;
 
 inline constexpr int kMenuItemCount = int(MenuItem::AboutMenu) + 1;
 
@@ -84,7 +86,28 @@ class TFormMain : public QMainWindow, public Platform {
   void ThumbnailSetPicture(const Image24* picture) override;
 
  public slots:
+  void NewGameMenuClick();
   void ExitMenuClick();
+  void RandomEdgeMenuClick();
+  void ArrangeGridMenuClick();
+  void RandomMenuClick();
+  void ShowThumbnailMenuClick();
+  void ShoworiginalMenuClick();
+  void FullScreenMenuClick();
+  void SoundonMenuClick();
+  void MusiconMenuClick();
+  void SetBackgroundMenuClick();
+  void OrvaneHomePageMenuClick();
+  void TessoraHomePageMenuClick();
+  void AboutMenuClick();
+
+ public:
+  // The thumbnail window while it exists, else null.
+  [[nodiscard]] TOrgWindow* OrgWindow() const { return orgWindow_; }
+  // Whether the board covers the whole screen without a frame.
+  [[nodiscard]] bool FullScreen() const { return fullScreen_; }
+  // When set, answers the colour chooser instead of showing it (nothing: cancelled).
+  std::function<std::optional<ColorRef>(ColorRef)> colorHook;
 
  protected:
   bool event(QEvent* e) override;
@@ -101,6 +124,8 @@ class TFormMain : public QMainWindow, public Platform {
   void FormClose();
   void FitToWorkArea();
   void BoardResized();
+  void ConnectMenu();
+  void CloseThumbnail();
   void PaintBoard(const QRegion& region);
   // Runs a handler; an exception escaping it is shown and the program goes on.
   void Guarded(const std::function<void()>& handler);
@@ -116,6 +141,8 @@ class TFormMain : public QMainWindow, public Platform {
   // The game's paint handler must run before the board is painted next.
   bool paintPending_ = true;
   bool hourglass_ = false;
+  bool fullScreen_ = false;
+  TOrgWindow* orgWindow_ = nullptr;
 };
 
 }  // namespace tessora

@@ -30,6 +30,8 @@
 #include "platform/resources.h"
 #include "platform/strings.h"
 #include "platform/system.h"
+#include "support/jpeg_fixtures.h"
+#include "support/picture_files.h"
 
 namespace tessora {
 namespace {
@@ -53,8 +55,13 @@ std::string Bytes(std::initializer_list<int> values) {
 const std::string kMidi =
     "MThd" + Bytes({0, 0, 0, 6, 0, 0, 0, 1, 0, 0x60}) + "MTrk" + Bytes({0, 0, 0, 12}) +
     Bytes({0x00, 0x90, 0x3C, 0x40, 0x60, 0x80, 0x3C, 0x40, 0x00, 0xFF, 0x2F, 0x00});
-// Nothing decodes the picture at start-up here, only its bytes are unpacked.
-const std::string kPicture = Bytes({0xFF, 0xD8, 0xFF, 0xE0}) + "picture bytes";
+// A real picture: the first show builds a small game from it.
+std::string PictureBytes() {
+  std::vector<uint8_t> jpeg =
+      test::EncodeJpeg(test::GradientPicture(200, 150), test::JpegKind::Baseline);
+  return std::string(jpeg.begin(), jpeg.end());
+}
+const std::string kPicture = PictureBytes();
 
 struct PackageSpec {
   std::string music = kMidi;
@@ -331,8 +338,9 @@ TEST_F(MainWindowTest, FirstShowFitsTheWorkAreaAndSetsTheBoard) {
   EXPECT_EQ(window_->ClientWidth(), window_->width());
   EXPECT_EQ(window_->StatusBarHeight(), bar->height());
   EXPECT_EQ(window_->ClientHeight(), board->height() + bar->height());
-  EXPECT_EQ(Board().BoardWidth, window_->ClientWidth());
-  EXPECT_EQ(Board().BoardHeight, window_->ClientHeight());
+  // The first game's cutting has made the buffers for this client area.
+  EXPECT_EQ(Board().BoardWidth, window_->ClientWidth() + 1);
+  EXPECT_EQ(Board().BoardHeight, window_->ClientHeight() - window_->StatusBarHeight());
   ASSERT_NE(Board().ScratchBitmap, nullptr);
   EXPECT_EQ(Board().ScratchBitmap->Width(), 96);
   EXPECT_EQ(Board().ScratchBitmap->Height(), 96);
@@ -367,8 +375,16 @@ TEST_F(MainWindowTest, FirstShowReadsThePackage) {
   EXPECT_TRUE(window_->Action(MenuItem::RandomMenu)->isChecked());
   EXPECT_FALSE(window_->Action(MenuItem::RandomEdgeMenu)->isChecked());
   EXPECT_TRUE(window_->Action(MenuItem::MusiconMenu)->isEnabled());
-  // The board shows the package's colour.
-  EXPECT_EQ(BoardPixel(5, 5), qRgb(0x99, 0x66, 0x33));
+  // The game is built: 3 rows of 3 pieces at size class 2.
+  ASSERT_NE(b.Pieces, nullptr);
+  EXPECT_EQ(b.Pieces->size(), 9u);
+  EXPECT_FALSE(b.Finished);
+  auto* panel = window_->findChild<QLabel*>("Panel1");
+  ASSERT_NE(panel, nullptr);
+  EXPECT_EQ(panel->text().toStdString(), "3 x 3 (9 pieces)");
+  // The board shows the package's colour where no piece can lie (pieces are laid at least 10
+  // pixels from the right and bottom edges).
+  EXPECT_EQ(BoardPixel(window_->ClientWidth() - 5, 5), qRgb(0x99, 0x66, 0x33));
   EXPECT_EQ(BoardPixel(window_->ClientWidth() - 1, window_->BoardWidget()->height() - 1),
             qRgb(0x99, 0x66, 0x33));
 }
@@ -614,7 +630,10 @@ TEST_F(MainWindowTest, MusicPlaysOnlyWhenWantedAndLoopsAtItsEnd) {
   if (!window_->Sound().Available()) GTEST_SKIP() << "no audio device";
   if (!fs::exists("/usr/share/sounds/sf2/TimGM6mb.sf2")) GTEST_SKIP() << "no soundfont";
   BoardState& b = Board();
+  // The first game started the music.
+  EXPECT_TRUE(window_->Sound().MusicPlaying());
   b.MusicOn = false;
+  window_->StopMusic();
   window_->PlayMusic();
   EXPECT_FALSE(window_->Sound().MusicPlaying());
   window_->MediaPlayerNotify();
