@@ -145,28 +145,28 @@ class MainWindowTest : public testing::Test {
   }
 
   // A puzzle file: some program bytes, then the music, the picture and the trailer.
-  std::string MakePackage(const PackageSpec& spec = {}) {
+  std::string MakePackage(const PackageSpec& package = {}) {
     PackageTrailer t;
     t.SizeCode = 2;
     t.PictureBytes = int32_t(kPicture.size());
-    t.MusicBytes = int32_t(spec.music.size());
+    t.MusicBytes = int32_t(package.music.size());
     t.PictureIsBitmap = 0;
-    t.ArrangeMode = spec.arrange;
+    t.ArrangeMode = package.arrange;
     t.PictureScale = 100;
     t.RotationAllowed = 1;
-    t.GhostAllowed = spec.ghost ? 1 : 0;
-    t.ThumbnailAllowed = spec.thumbnail ? 1 : 0;
-    t.BackColor = spec.color;
+    t.GhostAllowed = package.ghost ? 1 : 0;
+    t.ThumbnailAllowed = package.thumbnail ? 1 : 0;
+    t.BackColor = package.color;
     auto trailer = SerializeTrailer(t);
     fs::path path = root_ / "puzzle";
-    WriteFile(path, "program bytes" + spec.music + kPicture +
+    WriteFile(path, "program bytes" + package.music + kPicture +
                         std::string(trailer.begin(), trailer.end()));
     return path.string();
   }
 
   // Creation and first show of a window carrying the given package.
-  void Start(const PackageSpec& spec = {}) {
-    window_->packagePath = MakePackage(spec);
+  void Start(const PackageSpec& package = {}) {
+    window_->packagePath = MakePackage(package);
     window_->FormCreate();
     window_->show();
   }
@@ -498,11 +498,11 @@ TEST_F(MainWindowTest, AnsweringNoKeepsTheWindowAndItsFiles) {
 
 TEST_F(MainWindowTest, AnsweringYesDeletesEveryFileAndClosesTheWindow) {
   const PackageSpec cases[] = {{}, {.music = ""}};
-  for (const PackageSpec& spec : cases) {
-    SCOPED_TRACE(spec.music.empty() ? "without music" : "with music");
+  for (const PackageSpec& package : cases) {
+    SCOPED_TRACE(package.music.empty() ? "without music" : "with music");
     window_ = std::make_unique<TFormMain>();
     window_->messageHook = [](const std::string&, MsgIcon, MsgButtons) { return MsgResult::Yes; };
-    Start(spec);
+    Start(package);
     ASSERT_FALSE(FilesInTmp().empty());
     EXPECT_TRUE(window_->close());
     EXPECT_FALSE(window_->isVisible());
