@@ -1,0 +1,262 @@
+# Helpers shared by the end-to-end scripts; sourced, never run on its own.
+# A script calls e2e_init "$@" first: it checks the arguments, runs the script again inside its
+# own X server (there is no window manager there), and sets player, packer, source_dir, work
+# (a private scratch directory, removed at the end) and shots (screenshots, kept on failure).
+
+e2e_dir=$(dirname "$(realpath "${BASH_SOURCE[0]}")")
+main_title='Tessora Christmas Edition'
+
+e2e_init() {
+  if [[ $# -ne 3 ]]; then
+    echo "usage: $0 <tessora> <tessora-pack> <source dir>" >&2
+    exit 2
+  fi
+  if [[ -z "${TESSORA_E2E_IN_XVFB:-}" ]]; then
+    local tool
+    for tool in xvfb-run xdotool xwininfo python3 /usr/bin/convert /usr/bin/import; do
+      command -v "$tool" >/dev/null || { echo "FAIL: $tool is not installed" >&2; exit 1; }
+    done
+    export TESSORA_E2E_IN_XVFB=1
+    exec xvfb-run -a -s '-screen 0 1280x800x24 -noreset' "$0" "$@"
+  fi
+  player=$(realpath "$1")
+  packer=$(realpath "$2")
+  # shellcheck disable=SC2034 # for scripts that read the source tree
+  source_dir=$(realpath "$3")
+  work=$(mktemp -d /tmp/tessora-e2e.XXXXXX)
+  shots="$work/shots"
+  mkdir "$shots"
+  app_pid=""
+  trap e2e_cleanup EXIT
+}
+
+e2e_cleanup() {
+  if [[ -n "$app_pid" ]] && kill -0 "$app_pid" 2>/dev/null; then kill "$app_pid" 2>/dev/null || true; fi
+  rm -rf "$work"
+}
+
+# fail MESSAGE: reports, keeps the screenshots and the program's output, and ends the script.
+fail() {
+  echo "FAIL: $*" >&2
+  if [[ -f "$work/app.log" && -s "$work/app.log" ]]; then
+    echo "--- program output ---" >&2
+    cat "$work/app.log" >&2
+  fi
+  local kept
+  kept=$(mktemp -d /tmp/tessora-e2e-failed.XXXXXX)
+  /usr/bin/import -window root "$shots/at-failure.png" 2>/dev/null || true
+  cp "$shots"/*.png "$kept/" 2>/dev/null || true
+  [[ -f "$work/app.log" ]] && cp "$work/app.log" "$kept/"
+  echo "screenshots kept in $kept" >&2
+  exit 1
+}
+
+# wait_until SECONDS WHAT COMMAND...: runs COMMAND until it succeeds; fails after SECONDS.
+wait_until() {
+  local seconds=$1 what=$2
+  shift 2
+  local deadline=$((SECONDS + seconds))
+  until "$@"; do
+    ((SECONDS < deadline)) || fail "timed out after ${seconds}s waiting for $what"
+    sleep 0.1
+  done
+}
+
+# --- pictures, packages, the program ----------------------------------------------------------
+
+# cell_picture OUT WIDTH HEIGHT COLS ROWS COLOUR...: a 24-bit BMP whose pieces are told apart
+# by colour: each piece's straight body (the 64-pixel square of an 80-pixel cell that no cut
+# line crosses) in its own colour, row by row; the strips the cut lines wind through in white.
+cell_picture() {
+  local out=$1 w=$2 h=$3 cols=$4 rows=$5
+  shift 5
+  local draw=() i j
+  for ((i = 0; i < rows; i++)); do
+    for ((j = 0; j < cols; j++)); do
+      draw+=(-fill "#$1" -draw "rectangle $((j * 80)),$((i * 80)) $((j * 80 + 63)),$((i * 80 + 63))")
+      shift
+    done
+  done
+  /usr/bin/convert -size "${w}x${h}" xc:white "${draw[@]}" -type TrueColor "BMP3:$out" ||
+    fail "could not make the picture $out"
+}
+
+# pack OUT OPTION...: a puzzle executable from the player under test.
+pack() {
+  local out=$1
+  shift
+  "$packer" --player "$player" --output "$out" "$@" >"$work/pack.log" 2>&1 ||
+    { cat "$work/pack.log" >&2; fail "tessora-pack could not make $out"; }
+}
+
+# start_app PUZZLE: runs the puzzle with a fresh TMPDIR ($work/tmp); SDL_AUDIODRIVER may be set
+# by the caller (dummy by default).
+start_app() {
+  rm -rf "$work/tmp"
+  mkdir "$work/tmp"
+  mkdir -p "$work/runtime"
+  chmod 700 "$work/runtime"
+  TMPDIR="$work/tmp" XDG_RUNTIME_DIR="$work/runtime" SDL_AUDIODRIVER="${SDL_AUDIODRIVER:-dummy}" \
+    "$1" >"$work/app.log" 2>&1 &
+  app_pid=$!
+}
+
+ended() { ! kill -0 "$app_pid" 2>/dev/null; }
+
+# --- windows ----------------------------------------------------------------------------------
+
+# geometry ID: "X Y WIDTH HEIGHT MAPSTATE" of a window, absolute.
+geometry() {
+  xwininfo -id "$1" 2>/dev/null | awk '
+    /Absolute upper-left X:/ { x = $4 } /Absolute upper-left Y:/ { y = $4 }
+    /Width:/ { w = $2 } /Height:/ { h = $2 } /Map State:/ { m = $3 }
+    END { if (w != "") print x, y, w, h, m }'
+}
+
+# The main window and the progress window share their title; the progress window has a fixed
+# size of 323 x 469.
+titled_windows() { xdotool search --name "^${main_title}\$" 2>/dev/null || true; }
+progress_window() {
+  local id
+  for id in $(titled_windows); do
+    read -r _ _ w h m <<<"$(geometry "$id")"
+    [[ "$w $h $m" == "323 469 IsViewable" ]] && { echo "$id"; return 0; }
+  done
+  return 1
+}
+main_window() {
+  local id
+  for id in $(titled_windows); do
+    read -r _ _ w h m <<<"$(geometry "$id")"
+    [[ "$m" == IsViewable && "$w $h" != "323 469" ]] && { echo "$id"; return 0; }
+  done
+  return 1
+}
+has_progress_window() { progress_window >/dev/null; }
+no_progress_window() { ! progress_window >/dev/null; }
+has_main_window() { main_window >/dev/null; }
+
+# Menus and message boxes are top-level windows titled "Tessora" (xdotool's search misses the
+# override-redirect menus, xwininfo lists them).
+visible_popups() {
+  local id
+  xwininfo -root -children 2>/dev/null | awk '$2 == "\"Tessora\":" { print $1 }' |
+    while read -r id; do
+      if xwininfo -id "$id" 2>/dev/null | grep -q IsViewable; then echo "$id"; fi
+    done
+}
+no_popup() { [[ -z "$(visible_popups)" ]]; }
+some_popup() { [[ -n "$(visible_popups)" ]]; }
+popup_other_than() { [[ -n "$(visible_popups | grep -vx "$1")" ]]; }
+has_focus() { [[ $(xdotool getwindowfocus 2>/dev/null) == $(($1)) ]]; }
+
+# focus_main: without a window manager the focus follows the pointer, which Qt does not count
+# as active; give the main window the focus so that it takes the keyboard.
+focus_main() {
+  local wid
+  wid=$(main_window) || fail "no main window to focus"
+  xdotool windowfocus --sync "$wid" || fail "could not focus the main window"
+  wait_until 20 "the main window to take the focus" has_focus "$wid"
+}
+
+# --- screenshots and pixels -------------------------------------------------------------------
+
+# shot NAME: a screenshot of the whole screen, $shots/NAME.png.
+shot() {
+  /usr/bin/import -window root "$shots/$1.png" 2>/dev/null || fail "could not take screenshot $1"
+}
+# px NAME COMMAND ARGS...: asks pixels.py about screenshot NAME.
+px() {
+  local name=$1
+  shift
+  python3 "$e2e_dir/pixels.py" "$shots/$name.png" "$@" || fail "pixel analysis of $name failed"
+}
+
+# --- the game ---------------------------------------------------------------------------------
+
+# The progress window's button, relative to the window: its label turns dark once enabled.
+button_label_dark() {
+  local id
+  id=$(progress_window) || return 1
+  read -r x y _ _ _ <<<"$(geometry "$id")"
+  shot progress
+  (($(px progress count-dark $((x + 60)) $((y + 438)) 200 21) > 20))
+}
+
+# start_game: waits for the progress window, presses its button once enabled, and waits until
+# the window has gone.
+start_game() {
+  wait_until 20 "the progress window" has_progress_window
+  wait_until 20 "the progress window's button to be enabled" button_label_dark
+  local id
+  id=$(progress_window) || fail "the progress window went away by itself"
+  read -r x y _ _ _ <<<"$(geometry "$id")"
+  pointer_to $((x + 160)) $((y + 448))
+  xdotool click 1
+  wait_until 20 "the progress window to close after its button" no_progress_window
+}
+
+# pointer_to X Y: moves the pointer and waits until it is there (xdotool's --sync would wait
+# for a motion that never comes when the pointer is there already).
+pointer_to() {
+  local at
+  at=$(xdotool getmouselocation 2>/dev/null | awk '{ print $1, $2 }')
+  [[ $at == "x:$1 y:$2" ]] || xdotool mousemove --sync "$1" "$2"
+}
+
+# drag X1 Y1 X2 Y2: presses at the first screen point, moves in steps, releases at the
+# second.
+drag() {
+  local x1=$1 y1=$2 x2=$3 y2=$4 i steps=8
+  pointer_to "$x1" "$y1"
+  sleep 0.1
+  xdotool mousedown 1
+  sleep 0.1
+  for ((i = 1; i <= steps; i++)); do
+    xdotool mousemove $((x1 + (x2 - x1) * i / steps)) $((y1 + (y2 - y1) * i / steps))
+    sleep 0.05
+  done
+  sleep 0.2
+  xdotool mouseup 1
+  sleep 0.3
+}
+
+# ask_to_quit: Game > Exit from the keyboard; returns once the question has the focus.
+ask_to_quit() {
+  wait_until 20 "no menu or message box" no_popup
+  focus_main
+  xdotool key alt+g
+  wait_until 20 "the Game menu to open" some_popup
+  local menu box
+  menu=$(visible_popups | head -1)
+  xdotool key x
+  wait_until 20 "the quit question after Game > Exit" popup_other_than "$menu"
+  box=$(visible_popups | grep -vx "$menu" | head -1)
+  wait_until 20 "the quit question to get the focus" has_focus "$box"
+}
+
+# quit_app: quits through the menu answering Yes; checks the exit status and that TMPDIR is
+# empty afterwards.
+quit_app() {
+  ask_to_quit
+  xdotool key y
+  wait_until 20 "the program to end after Yes" ended
+  local status=0
+  wait "$app_pid" || status=$?
+  app_pid=""
+  [[ $status -eq 0 ]] || fail "the program ended with status $status"
+  local left
+  left=$(find "$work/tmp" -mindepth 1)
+  [[ -z "$left" ]] || fail "left behind in TMPDIR: $left"
+}
+
+# menu_command MENU_KEY ITEM_KEY: opens a menu with Alt+MENU_KEY and picks the item by its
+# underlined letter.
+menu_command() {
+  wait_until 20 "no menu or message box before alt+$1 $2" no_popup
+  focus_main
+  xdotool key "alt+$1"
+  wait_until 20 "the menu of alt+$1 to open" some_popup
+  xdotool key "$2"
+  wait_until 20 "the menu of alt+$1 to close after $2" no_popup
+}

@@ -1,0 +1,116 @@
+#!/usr/bin/env python3
+"""Pixel questions about a screenshot, for the end-to-end scripts.
+
+Usage: pixels.py SHOT COMMAND ARGS...
+  pixel X Y                        the colour at X,Y as rrggbb
+  count-other RRGGBB X Y W H [TOL [STEP]]
+                                   pixels in the rectangle that are not near the colour
+  count-near RRGGBB X Y W H [TOL [STEP]]
+                                   pixels in the rectangle near the colour
+  count-diff OTHER X Y W H [TOL [STEP]]
+                                   pixels in the rectangle that differ from screenshot OTHER
+                                   (a file name beside SHOT)
+  count-dark X Y W H               pixels darker than mid grey in every channel
+  bbox RRGGBB X Y W H [TOL]        the bounding box "X0 Y0 X1 Y1" (inclusive) of the pixels in the
+                                   rectangle near the colour, or "none"
+  first-row RRGGBB X               the first row whose pixel in column X is near the colour
+  first-other RRGGBB X Y DX DY     walking from X,Y in steps DX,DY: the first point that is not
+                                   near the colour, as "X Y" (or "none")
+Rectangles are clipped to the picture; STEP > 1 samples every STEP-th pixel of every STEP-th
+row, for large areas. Near means within TOL (default 40) in every channel.
+"""
+
+import os
+import subprocess
+import sys
+
+
+class Shot:
+    def __init__(self, path):
+        # Scripts ask several questions about one screenshot: convert it once.
+        cache = path + ".ppm"
+        if os.path.exists(cache) and os.path.getmtime(cache) >= os.path.getmtime(path):
+            with open(cache, "rb") as f:
+                ppm = f.read()
+        else:
+            ppm = subprocess.run(["/usr/bin/convert", path, "-depth", "8", "ppm:-"],
+                                 check=True, stdout=subprocess.PIPE).stdout
+            with open(cache, "wb") as f:
+                f.write(ppm)
+        # P6 header: magic, width, height, maxval, each after whitespace (no comments from IM).
+        fields = ppm.split(maxsplit=4)
+        if fields[0] != b"P6" or fields[3] != b"255":
+            raise SystemExit(f"{path}: not an 8-bit PPM")
+        self.width, self.height = int(fields[1]), int(fields[2])
+        self.data = fields[4]
+
+    def at(self, x, y):
+        i = (y * self.width + x) * 3
+        return self.data[i], self.data[i + 1], self.data[i + 2]
+
+    def points(self, x, y, w, h, step=1):
+        for yy in range(max(y, 0), min(y + h, self.height), step):
+            for xx in range(max(x, 0), min(x + w, self.width), step):
+                yield xx, yy
+
+    def inside(self, x, y):
+        return 0 <= x < self.width and 0 <= y < self.height
+
+
+def parse_colour(text):
+    text = text.lstrip("#")
+    return int(text[0:2], 16), int(text[2:4], 16), int(text[4:6], 16)
+
+
+def near(a, b, tol):
+    return all(abs(p - q) <= tol for p, q in zip(a, b))
+
+
+def main(argv):
+    shot = Shot(argv[1])
+    cmd, args = argv[2], argv[3:]
+    if cmd == "pixel":
+        print("%02x%02x%02x" % shot.at(int(args[0]), int(args[1])))
+    elif cmd in ("count-other", "count-near"):
+        colour = parse_colour(args[0])
+        x, y, w, h = map(int, args[1:5])
+        tol = int(args[5]) if len(args) > 5 else 40
+        step = int(args[6]) if len(args) > 6 else 1
+        want = cmd == "count-near"
+        print(sum(1 for p in shot.points(x, y, w, h, step) if near(shot.at(*p), colour, tol) == want))
+    elif cmd == "count-diff":
+        other = Shot(os.path.join(os.path.dirname(argv[1]), args[0]))
+        x, y, w, h = map(int, args[1:5])
+        tol = int(args[5]) if len(args) > 5 else 40
+        step = int(args[6]) if len(args) > 6 else 1
+        print(sum(1 for p in shot.points(x, y, w, h, step)
+                  if not near(shot.at(*p), other.at(*p), tol)))
+    elif cmd == "count-dark":
+        x, y, w, h = map(int, args[0:4])
+        print(sum(1 for p in shot.points(x, y, w, h) if max(shot.at(*p)) < 128))
+    elif cmd == "bbox":
+        colour = parse_colour(args[0])
+        x, y, w, h = map(int, args[1:5])
+        tol = int(args[5]) if len(args) > 5 else 40
+        found = [p for p in shot.points(x, y, w, h) if near(shot.at(*p), colour, tol)]
+        if found:
+            xs, ys = [p[0] for p in found], [p[1] for p in found]
+            print(min(xs), min(ys), max(xs), max(ys))
+        else:
+            print("none")
+    elif cmd == "first-row":
+        colour, x = parse_colour(args[0]), int(args[1])
+        rows = [y for y in range(shot.height) if near(shot.at(x, y), colour, 40)]
+        print(rows[0] if rows else "none")
+    elif cmd == "first-other":
+        colour = parse_colour(args[0])
+        x, y, dx, dy = map(int, args[1:5])
+        while shot.inside(x, y) and near(shot.at(x, y), colour, 40):
+            x, y = x + dx, y + dy
+        print(f"{x} {y}" if shot.inside(x, y) else "none")
+    else:
+        raise SystemExit(f"unknown command {cmd}")
+
+
+if __name__ == "__main__":
+    main(sys.argv)
