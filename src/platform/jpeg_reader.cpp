@@ -14,8 +14,10 @@
 namespace tessora {
 namespace {
 
-// Real encoders write a few dozen scans at most; each scan costs a pass over the whole picture.
-constexpr int kMaxScans = 500;
+// Real encoders write a few dozen scans at most. Each scan costs a pass over the whole picture,
+// so a large picture may have fewer: a few kilobytes of scans must not buy seconds of work.
+constexpr int64_t kMaxScans = 500;
+constexpr int64_t kMaxScanPixels = 50 * kMaxPicturePixels;
 
 // Thrown out of libjpeg's callbacks; libjpeg-turbo unwinds cleanly.
 struct JpegFailure {};
@@ -40,7 +42,11 @@ void EmitMessage(j_common_ptr cinfo, int level) {
 }
 
 void CheckProgress(j_common_ptr cinfo) {
-  if (reinterpret_cast<j_decompress_ptr>(cinfo)->input_scan_number > kMaxScans) throw JpegFailure{};
+  const auto* d = reinterpret_cast<j_decompress_ptr>(cinfo);
+  const int64_t scans = d->input_scan_number;
+  if (scans > kMaxScans ||
+      scans * int64_t(d->image_width) * int64_t(d->image_height) > kMaxScanPixels)
+    throw JpegFailure{};
 }
 
 class DecompressGuard {

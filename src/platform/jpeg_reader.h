@@ -8,8 +8,9 @@
 // a picture larger than the picture limits (checked from the header, before decoding), a file
 // whose data end before the picture is complete, also when the cut-off data are closed by an end
 // marker (libjpeg would only warn and fill the rest with grey), and a progressive file with an
-// absurd number of scans. Other warnings (such as stray bytes between segments) are ignored. No
-// warning is printed.
+// absurd number of scans: more than 500, or more than the work of 50 scans of the largest
+// picture allowed (scans x pixels above 50 x kMaxPicturePixels). Other warnings (such as stray
+// bytes between segments) are ignored. No warning is printed.
 #pragma once
 
 #include <cstdint>
