@@ -27,11 +27,23 @@ void CopyCell(const Image24& src, int32_t sx, int32_t sy, Image24& dst, int32_t 
   }
 }
 
+// Fade with the division by 3 as a multiplication that the compiler can run on many bytes at
+// once: v / 3 == (v * 171) >> 9 for every byte value.
+constexpr uint8_t FadeFast(uint8_t v) {
+  return uint8_t(85 + ((uint32_t(v) * 171u) >> 9));
+}
+constexpr bool FadeFastHolds() {
+  for (int v = 0; v < 256; ++v)
+    if (FadeFast(uint8_t(v)) != Fade(uint8_t(v))) return false;
+  return true;
+}
+static_assert(FadeFastHolds());
+
 void FadeImage(Image24& image) {
-  for (int32_t y = 0; y < image.Height(); ++y) {
-    uint8_t* row = image.Row(y);
-    for (size_t i = 0; i < image.Stride(); ++i) row[i] = Fade(row[i]);
-  }
+  uint8_t* data = image.Data();
+  const size_t bytes = image.Stride() * size_t(image.Height());
+  for (size_t i = 0; i < bytes; ++i)
+    data[i] = FadeFast(data[i]);
 }
 
 }  // namespace
@@ -55,8 +67,8 @@ bool CutPicture(BoardState& b) {
   b.Ui->ProcessMessages();
 
   const int32_t C = b.CellSize, T = b.TabSize, P = b.Pitch();
-  b.PieceImage = std::make_unique<Image24>(*b.Picture);
-  b.PieceImage->SetSize(b.Cols * C, b.Rows * C);
+  // The picture at the size of the grid of cells, as a copy resized would be.
+  b.PieceImage = std::make_unique<Image24>(CropTopLeft(*b.Picture, b.Cols * C, b.Rows * C));
 
   for (int32_t i = 0; i < b.Rows; ++i) {
     for (int32_t j = 0; j < b.Cols; ++j) {
@@ -110,7 +122,10 @@ bool CutPicture(BoardState& b) {
   }
 
   const int32_t gw = b.Cols * P - b.RightTrim, gh = b.Rows * P - b.BottomTrim;
-  *b.GhostImage = CropTopLeft(*b.Picture, gw, gh);
+  if (gw == b.Picture->Width() && gh == b.Picture->Height())
+    *b.GhostImage = *b.Picture;  // into the ghost's own memory when it has the size
+  else
+    *b.GhostImage = CropTopLeft(*b.Picture, gw, gh);
   *b.Picture = StretchNearest(*b.GhostImage, gw / 2, gh / 2);
   FadeImage(*b.GhostImage);
 
@@ -121,7 +136,12 @@ bool CutPicture(BoardState& b) {
     case 3: ArrangeAtEdge(b); break;
     default: break;
   }
-  ComposeScene(b);
+  // Every arrangement ends by composing the board from this very state; composing it again
+  // would give the same pixels, so only the window is told again.
+  if (b.ArrangeMode >= 1 && b.ArrangeMode <= 3)
+    b.Ui->InvalidateWindow();
+  else
+    ComposeScene(b);
   b.Ui->ProgressEnableButton(true);
   return true;
 }

@@ -65,12 +65,18 @@ bool LoadPicture(BoardState& b, const std::string& path) {
   }
   b.PictureWidth = int32_t(w);
   b.PictureHeight = int32_t(h);
-  b.Picture = std::make_unique<Image24>(StretchNearest(*loaded, b.PictureWidth, b.PictureHeight));
+  // At its own size the decoded picture is taken over as it is.
+  if (loaded->Width() == b.PictureWidth && loaded->Height() == b.PictureHeight)
+    b.Picture = std::make_unique<Image24>(std::move(*loaded));
+  else
+    b.Picture =
+        std::make_unique<Image24>(StretchNearest(*loaded, b.PictureWidth, b.PictureHeight));
   loaded.reset();
 
   if (!LayOutGrid(b)) return false;
   b.Finished = false;
-  *b.Picture = CropTopLeft(*b.Picture, b.PictureWidth, b.PictureHeight);
+  if (b.Picture->Width() != b.PictureWidth || b.Picture->Height() != b.PictureHeight)
+    *b.Picture = CropTopLeft(*b.Picture, b.PictureWidth, b.PictureHeight);
   b.GhostImage = std::make_unique<Image24>(*b.Picture);
 
   bool ok = CutPicture(b);

@@ -1,6 +1,7 @@
 #include "build/puzzle.h"
 
 #include <algorithm>
+#include <cstring>
 #include <vector>
 
 #include "build/edge_resources.h"
@@ -28,21 +29,58 @@ class ShadeMap {
   std::vector<uint8_t> index_;
 };
 
+// Makes black the pixels of a mask row from pixel first on whose bits are set in bits (the first
+// pixel in bit 63); only bytes with such pixels are touched.
+void ClearMaskBits(uint8_t* row, int32_t first, uint64_t bits) {
+  uint8_t* p = row + (first >> 3);
+  const int shift = first & 7;
+  uint64_t head = bits >> shift;
+  for (int k = 0; k < 8 && head != 0; ++k, head <<= 8)
+    if (const uint8_t b = uint8_t(head >> 56)) p[k] = uint8_t(p[k] & ~b);
+  if (shift != 0)
+    if (const uint8_t b = uint8_t(bits << (64 - shift) >> 56)) p[8] = uint8_t(p[8] & ~b);
+}
+
 // Combines an edge strip and its bevel drawing at (ax, ay) over an area of w x h.
 void CombineEdge(MonoBitmap& mask, ShadeMap* shade, int32_t ax, int32_t ay, int32_t w, int32_t h,
                  int maskId) {
   const EdgeStrip& edge = EdgeResource(maskId);
   const EdgeStrip* bevel = shade ? &EdgeResource(maskId + 100) : nullptr;
-  w = std::min(w, edge.Width);
-  h = std::min(h, edge.Height);
-  for (int32_t y = 0; y < h; ++y)
-    for (int32_t x = 0; x < w; ++x) {
-      int32_t mx = ax + x, my = ay + y;
-      if (mx < 0 || my < 0 || mx >= mask.Width() || my >= mask.Height()) continue;
-      if (edge.At(x, y) == 0) mask.Set(mx, my, false);
-      if (bevel && x < bevel->Width && y < bevel->Height)
-        shade->At(mx, my) = uint8_t(shade->At(mx, my) & bevel->At(x, y));
+  // The part of the strip that lands on the mask (the shade map has the mask's size).
+  const int32_t x0 = std::max(0, -ax), y0 = std::max(0, -ay);
+  const int32_t x1 = std::min({w, edge.Width, mask.Width() - ax});
+  const int32_t y1 = std::min({h, edge.Height, mask.Height() - ay});
+  // The bevel drawing may be smaller than the strip.
+  const int32_t bx1 = bevel ? std::min(x1, bevel->Width) : x0;
+  for (int32_t y = y0; y < y1; ++y) {
+    const int32_t my = ay + y;
+    uint8_t* maskRow = mask.Row(my);
+    const uint8_t* edgeRow = &edge.Index[size_t(y) * size_t(edge.Width)];
+    // The strip's black pixels gathered into words first: no branch on every pixel.
+    for (int32_t x = x0; x < x1; x += kMonoBitsMax) {
+      const int32_t n = std::min(kMonoBitsMax, x1 - x);
+      uint64_t black = 0;
+      for (int32_t k = 0; k < n; ++k)
+        black |= uint64_t(edgeRow[x + k] == 0) << (63 - k);
+      ClearMaskBits(maskRow, ax + x, black);
     }
+    if (bevel && y < bevel->Height && x0 < bx1) {
+      const uint8_t* bevelRow = &bevel->Index[size_t(y) * size_t(bevel->Width)];
+      uint8_t* shadeRow = &shade->At(0, my);
+      for (int32_t x = x0; x < bx1; ++x)
+        shadeRow[ax + x] = uint8_t(shadeRow[ax + x] & bevelRow[x]);
+    }
+  }
+}
+
+// Whether any of the eight codes at p, taken modulo 8, lightens or darkens.
+inline bool HasBevelCode(const uint8_t* p) {
+  uint64_t v;
+  std::memcpy(&v, p, 8);
+  v &= 0x0707070707070707ull;
+  constexpr uint64_t kOnes = 0x0101010101010101ull, kHighs = 0x8080808080808080ull;
+  auto hasZeroByte = [](uint64_t x) { return ((x - kOnes) & ~x & kHighs) != 0; };
+  return hasZeroByte(v ^ kLighten * kOnes) || hasZeroByte(v ^ kDarken * kOnes);
 }
 
 inline uint8_t Lighten(uint8_t c) { return c <= 205 ? uint8_t(c + 50) : 255; }
@@ -103,24 +141,38 @@ void BuildShape(TPuzzle& piece, const Rect& bodyRect, Image24& pieceImage, int32
 
   // Bake the bevel into the cell and whiten the cell off the piece.
   const int32_t x0 = piece.Col * w, y0 = piece.Row * h;
-  for (int32_t i = 0; i < h; ++i) {
-    const int32_t y = y0 + i;
-    if (y < 0 || y >= pieceImage.Height()) continue;
-    uint8_t* row = pieceImage.Row(y);
-    for (int32_t j = 0; j < w; ++j) {
-      const int32_t x = x0 + j;
-      if (x < 0 || x >= pieceImage.Width()) continue;
-      uint8_t* px = row + size_t(x) * 3;
-      switch (sm ? sm->At(j, i) & 7 : 0) {
-        case kLighten:
-          for (int c = 0; c < 3; ++c) px[c] = Lighten(px[c]);
-          break;
-        case kDarken:
-          for (int c = 0; c < 3; ++c) px[c] = Darken(px[c]);
-          break;
-        default: break;
+  // The part of the cell that lies inside the picture.
+  const int32_t j0 = std::max(0, -x0), j1 = std::min(w, pieceImage.Width() - x0);
+  const int32_t i0 = std::max(0, -y0), i1 = std::min(h, pieceImage.Height() - y0);
+  for (int32_t i = i0; i < i1; ++i) {
+    uint8_t* row = pieceImage.Row(y0 + i);
+    if (sm) {
+      const uint8_t* codes = &sm->At(0, i);
+      // Most of a cell has no bevel: eight codes are passed over at once when none of them
+      // lightens or darkens.
+      for (int32_t j = j0; j < j1; j += 8) {
+        if (j + 8 <= j1 && !HasBevelCode(codes + j)) continue;
+        for (int32_t k = j; k < std::min(j + 8, j1); ++k) {
+          const int code = codes[k] & 7;
+          if (code != kLighten && code != kDarken) continue;
+          uint8_t* px = row + size_t(x0 + k) * 3;
+          for (int c = 0; c < 3; ++c)
+            px[c] = code == kLighten ? Lighten(px[c]) : Darken(px[c]);
+        }
       }
-      if (piece.Mask.IsWhite(j, i)) px[0] = px[1] = px[2] = 255;
+    }
+    // Off the piece (white in the mask) the cell turns white, bevel or not.
+    for (int32_t j = j0; j < j1; j += kMonoBitsMax) {
+      const int32_t n = std::min(kMonoBitsMax, j1 - j);
+      ForEachBitRun(piece.Mask.RowBits(i, j, n), [&](int start, int length) {
+        // Runs are short: a pixel at a time, four bytes of which the next pixel overwrites the
+        // last, beats a string instruction's start-up.
+        constexpr uint32_t kWhite4 = ~uint32_t(0);
+        uint8_t* px = row + size_t(x0 + j + start) * 3;
+        for (int k = 0; k + 1 < length; ++k, px += 3)
+          std::memcpy(px, &kWhite4, 4);
+        std::memcpy(px, &kWhite4, 3);
+      });
     }
   }
 }

@@ -5,15 +5,29 @@
 
 namespace tessora {
 
+namespace {
+
+// The pixels of a width x height picture (sizes not negative) holding the top-left part of src
+// that fits, black elsewhere; every byte is written once.
+std::vector<uint8_t> TopLeftPixels(const Image24& src, int32_t width, int32_t height) {
+  std::vector<uint8_t> data;
+  data.reserve(size_t(width) * 3 * size_t(height));
+  const int32_t keepW = std::min(width, src.Width()), keepH = std::min(height, src.Height());
+  for (int32_t y = 0; y < keepH; ++y) {
+    data.insert(data.end(), src.Row(y), src.Row(y) + size_t(keepW) * 3);
+    data.insert(data.end(), size_t(width - keepW) * 3, uint8_t(0));
+  }
+  data.insert(data.end(), size_t(width) * 3 * size_t(height - keepH), uint8_t(0));
+  return data;
+}
+
+}  // namespace
+
 void Image24::SetSize(int32_t width, int32_t height) {
   width = std::max(width, 0);
   height = std::max(height, 0);
   if (width == width_ && height == height_) return;
-  std::vector<uint8_t> data(size_t(width) * 3 * size_t(height), 0);
-  int32_t keepW = std::min(width, width_), keepH = std::min(height, height_);
-  for (int32_t y = 0; y < keepH; ++y)
-    std::memcpy(data.data() + size_t(y) * size_t(width) * 3, Row(y), size_t(keepW) * 3);
-  data_ = std::move(data);
+  data_ = TopLeftPixels(*this, width, height);
   width_ = width;
   height_ = height;
 }
@@ -33,6 +47,8 @@ void Image24::SetPixel(int32_t x, int32_t y, Pixel p) {
 }
 
 Image24 StretchNearest(const Image24& src, int32_t width, int32_t height) {
+  // At the same size every pixel is its own source.
+  if (width == src.Width() && height == src.Height() && !src.IsEmpty()) return src;
   Image24 out(width, height);
   if (out.IsEmpty() || src.IsEmpty()) return out;
   std::vector<int32_t> srcX(size_t(out.Width()));
@@ -48,10 +64,10 @@ Image24 StretchNearest(const Image24& src, int32_t width, int32_t height) {
 }
 
 Image24 CropTopLeft(const Image24& src, int32_t width, int32_t height) {
-  Image24 out(width, height);
-  int32_t w = std::min(out.Width(), src.Width()), h = std::min(out.Height(), src.Height());
-  for (int32_t y = 0; y < h; ++y)
-    std::memcpy(out.Row(y), src.Row(y), size_t(w) * 3);
+  Image24 out;
+  out.width_ = std::max(width, 0);
+  out.height_ = std::max(height, 0);
+  out.data_ = TopLeftPixels(src, out.width_, out.height_);
   return out;
 }
 

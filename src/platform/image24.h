@@ -34,6 +34,7 @@ class Image24 {
   void SetPixel(int32_t x, int32_t y, Pixel p);
 
   friend bool operator==(const Image24&, const Image24&) = default;
+  friend Image24 CropTopLeft(const Image24& src, int32_t width, int32_t height);
 
  private:
   int32_t width_ = 0;

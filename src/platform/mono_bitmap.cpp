@@ -23,9 +23,20 @@ void MonoBitmap::ClearPadding() {
 
 void MonoBitmap::Fill(const Rect& r, bool white) {
   Rect c = r.Intersected(Rect{0, 0, width_, height_});
-  for (int32_t y = c.Top; y < c.Bottom; ++y)
-    for (int32_t x = c.Left; x < c.Right; ++x)
-      Set(x, y, white);
+  for (int32_t y = c.Top; y < c.Bottom; ++y) {
+    uint8_t* row = Row(y);
+    // A byte's worth of bits at a time.
+    for (int32_t x = c.Left; x < c.Right;) {
+      const int32_t skip = x & 7;
+      const int32_t n = std::min(8 - skip, c.Right - x);
+      const uint8_t bits = uint8_t(((1u << n) - 1) << (8 - skip - n));
+      if (white)
+        row[x >> 3] |= bits;
+      else
+        row[x >> 3] = uint8_t(row[x >> 3] & ~bits);
+      x += n;
+    }
+  }
 }
 
 void MonoBitmap::AndFrom(int32_t dx, int32_t dy, int32_t w, int32_t h, const MonoBitmap& src,
@@ -44,8 +55,13 @@ void MonoBitmap::AssignInverse(const MonoBitmap& src) {
   height_ = src.height_;
   rowBytes_ = src.rowBytes_;
   bits_.resize(src.bits_.size());
-  for (size_t i = 0; i < bits_.size(); ++i)
-    bits_[i] = uint8_t(~src.bits_[i]);
+  // Through plain pointers: byte stores through the vector could change the vector itself, as
+  // far as the compiler knows, which would keep it from inverting many bytes at once.
+  uint8_t* to = bits_.data();
+  const uint8_t* from = src.bits_.data();
+  const size_t n = bits_.size();
+  for (size_t i = 0; i < n; ++i)
+    to[i] = uint8_t(~from[i]);
   ClearPadding();
 }
 

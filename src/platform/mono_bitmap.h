@@ -1,7 +1,9 @@
 // A monochrome bitmap: one bit per pixel, most significant bit leftmost, 0 = black, 1 = white.
 #pragma once
 
+#include <bit>
 #include <cstdint>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -38,6 +40,9 @@ class MonoBitmap {
       Row(y)[x >> 3] = uint8_t(Row(y)[x >> 3] & ~bit);
   }
 
+  // MonoBits (below) of row y, read as one word where the bitmap's storage allows.
+  [[nodiscard]] uint64_t RowBits(int32_t y, int32_t first, int32_t n) const;
+
   // Fills r (clipped) with white or black.
   void Fill(const Rect& r, bool white);
   // Each pixel of the w x h area at (dx, dy) := pixel AND src pixel at the same offset from
@@ -59,5 +64,50 @@ class MonoBitmap {
   int32_t rowBytes_ = 0;
   std::vector<uint8_t> bits_;
 };
+
+// The most pixels MonoBits reads at once.
+inline constexpr int32_t kMonoBitsMax = 56;
+
+// n pixels (1 to kMonoBitsMax) of a bitmap row from pixel first on, which must lie inside the
+// bitmap: the leftmost in bit 63, the others below it, zeros after the last. Raster operations
+// work on these words instead of testing every pixel.
+inline uint64_t MonoBits(const uint8_t* row, int32_t first, int32_t n) {
+  const int32_t from = first >> 3, to = (first + n - 1) >> 3;
+  uint64_t v = 0;
+  for (int32_t i = from; i <= to; ++i)
+    v = v << 8 | row[i];
+  v <<= 64 - 8 * (to - from + 1);
+  v <<= first & 7;
+  return v & ~(~uint64_t(0) >> n);
+}
+
+inline uint64_t MonoBitmap::RowBits(int32_t y, int32_t first, int32_t n) const {
+  const size_t at = size_t(y) * size_t(rowBytes_) + size_t(first >> 3);
+  if constexpr (std::endian::native == std::endian::little) {
+    // The eight bytes from the first one, when they lie in the storage; bytes of the next row
+    // fall outside the n bits kept.
+    if (at + 8 <= bits_.size()) {
+      uint64_t v;
+      std::memcpy(&v, bits_.data() + at, 8);
+      v = __builtin_bswap64(v) << (first & 7);
+      return v & ~(~uint64_t(0) >> n);
+    }
+  }
+  return MonoBits(Row(y), first, n);
+}
+
+// Calls f(start, length) for every run of 1 bits in bits, from bit 63 down; start counts from
+// bit 63.
+template <typename F>
+void ForEachBitRun(uint64_t bits, F&& f) {
+  while (bits != 0) {
+    const int start = __builtin_clzll(bits);
+    const uint64_t rest = ~(bits << start);
+    const int length = rest == 0 ? 64 - start : __builtin_clzll(rest);
+    f(start, length);
+    const int end = start + length;
+    bits = end >= 64 ? 0 : bits & (~uint64_t(0) >> end);
+  }
+}
 
 }  // namespace tessora

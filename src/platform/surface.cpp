@@ -68,8 +68,15 @@ void Surface::CopyFrom(int32_t dx, int32_t dy, int32_t w, int32_t h, const MonoB
   if (!ClipBlit(b, width_, height_, src.Width(), src.Height())) return;
   for (int32_t y = 0; y < b.h; ++y) {
     Pixel* d = Row(b.dy + y) + b.dx;
-    for (int32_t x = 0; x < b.w; ++x)
-      d[x] = src.IsWhite(b.sx + x, b.sy + y) ? kWhite : kBlack;
+    for (int32_t x = 0; x < b.w; x += kMonoBitsMax) {
+      const int32_t n = std::min(kMonoBitsMax, b.w - x);
+      const uint64_t white = src.RowBits(b.sy + y, b.sx + x, n);
+      const uint64_t black = ~white & ~(~uint64_t(0) >> n);
+      ForEachBitRun(white,
+                    [&](int start, int length) { std::fill_n(d + x + start, length, kWhite); });
+      ForEachBitRun(black,
+                    [&](int start, int length) { std::fill_n(d + x + start, length, kBlack); });
+    }
   }
 }
 
@@ -79,8 +86,12 @@ void Surface::AndFrom(int32_t dx, int32_t dy, int32_t w, int32_t h, const MonoBi
   if (!ClipBlit(b, width_, height_, src.Width(), src.Height())) return;
   for (int32_t y = 0; y < b.h; ++y) {
     Pixel* d = Row(b.dy + y) + b.dx;
-    for (int32_t x = 0; x < b.w; ++x)
-      if (!src.IsWhite(b.sx + x, b.sy + y)) d[x] = kBlack;
+    for (int32_t x = 0; x < b.w; x += kMonoBitsMax) {
+      const int32_t n = std::min(kMonoBitsMax, b.w - x);
+      const uint64_t black = ~src.RowBits(b.sy + y, b.sx + x, n) & ~(~uint64_t(0) >> n);
+      ForEachBitRun(black,
+                    [&](int start, int length) { std::fill_n(d + x + start, length, kBlack); });
+    }
   }
 }
 

@@ -1,6 +1,8 @@
 #include "play/arrange.h"
 
+#include <cstdint>
 #include <iterator>
+#include <vector>
 
 #include "play/render.h"
 
@@ -26,9 +28,14 @@ void PlaceAt(TPuzzle& p, int32_t x, int32_t y, int32_t size) { p.Rect = Rect{x, 
 template <typename F>
 void ForEachLoose(BoardState& b, F place) {
   PieceList& list = *b.Pieces;
+  // Placing pieces changes no Group, so the pieces per group are counted once instead of
+  // searching the list again for every piece.
+  std::vector<int32_t> perGroup(size_t(1) << 16, 0);
+  for (const auto& p : list)
+    ++perGroup[uint16_t(p->Group)];
   for (auto it = list.begin(); it != list.end();) {
     auto current = it++;
-    if (IsLoose(b, **current)) place(current);
+    if (perGroup[uint16_t((*current)->Group)] == 1) place(current);
   }
 }
 

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <optional>
+#include <vector>
 
 #include "build/quarter_turn.h"
 #include "platform/system.h"
@@ -42,9 +43,17 @@ struct SnapMatch {
 // lies beside within the slack, where the picture has it as that piece's neighbour.
 std::optional<SnapMatch> FindSnap(const BoardState& b) {
   const int32_t tab = b.TabSize, cell = b.CellSize;
+  // The held group's pieces share one Group; the pieces of other groups are looked up once
+  // instead of walking the whole list for every piece of a large group.
+  std::vector<const TPuzzle*> candidates;
+  const int16_t held = b.DragGroup.empty() ? 0 : b.DragGroup.front()->Group;
+  const bool oneGroup = std::all_of(b.DragGroup.begin(), b.DragGroup.end(),
+                                    [held](const TPuzzle* g) { return g->Group == held; });
+  for (const auto& q : *b.Pieces)
+    if (!oneGroup || q->Group != held) candidates.push_back(q.get());
   for (TPuzzle* g : b.DragGroup) {
     const Rect& gr = g->Rect;
-    for (const auto& qp : *b.Pieces) {
+    for (const TPuzzle* qp : candidates) {
       const TPuzzle& q = *qp;
       if (q.Group == g->Group || q.Quarter != g->Quarter) continue;
       const Rect& qr = q.Rect;
@@ -84,8 +93,7 @@ void CollectHeldGroup(BoardState& b) {
 void SnapAndMerge(BoardState& b, const SnapMatch& m) {
   for (TPuzzle* g : b.DragGroup)
     EraseFromScene(b, g->Rect);
-  for (TPuzzle* g : b.DragGroup)
-    RedrawOtherGroups(b, g->Group, g->Rect);
+  RedrawUnderPieces(b, b.DragGroup, 0);
   const int32_t dx = m.Target.X - m.Moved->Rect.Left, dy = m.Target.Y - m.Moved->Rect.Top;
   for (TPuzzle* g : b.DragGroup)
     g->Rect = g->Rect.Translated(dx, dy);
@@ -109,16 +117,44 @@ Rect CursorArea(BoardState& b) {
   return Rect{1, 1, b.Ui->ClientWidth() - 2, b.Ui->ClientHeight() - b.Ui->StatusBarHeight() - 2};
 }
 
+// Rows per band of ShowLifted: three surfaces' worth of a band of a full-HD board stay in the
+// cache.
+constexpr int32_t kBandRows = 32;
+
+// Shows the held group lifted over the scene in r: r of SceneDC copied into BackDC, every shadow
+// of the group and then every piece drawn into BackDC, and r copied to the window. The work runs
+// in bands of rows, each band drawn on and shown while it is still in the cache. Every pixel
+// meets the same steps in the same order as when each step covers the whole of its area,
+// because no step reads a pixel of another row.
+void ShowLifted(BoardState& b, const Rect& r) {
+  Surface& back = *b.BackDC;
+  const std::vector<const TPuzzle*> group(b.DragGroup.begin(), b.DragGroup.end());
+  int32_t top = r.Top, bottom = r.Bottom;
+  for (const TPuzzle* g : group) {
+    top = std::min(top, g->Rect.Top);
+    bottom = std::max(bottom, g->Rect.Bottom + 2);
+  }
+  top = std::max(top, 0);
+  bottom = std::min(bottom, back.Height());
+  for (int32_t y0 = top; y0 < bottom; y0 += kBandRows) {
+    const int32_t y1 = std::min(y0 + kBandRows, bottom);
+    const Rect shown = r.Intersected(Rect{r.Left, y0, r.Right, y1});
+    if (!shown.IsEmpty())
+      back.CopyFrom(shown.Left, shown.Top, shown.Width(), shown.Height(), *b.SceneDC, shown.Left,
+                    shown.Top);
+    // All shadows before any piece, so that no shadow falls on the group itself.
+    DrawPiecesInRows(group, back, y0, y1, true, *b.ScratchBitmap, *b.PieceImage);
+    if (!shown.IsEmpty()) CopyToWindowSurface(b, back, shown);
+  }
+  FitWindowSurface(b);
+  b.Ui->WindowUpdated(r.Intersected(b.Window.Bounds()));
+}
+
 void GrabAndLift(BoardState& b, int32_t x, int32_t y) {
   if (!PickPiece(b, Point{x, y})) return;
   PlayEffect(b, kPushSound);
-  const Rect r{b.GroupRect.Left, b.GroupRect.Top, b.GroupRect.Right + 2, b.GroupRect.Bottom + 2};
-  b.BackDC->CopyFrom(r.Left, r.Top, r.Width(), r.Height(), *b.SceneDC, r.Left, r.Top);
-  for (TPuzzle* g : b.DragGroup)
-    DrawShadow(*g, *b.BackDC);
-  for (TPuzzle* g : b.DragGroup)
-    DrawPiece(*g, *b.BackDC, *b.ScratchBitmap, *b.PieceImage);
-  CopyToWindow(b, *b.BackDC, r);
+  ShowLifted(
+      b, Rect{b.GroupRect.Left, b.GroupRect.Top, b.GroupRect.Right + 2, b.GroupRect.Bottom + 2});
   b.Ui->ConfineCursor(CursorArea(b));
 }
 
@@ -158,16 +194,9 @@ void FormMouseMove(BoardState& b, KeyState /*shift*/, int32_t x, int32_t y) {
   if (!b.GrabbedPiece) return;
   const int32_t dx = x - b.LastMouse.X, dy = y - b.LastMouse.Y;
   b.GrabbedPiece->Rect = b.GrabbedPiece->Rect.Translated(dx, dy);
-  const Rect u = UpdateRect(b, x, y);
-  b.BackDC->CopyFrom(u.Left, u.Top, u.Width(), u.Height(), *b.SceneDC, u.Left, u.Top);
-  // Every shadow before any piece, so that no shadow falls on the group itself.
-  for (TPuzzle* g : b.DragGroup) {
-    if (g != b.GrabbedPiece) g->Rect = g->Rect.Translated(dx, dy);
-    DrawShadow(*g, *b.BackDC);
-  }
   for (TPuzzle* g : b.DragGroup)
-    DrawPiece(*g, *b.BackDC, *b.ScratchBitmap, *b.PieceImage);
-  CopyToWindow(b, *b.BackDC, u);
+    if (g != b.GrabbedPiece) g->Rect = g->Rect.Translated(dx, dy);
+  ShowLifted(b, UpdateRect(b, x, y));
   b.LastMouse = Point{x, y};
 }
 
@@ -181,15 +210,17 @@ void FormMouseUp(BoardState& b, MouseButton /*button*/, KeyState /*shift*/, int3
   b.DragState = kDragIdle;
 }
 
-void DropGroup(BoardState& b, int32_t x, int32_t y) {
+namespace {
+
+void DropPass(BoardState& b, int32_t x, int32_t y, bool groupDrawn) {
   if (!b.GrabbedPiece) return;
   Surface& scene = *b.SceneDC;
 
-  // Settle the group into the scene; its shadows go.
-  for (TPuzzle* g : b.DragGroup)
-    RedrawOtherGroups(b, g->Group, g->Rect.Inflated(2));
-  for (TPuzzle* g : b.DragGroup)
-    DrawPiece(*g, scene, *b.ScratchBitmap, *b.PieceImage);
+  // Settle the group into the scene; its shadows go. Drawing the group over its own drawing
+  // changes no pixel, so a group just drawn is drawn again only over what was put back under it.
+  const bool under = RedrawUnderPieces(b, b.DragGroup, 2);
+  if (!groupDrawn || under)
+    DrawPieces({b.DragGroup.begin(), b.DragGroup.end()}, scene, *b.ScratchBitmap, *b.PieceImage);
   CopyToWindow(b, scene, UpdateRect(b, x, y));
 
   // Search again after every snap with the merged group held, so that a piece dropped into a
@@ -205,11 +236,13 @@ void DropGroup(BoardState& b, int32_t x, int32_t y) {
   if (snappedAny) {
     PlayEffect(b, kPopSound);
     b.DragGroup.clear();
+    std::vector<const TPuzzle*> merged;
     for (const auto& q : *b.Pieces)
       if (q->Group == b.GrabbedPiece->Group) {
-        DrawPiece(*q, scene, *b.ScratchBitmap, *b.PieceImage);
+        merged.push_back(q.get());
         b.DragGroup.push_front(q.get());
       }
+    DrawPieces(merged, scene, *b.ScratchBitmap, *b.PieceImage);
     b.Ui->InvalidateWindow();
   } else if (b.DragState == kDragIdle) {
     PlayEffect(b, kDropSound);
@@ -220,5 +253,11 @@ void DropGroup(BoardState& b, int32_t x, int32_t y) {
     ShowSolvedMessage(b);
   }
 }
+
+}  // namespace
+
+void DropGroup(BoardState& b, int32_t x, int32_t y) { DropPass(b, x, y, false); }
+
+void DropTurnedGroup(BoardState& b, int32_t x, int32_t y) { DropPass(b, x, y, true); }
 
 }  // namespace tessora

@@ -1,5 +1,8 @@
 #include "play/piece_store.h"
 
+#include <algorithm>
+#include <vector>
+
 #include "play/render.h"
 
 namespace tessora {
@@ -43,6 +46,27 @@ void RedrawOtherGroups(BoardState& b, int16_t group, const Rect& clip) {
     if (q->Group != group) DrawPieceClipped(*q, *b.SceneDC, clip, *b.ScratchBitmap, *b.PieceImage);
 }
 
+bool RedrawUnderPieces(BoardState& b, const PieceRefList& pieces, int32_t grow) {
+  if (pieces.empty()) return false;
+  const int16_t group = pieces.front()->Group;
+  const bool oneGroup = std::all_of(pieces.begin(), pieces.end(),
+                                    [group](const TPuzzle* g) { return g->Group == group; });
+  // A large group would otherwise walk the whole list once per piece.
+  std::vector<const TPuzzle*> others;
+  for (const auto& q : *b.Pieces)
+    if (!oneGroup || q->Group != group) others.push_back(q.get());
+  bool met = false;
+  for (const TPuzzle* g : pieces) {
+    const Rect clip = g->Rect.Inflated(grow);
+    for (const TPuzzle* q : others) {
+      if (q->Group == g->Group) continue;
+      met = met || !clip.Intersected(q->Rect).IsEmpty();
+      DrawPieceClipped(*q, *b.SceneDC, clip, *b.ScratchBitmap, *b.PieceImage);
+    }
+  }
+  return met;
+}
+
 bool PickPiece(BoardState& b, Point p) {
   b.LastMouse = p;
   b.GrabbedPiece = nullptr;
@@ -58,21 +82,33 @@ bool PickPiece(BoardState& b, Point p) {
   if (!b.GrabbedPiece) return false;
 
   const int16_t group = b.GrabbedPiece->Group;
+  // The list elements of the group are kept, so that lifting them needs no search of the list
+  // (Home is unique, so the search would find exactly these elements). A DragGroup that still
+  // holds pieces is lifted by searching, as it always was.
+  const bool held = !b.DragGroup.empty();
+  std::vector<PieceList::iterator> lifted;
   b.GroupRect = Rect{p.X, p.Y, p.X, p.Y};
-  for (const auto& q : pieces)
-    if (q->Group == group) {
-      b.DragGroup.push_front(q.get());
-      b.GroupRect = b.GroupRect.United(q->Rect);
+  for (auto it = pieces.begin(); it != pieces.end(); ++it)
+    if ((*it)->Group == group) {
+      b.DragGroup.push_front(it->get());
+      lifted.push_back(it);
+      b.GroupRect = b.GroupRect.United((*it)->Rect);
     }
 
   // Highest piece first, so the group keeps its pieces at the top in reverse order.
-  for (TPuzzle* g : b.DragGroup) {
-    EraseFromScene(b, g->Rect);
-    MoveToBack(pieces, *g);
+  if (held) {
+    for (TPuzzle* g : b.DragGroup) {
+      EraseFromScene(b, g->Rect);
+      MoveToBack(pieces, *g);
+    }
+  } else {
+    for (auto it = lifted.rbegin(); it != lifted.rend(); ++it) {
+      EraseFromScene(b, (**it)->Rect);
+      MoveToBack(pieces, *it);
+    }
   }
   // Put back what lay under the lifted pieces.
-  for (TPuzzle* g : b.DragGroup)
-    RedrawOtherGroups(b, g->Group, g->Rect);
+  RedrawUnderPieces(b, b.DragGroup, 0);
   return true;
 }
 

@@ -49,6 +49,11 @@ void EraseFromScene(BoardState& b, const Rect& r);
 // Draws, in drawing order and clipped to clip, every piece into the scene whose Group differs
 // from group.
 void RedrawOtherGroups(BoardState& b, int16_t group, const Rect& clip);
+// RedrawOtherGroups for each piece of pieces in turn, with its Group and its Rect grown by grow
+// pixels on every side as the clip. When the pieces share one Group (a held group), the pieces
+// of other groups are looked up once for all of them. Returns whether any piece of another
+// group met a clip (otherwise nothing was drawn).
+bool RedrawUnderPieces(BoardState& b, const PieceRefList& pieces, int32_t grow);
 
 // Finds the topmost piece under p, gathers its group into DragGroup (highest piece first), lifts
 // the group to the top of the drawing order and takes it out of the scene. The window is not

@@ -1,6 +1,8 @@
 // The board is composed off screen; the window only shows copies of the buffers.
 #pragma once
 
+#include <vector>
+
 #include "app/board_state.h"
 
 namespace tessora {
@@ -20,6 +22,10 @@ void FormPaint(BoardState& b);
 
 // Copies r of src to the window surface and tells the window to show it.
 void CopyToWindow(BoardState& b, const Surface& src, const Rect& r);
+// The copy alone, for a drawing that is shown in parts and then told to the window at once.
+void CopyToWindowSurface(BoardState& b, const Surface& src, const Rect& r);
+// Makes the window surface the size of the client area (a new surface is black).
+void FitWindowSurface(BoardState& b);
 
 // Masked copy of the piece's cell onto dst at the piece's Rect.
 void DrawPiece(const TPuzzle& p, Surface& dst, Surface& scratch, const Image24& image);
@@ -28,5 +34,15 @@ void DrawPieceClipped(const TPuzzle& p, Surface& dst, const Rect& clip, Surface&
                       const Image24& image);
 // The piece's silhouette, 2 pixels right and down, in black.
 void DrawShadow(const TPuzzle& p, Surface& dst);
+
+// DrawShadow of every piece (when shadows is set), then DrawPiece of every piece, in the order
+// of pieces, limited to the rows top .. bottom - 1 of dst. The result is the same as those
+// calls give; where every piece's masks and cell allow it, each pixel is worked out once
+// instead of once per piece over it.
+void DrawPiecesInRows(const std::vector<const TPuzzle*>& pieces, Surface& dst, int32_t top,
+                      int32_t bottom, bool shadows, Surface& scratch, const Image24& image);
+// DrawPiece of every piece, in the order of pieces, in bands of rows as above.
+void DrawPieces(const std::vector<const TPuzzle*>& pieces, Surface& dst, Surface& scratch,
+                const Image24& image);
 
 }  // namespace tessora

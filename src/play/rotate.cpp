@@ -22,11 +22,13 @@ void RotateGroup(BoardState& b, int32_t angle, int32_t x, int32_t y) {
     const int32_t ny = angle == kTurnClockwise ? dx : -dx;
     g->Rect = Rect{p.Left + nx, p.Top + ny, p.Right + nx, p.Bottom + ny};
     u = u.United(g->Rect);
-    DrawPiece(*g, *b.SceneDC, *b.ScratchBitmap, *b.PieceImage);
   }
+  // Drawn after all the turns, in the same order: a turn changes only its own piece's cell (every
+  // piece has a cell of its own) and masks, so every piece is drawn as right after its turn.
+  DrawPieces({b.DragGroup.begin(), b.DragGroup.end()}, *b.SceneDC, *b.ScratchBitmap, *b.PieceImage);
   CopyToWindow(b, *b.SceneDC, u);
 
-  if (x != -1 && y != -1) DropGroup(b, x, y);
+  if (x != -1 && y != -1) DropTurnedGroup(b, x, y);
   b.DragGroup.clear();
   b.GrabbedPiece = nullptr;
 }

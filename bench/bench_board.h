@@ -1,0 +1,92 @@
+// A full-HD board for the benchmarks: a silent user interface, the benchmark picture as a JPEG
+// file, a game built from it with a fixed seed, and helpers that lay pieces where they belong.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include "app/board_state.h"
+#include "platform/platform.h"
+
+namespace tessora::bench {
+
+// The window of the benchmarks: a 1920 x 1080 client area whose status bar takes 22 rows, so
+// the board is 1921 x 1058. Everything else is silent and records nothing.
+class QuietPlatform : public Platform {
+ public:
+  MsgResult ShowMessage(const std::string&, MsgIcon, MsgButtons buttons) override {
+    ++messages;
+    return buttons == MsgButtons::YesNo ? MsgResult::Yes : MsgResult::Ok;
+  }
+  void SetHourglass(bool) override {}
+  void ConfineCursor(const Rect&) override {}
+  void ReleaseCursor() override {}
+  int32_t ClientWidth() override { return 1920; }
+  int32_t ClientHeight() override { return 1080; }
+  int32_t StatusBarHeight() override { return 22; }
+  void WindowUpdated(const Rect&) override {}
+  void InvalidateWindow() override {}
+  void SetStatusText(int, const std::string&) override {}
+  void SetMenuChecked(MenuItem, bool) override {}
+  void SetMenuEnabled(MenuItem, bool) override {}
+  void SetTimerEnabled(bool) override {}
+  uint32_t TickCount() override { return 1000; }
+  void PlaySoundFile(const std::string&) override {}
+  void PlaySolvedSound() override {}
+  void PlayMusic() override {}
+  void StopMusic() override {}
+  void OpenAddress(const std::string&) override {}
+  void ProgressShow() override {}
+  bool ProgressVisible() override { return true; }
+  void ProgressSetMax(int32_t max) override { progressMax_ = max; }
+  void ProgressSetPosition(int32_t position) override { progress_ = position; }
+  int32_t ProgressPosition() override { return progress_; }
+  int32_t ProgressMax() override { return progressMax_; }
+  void ProgressEnableButton(bool) override {}
+  void ProcessMessages() override {}
+  void ThumbnailSetPicture(const Image24*) override {}
+
+  int messages = 0;
+
+ private:
+  int32_t progress_ = 0;
+  int32_t progressMax_ = 0;
+};
+
+inline constexpr uint32_t kBenchSeed = 20240611;
+inline constexpr int32_t kBenchPictureWidth = 1895;
+inline constexpr int32_t kBenchPictureHeight = 1020;
+
+// The demo picture scaled (bilinear) to 1895 x 1020 and stored as a JPEG (quality 90) in a
+// private temporary directory, made once per run and removed at exit. Throws when the demo
+// picture can not be read.
+const std::string& BenchPicturePath();
+
+// A game on the full-HD board: size class sizeIndex, turning allowed, ghost off and the
+// arrangement arrangeMode, as a packed puzzle starts. Build() runs NewGame with the fixed seed.
+class BenchGame {
+ public:
+  BenchGame(int32_t sizeIndex, int32_t arrangeMode);
+  BenchGame(const BenchGame&) = delete;
+  BenchGame& operator=(const BenchGame&) = delete;
+
+  // NewGame of the benchmark picture after seeding; false when it failed.
+  bool Build();
+  // Every piece upright, at its place in the solved picture (centred on the board), in one
+  // group; Finished set, as after the solving drop; the board composed again.
+  void Solve();
+  // The piece of (col, row); nullptr when there is none.
+  TPuzzle* Piece(int32_t col, int32_t row);
+
+  QuietPlatform ui;
+  BoardState b{ui};
+};
+
+// The top-left that piece g must take to lie exactly beside q, its neighbour in the picture, at
+// their common turn (q.Quarter); the place the snap of a drop moves g to.
+Point SnapPlace(const BoardState& b, const TPuzzle& q, const TPuzzle& g);
+
+// A point on the body of the piece: on the piece whatever its turn.
+Point BodyPoint(const TPuzzle& p);
+
+}  // namespace tessora::bench
