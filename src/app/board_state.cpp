@@ -1,5 +1,6 @@
 #include "app/board_state.h"
 
+#include "play/lifted_group.h"
 #include "play/render.h"
 
 namespace tessora {
@@ -23,6 +24,13 @@ void SetBackColor(BoardState& b, ColorRef colour) {
 
 void ClearPieces(BoardState& b) {
   if (!b.Pieces) return;
+  // A held group refers to the pieces, and a new game can start from the keyboard while the
+  // mouse holds one: let it go first.
+  if (b.GrabbedPiece) b.Ui->ReleaseCursor();
+  b.DragGroup.clear();
+  b.GrabbedPiece = nullptr;
+  b.Lifted.reset();
+  b.DragState = kDragIdle;
   b.Pieces.reset();
   b.Finished = true;
 }

@@ -17,6 +17,8 @@
 
 namespace tessora {
 
+class LiftedGroup;
+
 // Owns the pieces; the front is drawn first (lowest), the back last (on top). Splicing keeps
 // iterators valid, so a walk that takes the next element first may move the current piece to
 // either end.
@@ -68,6 +70,9 @@ struct BoardState {
   TPuzzle* GrabbedPiece = nullptr;
   std::unique_ptr<PieceList> Pieces;
   PieceRefList DragGroup;
+  // The held group drawn once for the drag steps; made when a group is lifted, gone when it is
+  // let go.
+  std::shared_ptr<LiftedGroup> Lifted;
   // A surface is its own drawing context here: SceneDC and BackDC are the scene and back
   // bitmaps themselves.
   std::unique_ptr<Surface> BackDC;

@@ -7,6 +7,7 @@
 #include "build/quarter_turn.h"
 #include "platform/system.h"
 #include "play/clock.h"
+#include "play/lifted_group.h"
 #include "play/piece_store.h"
 #include "play/render.h"
 #include "play/rotate.h"
@@ -122,11 +123,21 @@ Rect CursorArea(BoardState& b) {
 constexpr int32_t kBandRows = 32;
 
 // Shows the held group lifted over the scene in r: r of SceneDC copied into BackDC, every shadow
-// of the group and then every piece drawn into BackDC, and r copied to the window. The work runs
-// in bands of rows, each band drawn on and shown while it is still in the cache. Every pixel
-// meets the same steps in the same order as when each step covers the whole of its area,
-// because no step reads a pixel of another row.
+// of the group and then every piece drawn into BackDC, and r copied to the window. The group
+// is drawn once into a layer when it is lifted; the steps after that lay the layer over the
+// scene straight into the window, which gives the same pixels. Where no layer can be made, the
+// work runs in bands of rows, each band drawn on and shown while it is still in the cache:
+// every pixel meets the same steps in the same order as when each step covers the whole of its
+// area, because no step reads a pixel of another row.
 void ShowLifted(BoardState& b, const Rect& r) {
+  if (!b.Lifted || !b.Lifted->Matches(b)) b.Lifted = LiftedGroup::Make(b);
+  if (b.Lifted && b.Lifted->Usable()) {
+    FitWindowSurface(b);
+    b.Lifted->Show(*b.SceneDC, b.Window, r,
+                   Point{b.GrabbedPiece->Rect.Left, b.GrabbedPiece->Rect.Top});
+    b.Ui->WindowUpdated(r.Intersected(b.Window.Bounds()));
+    return;
+  }
   Surface& back = *b.BackDC;
   const std::vector<const TPuzzle*> group(b.DragGroup.begin(), b.DragGroup.end());
   int32_t top = r.Top, bottom = r.Bottom;
@@ -153,6 +164,7 @@ void ShowLifted(BoardState& b, const Rect& r) {
 void GrabAndLift(BoardState& b, int32_t x, int32_t y) {
   if (!PickPiece(b, Point{x, y})) return;
   PlayEffect(b, kPushSound);
+  b.Lifted = LiftedGroup::Make(b);
   ShowLifted(
       b, Rect{b.GroupRect.Left, b.GroupRect.Top, b.GroupRect.Right + 2, b.GroupRect.Bottom + 2});
   b.Ui->ConfineCursor(CursorArea(b));
@@ -202,6 +214,7 @@ void FormMouseMove(BoardState& b, KeyState /*shift*/, int32_t x, int32_t y) {
 
 void FormMouseUp(BoardState& b, MouseButton /*button*/, KeyState /*shift*/, int32_t x, int32_t y) {
   b.Ui->ReleaseCursor();
+  b.Lifted.reset();
   DropGroup(b, x, y);
   b.DragState = kDragSecondPass;
   DropGroup(b, x, y);

@@ -455,6 +455,66 @@ TEST(FormMouseMove, ShadowsAreShownWhenTheGripIsOnTheGroupsEdge) {
   }
 }
 
+TEST(FormMouseMove, AGroupHangingOverEveryEdgeOfTheBoardIsShownClipped) {
+  // The joined pair of the busy board dragged past each edge of the board and of the window
+  // (the board is a pixel wider than the window, and the status bar lies below it).
+  const Point path[] = {{5, 150}, {-30, 20}, {200, -25}, {395, 40}, {420, 300}, {180, 330}};
+  BusyBoard t;
+  Point at = PlayBoard::BodyPoint(t.Piece(0, 0));
+  Press(t.b, at);
+  ASSERT_EQ(t.b.DragGroup.size(), 2u);
+  for (Point p : path) {
+    at = p;
+    FormMouseMove(t.b, KeyState{}, at.X, at.Y);
+    SCOPED_TRACE(::testing::Message() << "moved to " << at.X << "," << at.Y);
+    EXPECT_TRUE(SameRegion(t.b.Window, LiftedView(t.b), t.b.Window.Bounds()));
+  }
+  Release(t.b, at);
+  ExpectBoardAsRecomposed(t);
+}
+
+TEST(FormMouseMove, AHeldGroupIsShownAsItIsAtEveryStep) {
+  // Whatever the group is like when it is lifted, and whatever changes it between two steps,
+  // every step shows it as it is then.
+  auto none = [](PlayBoard&) {};
+  struct Case {
+    const char* name;
+    void (*before)(PlayBoard& t);
+    void (*during)(PlayBoard& t);
+  } cases[] = {
+      {"a piece turned while held", none,
+       [](PlayBoard& t) { t.Turn(t.Piece(1, 0), kTurnCounterClockwise); }},
+      {"a piece moved within the group", none,
+       [](PlayBoard& t) { t.Piece(1, 0).Rect = t.Piece(1, 0).Rect.Translated(3, -2); }},
+      {"a piece that shows some of its cell off its outline",
+       [](PlayBoard& t) {
+         // Off the piece, but taken from the cell as well: white in both masks.
+         TPuzzle& p = t.Piece(0, 0);
+         for (int32_t x = 0; x < 6; ++x)
+           p.InvMask.Set(x, 1, true);
+         t.Show();
+       },
+       none},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    BusyBoard t;
+    c.before(t);
+    Point at = PlayBoard::BodyPoint(t.Piece(0, 0));
+    Press(t.b, at);
+    ASSERT_EQ(t.b.GrabbedPiece, &t.Piece(0, 0));
+    FormMouseMove(t.b, KeyState{}, at.X + 20, at.Y + 15);
+    EXPECT_TRUE(SameRegion(t.b.Window, LiftedView(t.b), t.BoardRect()));
+    c.during(t);
+    at = Point{at.X + 31, at.Y + 22};
+    FormMouseMove(t.b, KeyState{}, at.X, at.Y);
+    EXPECT_TRUE(SameRegion(t.b.Window, LiftedView(t.b), t.BoardRect()));
+    FormMouseMove(t.b, KeyState{}, at.X - 50, at.Y + 4);
+    EXPECT_TRUE(SameRegion(t.b.Window, LiftedView(t.b), t.BoardRect()));
+    Release(t.b, Point{at.X - 50, at.Y + 4});
+  }
+}
+
 TEST(FormMouseUp, AfterASnapTheSceneIsWholeAndTheWindowRepainted) {
   BusyBoard t;
   // Put (2, 0), the right neighbour of (1, 0), somewhere over the ghost picture.

@@ -2,6 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
+#include <random>
+#include <vector>
+
 #include "support/fake_platform.h"
 
 namespace tessora {
@@ -182,6 +186,119 @@ TEST(ComposeScene, LaterPiecesLieOverEarlierOnes) {
   EXPECT_EQ(f.b.SceneDC->PixelAt(13, 10), 0xFF0000FFu);  // seen through the upper one
   EXPECT_EQ(f.b.BackDC->PixelAt(14, 12), PixelFromColor(0x00112233));
 }
+
+// Drawing many pieces at once must give exactly what the raster steps of each piece give in
+// turn: pieces overlapping one another and every edge, on a picture whose last cell is used.
+namespace layered {
+
+constexpr int32_t kSize = 16;  // cells of a 4 x 3 picture
+
+// The masked copy as four raster steps, and the shadow as one.
+void RasterPiece(const TPuzzle& p, Surface& dst, Surface& scratch, const Image24& image) {
+  const int32_t w = p.Rect.Width(), h = p.Rect.Height();
+  dst.AndFrom(p.Rect.Left, p.Rect.Top, w, h, p.Mask, 0, 0);
+  scratch.CopyFrom(0, 0, w, h, p.InvMask, 0, 0);
+  scratch.AndFrom(0, 0, w, h, image, p.Col * w, p.Row * h);
+  dst.OrFrom(p.Rect.Left, p.Rect.Top, w, h, scratch, 0, 0);
+}
+void RasterShadow(const TPuzzle& p, Surface& dst) {
+  dst.AndFrom(p.Rect.Left + 2, p.Rect.Top + 2, p.Rect.Width(), p.Rect.Height(), p.Mask, 0, 0);
+}
+
+struct Case {
+  const char* name;
+  uint32_t seed;
+  int32_t scratchSize;  // smaller than a cell: the raster steps clip
+  bool bothWhite;       // some pixels white in both masks
+};
+
+struct Scene {
+  Image24 image{4 * kSize, 3 * kSize};
+  std::vector<std::unique_ptr<TPuzzle>> pieces;
+  std::vector<const TPuzzle*> order;
+  Surface base{70, 50};
+
+  explicit Scene(const Case& c) {
+    std::mt19937 rng(c.seed);
+    auto next = [&rng](int32_t n) { return int32_t(rng() % uint32_t(n)); };
+    for (int32_t y = 0; y < image.Height(); ++y)
+      for (int32_t x = 0; x < image.Width(); ++x)
+        image.SetPixel(x, y,
+                       PixelFromBgr(uint8_t(next(256)), uint8_t(next(256)), uint8_t(next(256))));
+    for (int32_t y = 0; y < base.Height(); ++y)
+      for (int32_t x = 0; x < base.Width(); ++x)
+        base.SetPixel(x, y, uint32_t(next(1 << 16)) << 16 | uint32_t(next(1 << 16)));
+    for (int i = 0; i < 14; ++i) {
+      // Every cell, the picture's last one included, and places over every edge.
+      auto p = std::make_unique<TPuzzle>(next(90) - 20, next(70) - 20, kSize, kSize);
+      p->Col = int16_t(i % 4);
+      p->Row = int16_t(i == 13 ? 2 : (i / 4) % 3);
+      if (i == 13) p->Col = 3;
+      p->Mask = MonoBitmap(kSize, kSize, true);
+      // A body with a random rim: black (on the piece) in the middle, mixed near the edge.
+      for (int32_t y = 0; y < kSize; ++y)
+        for (int32_t x = 0; x < kSize; ++x) {
+          const bool inner = x >= 3 && x < kSize - 3 && y >= 3 && y < kSize - 3;
+          p->Mask.Set(x, y, !inner && next(2) == 0);
+        }
+      p->InvMask.AssignInverse(p->Mask);
+      if (c.bothWhite && i % 5 == 2)
+        for (int32_t x = 0; x < kSize; ++x)
+          if (p->Mask.IsWhite(x, 0)) p->InvMask.Set(x, 0, true);
+      order.push_back(p.get());
+      pieces.push_back(std::move(p));
+    }
+  }
+};
+
+const Case kCases[] = {
+    {"pieces over pieces", 11, 96, false},
+    {"another layout", 29, 96, false},
+    {"pixels white in both masks", 11, 96, true},
+    {"a scratch smaller than a cell", 47, 10, false},
+};
+
+TEST(DrawPieces, GivesWhatTheRasterStepsOfEachPieceGiveInTurn) {
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(c.name);
+    Scene s(c);
+    Surface scratch(c.scratchSize, c.scratchSize), refScratch(c.scratchSize, c.scratchSize);
+    Surface expected = s.base;
+    for (const TPuzzle* p : s.order)
+      RasterPiece(*p, expected, refScratch, s.image);
+    Surface got = s.base;
+    DrawPieces(s.order, got, scratch, s.image);
+    for (int32_t y = 0; y < got.Height(); ++y)
+      for (int32_t x = 0; x < got.Width(); ++x)
+        ASSERT_EQ(got.PixelAt(x, y), expected.PixelAt(x, y)) << x << "," << y;
+  }
+}
+
+TEST(DrawPiecesInRows, DrawsShadowsThenPiecesInItsRowsOnly) {
+  struct Band {
+    int32_t top, bottom;
+  } bands[] = {{0, 50}, {-5, 7}, {7, 30}, {30, 80}, {12, 13}};
+  for (const Case& c : kCases)
+    for (const Band& band : bands) {
+      SCOPED_TRACE(testing::Message() << c.name << ", rows " << band.top << " to " << band.bottom);
+      Scene s(c);
+      Surface scratch(c.scratchSize, c.scratchSize), refScratch(c.scratchSize, c.scratchSize);
+      Surface all = s.base;
+      for (const TPuzzle* p : s.order)
+        RasterShadow(*p, all);
+      for (const TPuzzle* p : s.order)
+        RasterPiece(*p, all, refScratch, s.image);
+      Surface got = s.base;
+      DrawPiecesInRows(s.order, got, band.top, band.bottom, true, scratch, s.image);
+      for (int32_t y = 0; y < got.Height(); ++y) {
+        const bool inBand = y >= band.top && y < band.bottom;
+        for (int32_t x = 0; x < got.Width(); ++x)
+          ASSERT_EQ(got.PixelAt(x, y), (inBand ? all : s.base).PixelAt(x, y)) << x << "," << y;
+      }
+    }
+}
+
+}  // namespace layered
 
 }  // namespace
 }  // namespace tessora

@@ -451,5 +451,26 @@ TEST_F(SoakGame, ThousandsOfRandomActionsKeepTheBoardConsistentAndTheGameIsSolve
   EXPECT_EQ(congratulations_, congratulationsBefore + 1);
 }
 
+TEST_F(SoakGame, ANewGameStartedWhileAGroupIsHeldLetsTheGroupGo) {
+  ASSERT_TRUE(NewGame(b, b.PictureFile));
+  Paint();
+  const Point at = OnBoard(BodyPoint(*b.Pieces->back()));
+  Press(MouseButton::Left, KeyState{}, at);
+  ASSERT_NE(b.GrabbedPiece, nullptr);
+  Move(Point{at.X + 9, at.Y + 4});
+  // The new-game key, pressed with the mouse button still down.
+  NewGameMenuClick(b);
+  EXPECT_EQ(b.GrabbedPiece, nullptr);
+  EXPECT_TRUE(b.DragGroup.empty());
+  EXPECT_FALSE(ui.confined);
+  // The old pieces are gone: moving on and letting go touch none of them.
+  Move(Point{at.X + 20, at.Y + 8});
+  Release(MouseButton::Left);
+  ASSERT_NO_FATAL_FAILURE(CheckInvariants());
+  ASSERT_NO_FATAL_FAILURE(CheckBoardShown());
+  TallyOutput();
+  EXPECT_EQ(drops_, 0u);
+}
+
 }  // namespace
 }  // namespace tessora

@@ -1,0 +1,166 @@
+#include "play/lifted_group.h"
+
+#include <algorithm>
+#include <cstring>
+
+#include "play/render.h"
+
+namespace tessora {
+
+namespace {
+
+// Rows drawn at a time while the layer is made, so that the drawing stays in the cache.
+constexpr int32_t kBandRows = 32;
+// A layer larger than this is not made; the group is drawn piece by piece instead.
+constexpr int64_t kMaxLayerPixels = int64_t(64) << 20;
+
+// Moves every piece of pieces by (dx, dy) for as long as it lives, and back after.
+class Shifted {
+ public:
+  Shifted(const std::vector<TPuzzle*>& pieces, int32_t dx, int32_t dy)
+      : pieces_(pieces), dx_(dx), dy_(dy) {
+    for (TPuzzle* p : pieces_)
+      p->Rect = p->Rect.Translated(dx_, dy_);
+  }
+  ~Shifted() {
+    for (TPuzzle* p : pieces_)
+      p->Rect = p->Rect.Translated(-dx_, -dy_);
+  }
+  Shifted(const Shifted&) = delete;
+  Shifted& operator=(const Shifted&) = delete;
+
+ private:
+  const std::vector<TPuzzle*>& pieces_;
+  int32_t dx_, dy_;
+};
+
+Point TopLeft(const TPuzzle& p) {
+  return Point{p.Rect.Left, p.Rect.Top};
+}
+
+}  // namespace
+
+std::unique_ptr<LiftedGroup> LiftedGroup::Make(const BoardState& b) {
+  if (!b.GrabbedPiece || b.DragGroup.empty()) return nullptr;
+  auto layer = std::unique_ptr<LiftedGroup>(new LiftedGroup);
+  LiftedGroup& l = *layer;
+  l.grabbed_ = b.GrabbedPiece;
+  l.image_ = b.PieceImage.get();
+  if (l.image_) {
+    l.imageWidth_ = l.image_->Width();
+    l.imageHeight_ = l.image_->Height();
+  }
+  if (b.ScratchBitmap) {
+    l.scratchWidth_ = b.ScratchBitmap->Width();
+    l.scratchHeight_ = b.ScratchBitmap->Height();
+  }
+  const Point origin = TopLeft(*b.GrabbedPiece);
+  Rect box = b.DragGroup.front()->Rect;
+  for (const TPuzzle* g : b.DragGroup) {
+    l.members_.push_back(Member{g, g->Rect.Translated(-origin.X, -origin.Y), g->Quarter});
+    // Shadows fall 2 pixels right and down.
+    box = box.United(Rect{g->Rect.Left, g->Rect.Top, g->Rect.Right + 2, g->Rect.Bottom + 2});
+  }
+  if (!l.image_ || !b.ScratchBitmap || box.IsEmpty() ||
+      int64_t(box.Width()) * box.Height() > kMaxLayerPixels)
+    return layer;
+
+  // Drawing over black-and-clear and over white tells, for every pixel, whether the drawing
+  // set it to a colour (both the same), ORed a colour into it (white stays white) or left it.
+  const std::vector<TPuzzle*> group(b.DragGroup.begin(), b.DragGroup.end());
+  const std::vector<const TPuzzle*> drawn(group.begin(), group.end());
+  Surface low(box.Width(), box.Height(), 0x00000000u), high(box.Width(), box.Height(), 0xFFFFFFFFu);
+  {
+    const Shifted inLayer(group, -box.Left, -box.Top);
+    for (int32_t y = 0; y < low.Height(); y += kBandRows) {
+      const int32_t end = std::min(y + kBandRows, low.Height());
+      DrawPiecesInRows(drawn, low, y, end, true, *b.ScratchBitmap, *b.PieceImage);
+      DrawPiecesInRows(drawn, high, y, end, true, *b.ScratchBitmap, *b.PieceImage);
+    }
+  }
+
+  l.rowRuns_.reserve(size_t(low.Height()) + 1);
+  for (int32_t y = 0; y < low.Height(); ++y) {
+    l.rowRuns_.push_back(l.runs_.size());
+    const Pixel* lo = low.Row(y);
+    const Pixel* hi = high.Row(y);
+    for (int32_t x = 0; x < low.Width(); ++x) {
+      bool over;
+      if (lo[x] == hi[x]) {
+        over = false;
+      } else if (hi[x] == 0xFFFFFFFFu) {
+        if (lo[x] == 0) continue;  // left as it was
+        over = true;
+      } else {
+        return layer;  // not a layer: the pieces are drawn one by one
+      }
+      if (!l.runs_.empty() && l.rowRuns_.back() < l.runs_.size() && l.runs_.back().Over == over &&
+          l.runs_.back().X + l.runs_.back().Length == x)
+        ++l.runs_.back().Length;
+      else
+        l.runs_.push_back(Run{x, 1, over});
+    }
+  }
+  l.rowRuns_.push_back(l.runs_.size());
+  l.area_ = box.Translated(-origin.X, -origin.Y);
+  l.pixels_ = std::move(low);
+  l.usable_ = true;
+  return layer;
+}
+
+bool LiftedGroup::Matches(const BoardState& b) const {
+  if (b.GrabbedPiece != grabbed_ || !b.GrabbedPiece || b.PieceImage.get() != image_ ||
+      b.DragGroup.size() != members_.size())
+    return false;
+  if (image_ && (image_->Width() != imageWidth_ || image_->Height() != imageHeight_)) return false;
+  const int32_t sw = b.ScratchBitmap ? b.ScratchBitmap->Width() : 0;
+  const int32_t sh = b.ScratchBitmap ? b.ScratchBitmap->Height() : 0;
+  if (sw != scratchWidth_ || sh != scratchHeight_) return false;
+  const Point origin = TopLeft(*b.GrabbedPiece);
+  auto m = members_.begin();
+  for (const TPuzzle* g : b.DragGroup) {
+    if (g != m->Piece || g->Quarter != m->Quarter ||
+        g->Rect.Translated(-origin.X, -origin.Y) != m->Place)
+      return false;
+    ++m;
+  }
+  return true;
+}
+
+void LiftedGroup::Show(const Surface& scene, Surface& window, const Rect& r, Point grabbed) const {
+  const Rect shown = r.Intersected(scene.Bounds()).Intersected(window.Bounds());
+  if (shown.IsEmpty()) return;
+  const Rect layer = area_.Translated(grabbed.X, grabbed.Y);
+  auto copyScene = [](Pixel* d, const Pixel* s, int32_t from, int32_t to) {
+    if (from < to) std::memcpy(d + from, s + from, size_t(to - from) * sizeof(Pixel));
+  };
+  for (int32_t y = shown.Top; y < shown.Bottom; ++y) {
+    Pixel* d = window.Row(y);
+    const Pixel* s = scene.Row(y);
+    int32_t x = shown.Left;
+    const int32_t ly = y - layer.Top;
+    if (usable_ && ly >= 0 && ly < layer.Height()) {
+      const Pixel* own = pixels_.Row(ly);
+      for (size_t k = rowRuns_[size_t(ly)]; k < rowRuns_[size_t(ly) + 1]; ++k) {
+        const Run& run = runs_[k];
+        const int32_t from = std::max(layer.Left + run.X, x);
+        const int32_t to = std::min(layer.Left + run.X + run.Length, shown.Right);
+        if (from >= to) {
+          if (layer.Left + run.X >= shown.Right) break;
+          continue;
+        }
+        copyScene(d, s, x, from);
+        const Pixel* o = own + (from - layer.Left);
+        if (run.Over)
+          for (int32_t i = from; i < to; ++i)
+            d[i] = s[i] | o[i - from];
+        else
+          std::memcpy(d + from, o, size_t(to - from) * sizeof(Pixel));
+        x = to;
+      }
+    }
+    copyScene(d, s, x, shown.Right);
+  }
+}
+
+}  // namespace tessora

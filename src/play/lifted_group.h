@@ -1,0 +1,55 @@
+// The held group drawn once, as a layer laid over the scene at every drag step. A large group
+// would otherwise be drawn piece by piece at every move of the mouse.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+#include "app/board_state.h"
+
+namespace tessora {
+
+class LiftedGroup {
+ public:
+  // Draws the held group as a drag step draws it (every shadow, then every piece) into a layer.
+  // Null when no group is held.
+  static std::unique_ptr<LiftedGroup> Make(const BoardState& b);
+
+  // Whether the layer still shows the held group: the same pieces in the same order, lying the
+  // same way relative to one another, cut from the same piece image.
+  [[nodiscard]] bool Matches(const BoardState& b) const;
+
+  // Whether the layer can stand in for the drawing. Drawing a piece sets a pixel to a colour,
+  // ORs a colour into it or leaves it; when some pixel does something else, the group is drawn
+  // piece by piece as before.
+  [[nodiscard]] bool Usable() const { return usable_; }
+
+  // The pixels of r (clipped to both surfaces) that the drag step shows: the scene with the
+  // group drawn over it, the grabbed piece's top-left at grabbed.
+  void Show(const Surface& scene, Surface& window, const Rect& r, Point grabbed) const;
+
+ private:
+  struct Member {
+    const TPuzzle* Piece;
+    Rect Place;  // relative to the grabbed piece's top-left
+    int16_t Quarter;
+  };
+  // A run of layer pixels in a row; pixels between runs show the scene as it is.
+  struct Run {
+    int32_t X, Length;
+    bool Over;  // the layer's colour ORed into the scene's; otherwise the layer's colour
+  };
+
+  const TPuzzle* grabbed_ = nullptr;
+  const Image24* image_ = nullptr;
+  int32_t imageWidth_ = 0, imageHeight_ = 0, scratchWidth_ = 0, scratchHeight_ = 0;
+  std::vector<Member> members_;
+  bool usable_ = false;
+  Rect area_;  // the layer, relative to the grabbed piece's top-left
+  Surface pixels_;
+  std::vector<Run> runs_;
+  std::vector<size_t> rowRuns_;  // runs of row y: rowRuns_[y] .. rowRuns_[y + 1] - 1
+};
+
+}  // namespace tessora
