@@ -59,6 +59,24 @@ void BM_DragStepWholePuzzle(benchmark::State& state) {
 }
 BENCHMARK(BM_DragStepWholePuzzle)->Unit(benchmark::kMillisecond);
 
+// The press that lifts the whole solved puzzle: the pick, the layer the drag steps lay over the
+// scene, and the first showing. Letting go again is not timed.
+void BM_GrabWholePuzzle(benchmark::State& state) {
+  BenchGame game(4, 3);
+  if (!game.Build()) return state.SkipWithError("NewGame failed");
+  game.Solve();
+  const Point at = BodyPoint(*game.Piece(game.b.Cols / 2, game.b.Rows / 2));
+  for (auto _ : state) {
+    Press(game.b, at);
+    state.PauseTiming();
+    if (game.b.DragGroup.size() != game.b.Pieces->size())
+      return state.SkipWithError("the whole puzzle was not picked");
+    FormMouseUp(game.b, MouseButton::Left, KeyState{}, at.X, at.Y);
+    state.ResumeTiming();
+  }
+}
+BENCHMARK(BM_GrabWholePuzzle)->Unit(benchmark::kMillisecond);
+
 // One release (two drop passes) of a single piece among the loose pieces. With a snap the
 // piece is let go 2 pixels right of and 1 pixel below its place beside a neighbour from the
 // picture, and the snap moves it there; without, it is let go 3 pixels from where it lay.

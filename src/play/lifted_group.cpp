@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstring>
 
+#include "platform/mono_bitmap.h"
 #include "play/render.h"
 
 namespace tessora {
@@ -65,40 +66,43 @@ std::unique_ptr<LiftedGroup> LiftedGroup::Make(const BoardState& b) {
       int64_t(box.Width()) * box.Height() > kMaxLayerPixels)
     return layer;
 
-  // Drawing over black-and-clear and over white tells, for every pixel, whether the drawing
-  // set it to a colour (both the same), ORed a colour into it (white stays white) or left it.
+  // The layer is the group drawn over clear black. Where the drawing itself cannot tell what
+  // it did to each pixel, the same rows drawn over white tell it: a pixel set to a colour is the
+  // same in both, a pixel left as it was or with a colour ORed into it is white over white.
   const std::vector<TPuzzle*> group(b.DragGroup.begin(), b.DragGroup.end());
   const std::vector<const TPuzzle*> drawn(group.begin(), group.end());
-  Surface low(box.Width(), box.Height(), 0x00000000u), high(box.Width(), box.Height(), 0xFFFFFFFFu);
-  {
-    const Shifted inLayer(group, -box.Left, -box.Top);
-    for (int32_t y = 0; y < low.Height(); y += kBandRows) {
-      const int32_t end = std::min(y + kBandRows, low.Height());
-      DrawPiecesInRows(drawn, low, y, end, true, *b.ScratchBitmap, *b.PieceImage);
-      DrawPiecesInRows(drawn, high, y, end, true, *b.ScratchBitmap, *b.PieceImage);
-    }
-  }
-
+  Surface low(box.Width(), box.Height(), 0x00000000u);
+  Surface high;
+  RowCoverage coverage;
+  const Shifted inLayer(group, -box.Left, -box.Top);
   l.rowRuns_.reserve(size_t(low.Height()) + 1);
-  for (int32_t y = 0; y < low.Height(); ++y) {
-    l.rowRuns_.push_back(l.runs_.size());
-    const Pixel* lo = low.Row(y);
-    const Pixel* hi = high.Row(y);
-    for (int32_t x = 0; x < low.Width(); ++x) {
-      bool over;
-      if (lo[x] == hi[x]) {
-        over = false;
-      } else if (hi[x] == 0xFFFFFFFFu) {
-        if (lo[x] == 0) continue;  // left as it was
-        over = true;
-      } else {
-        return layer;  // not a layer: the pieces are drawn one by one
+  for (int32_t top = 0; top < low.Height(); top += kBandRows) {
+    const int32_t bottom = std::min(top + kBandRows, low.Height());
+    if (DrawPiecesInRows(drawn, low, top, bottom, true, *b.ScratchBitmap, *b.PieceImage,
+                         &coverage)) {
+      for (int32_t y = top; y < bottom; ++y) {
+        l.rowRuns_.push_back(l.runs_.size());
+        const size_t at = size_t(y - top) * size_t(coverage.Words);
+        for (int32_t k = 0; k < coverage.Words; ++k)
+          l.AddRuns(coverage.Left + 64 * k, coverage.Set[at + size_t(k)],
+                    coverage.Ored[at + size_t(k)]);
       }
-      if (!l.runs_.empty() && l.rowRuns_.back() < l.runs_.size() && l.runs_.back().Over == over &&
-          l.runs_.back().X + l.runs_.back().Length == x)
-        ++l.runs_.back().Length;
-      else
-        l.runs_.push_back(Run{x, 1, over});
+      continue;
+    }
+    if (high.Width() == 0) high = Surface(box.Width(), box.Height(), 0xFFFFFFFFu);
+    DrawPiecesInRows(drawn, high, top, bottom, true, *b.ScratchBitmap, *b.PieceImage);
+    for (int32_t y = top; y < bottom; ++y) {
+      l.rowRuns_.push_back(l.runs_.size());
+      const Pixel* lo = low.Row(y);
+      const Pixel* hi = high.Row(y);
+      for (int32_t x = 0; x < low.Width(); ++x) {
+        if (lo[x] == hi[x])
+          l.AddRuns(x, uint64_t(1) << 63, 0);
+        else if (hi[x] != 0xFFFFFFFFu)
+          return layer;  // not a layer: the pieces are drawn one by one
+        else if (lo[x] != 0)
+          l.AddRuns(x, 0, uint64_t(1) << 63);
+      }
     }
   }
   l.rowRuns_.push_back(l.runs_.size());
@@ -106,6 +110,24 @@ std::unique_ptr<LiftedGroup> LiftedGroup::Make(const BoardState& b) {
   l.pixels_ = std::move(low);
   l.usable_ = true;
   return layer;
+}
+
+void LiftedGroup::AddRuns(int32_t x, uint64_t set, uint64_t ored) {
+  const uint64_t any = set | ored;
+  ForEachBitRun(any, [&](int start, int length) {
+    for (int at = start, end = start + length; at < end;) {
+      const bool over = (ored >> (63 - at) & 1) != 0;
+      const uint64_t rest = ~((over ? ored : set) << at);
+      const int same = std::min(rest == 0 ? 64 - at : __builtin_clzll(rest), end - at);
+      const size_t first = rowRuns_.back();
+      if (runs_.size() > first && runs_.back().Over == over &&
+          runs_.back().X + runs_.back().Length == x + at)
+        runs_.back().Length += same;
+      else
+        runs_.push_back(Run{x + at, same, over});
+      at += same;
+    }
+  });
 }
 
 bool LiftedGroup::Matches(const BoardState& b) const {

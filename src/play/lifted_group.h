@@ -41,6 +41,10 @@ class LiftedGroup {
     bool Over;  // the layer's colour ORed into the scene's; otherwise the layer's colour
   };
 
+  // Appends the runs of one word of a row: the pixel at column x in bit 63, the next below it.
+  // set and ored have no bit in common.
+  void AddRuns(int32_t x, uint64_t set, uint64_t ored);
+
   const TPuzzle* grabbed_ = nullptr;
   const Image24* image_ = nullptr;
   int32_t imageWidth_ = 0, imageHeight_ = 0, scratchWidth_ = 0, scratchHeight_ = 0;

@@ -278,11 +278,13 @@ bool LayeredDrawFits(const TPuzzle& p, const Surface& scratch, const Image24& im
 
 }  // namespace
 
-void DrawPiecesInRows(const std::vector<const TPuzzle*>& pieces, Surface& dst, int32_t top,
-                      int32_t bottom, bool shadows, Surface& scratch, const Image24& image) {
+bool DrawPiecesInRows(const std::vector<const TPuzzle*>& pieces, Surface& dst, int32_t top,
+                      int32_t bottom, bool shadows, Surface& scratch, const Image24& image,
+                      RowCoverage* coverage) {
+  if (coverage) *coverage = RowCoverage{};
   top = std::max(top, 0);
   bottom = std::min(bottom, dst.Height());
-  if (top >= bottom) return;
+  if (top >= bottom) return true;
   const Rect band{0, top, dst.Width(), bottom};
   std::vector<const TPuzzle*> here;
   bool layered = true;
@@ -291,7 +293,7 @@ void DrawPiecesInRows(const std::vector<const TPuzzle*>& pieces, Surface& dst, i
       here.push_back(p);
       layered = layered && LayeredDrawFits(*p, scratch, image);
     }
-  if (here.empty()) return;
+  if (here.empty()) return true;
   if (!layered) {
     // Step by step: each step changes only the pixels of its own rows.
     if (shadows)
@@ -304,7 +306,7 @@ void DrawPiecesInRows(const std::vector<const TPuzzle*>& pieces, Surface& dst, i
       }
     for (const TPuzzle* p : here)
       DrawPieceClipped(*p, dst, band, scratch, image);
-    return;
+    return false;
   }
 
   // Each pixel ends as the topmost piece over it leaves it; under no piece, black where a shadow
@@ -372,12 +374,19 @@ void DrawPiecesInRows(const std::vector<const TPuzzle*>& pieces, Surface& dst, i
         }
       }
     }
+  const int32_t words = (x1 - x0 + 63) / 64;
+  if (coverage) {
+    coverage->Left = x0;
+    coverage->Words = words;
+    coverage->Set.resize(size_t(rows) * size_t(words));
+    coverage->Ored.resize(size_t(rows) * size_t(words));
+  }
   for (int32_t y = top; y < bottom; ++y) {
     Pixel* d = dst.Row(y) + x0;
     const uint64_t* cov = covered.Row(y - top);
     const uint64_t* shade = shaded.Row(y - top);
     const uint64_t* cell = inCell.Row(y - top);
-    for (int32_t k = 0; k < (x1 - x0 + 63) / 64; ++k) {
+    for (int32_t k = 0; k < words; ++k) {
       Pixel* run = d + 64 * k;
       ForEachBitRun(shade[k] & ~cov[k],
                     [&](int start, int length) { std::fill_n(run + start, length, kBlack); });
@@ -385,8 +394,14 @@ void DrawPiecesInRows(const std::vector<const TPuzzle*>& pieces, Surface& dst, i
         for (int i = start; i < start + length; ++i)
           run[i] |= kBlack;
       });
+      if (coverage) {
+        const size_t at = size_t(y - top) * size_t(words) + size_t(k);
+        coverage->Set[at] = cov[k] | shade[k];
+        coverage->Ored[at] = cell[k] & ~cov[k] & ~shade[k];
+      }
     }
   }
+  return true;
 }
 
 void DrawPieces(const std::vector<const TPuzzle*>& pieces, Surface& dst, Surface& scratch,

@@ -39,8 +39,18 @@ void DrawShadow(const TPuzzle& p, Surface& dst);
 // of pieces, limited to the rows top .. bottom - 1 of dst. The result is the same as those
 // calls give; where every piece's masks and cell allow it, each pixel is worked out once
 // instead of once per piece over it.
-void DrawPiecesInRows(const std::vector<const TPuzzle*>& pieces, Surface& dst, int32_t top,
-                      int32_t bottom, bool shadows, Surface& scratch, const Image24& image);
+//
+// With coverage, it also tells what the drawing did to each pixel of those rows, as bits: set
+// (to a colour whatever it held), ored (a colour ORed into it) or neither (left as it was).
+// Where it cannot tell, it returns false and coverage is left empty.
+struct RowCoverage {
+  int32_t Left = 0;   // the column of the first bit; columns outside the bits were left
+  int32_t Words = 0;  // words per row; a column's bit is bit 63 - c % 64 of word c / 64
+  std::vector<uint64_t> Set, Ored;  // row after row, from the first row drawn
+};
+bool DrawPiecesInRows(const std::vector<const TPuzzle*>& pieces, Surface& dst, int32_t top,
+                      int32_t bottom, bool shadows, Surface& scratch, const Image24& image,
+                      RowCoverage* coverage = nullptr);
 // DrawPiece of every piece, in the order of pieces, in bands of rows as above.
 void DrawPieces(const std::vector<const TPuzzle*>& pieces, Surface& dst, Surface& scratch,
                 const Image24& image);

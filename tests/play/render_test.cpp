@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 #include <random>
 #include <vector>
@@ -289,12 +290,51 @@ TEST(DrawPiecesInRows, DrawsShadowsThenPiecesInItsRowsOnly) {
       for (const TPuzzle* p : s.order)
         RasterPiece(*p, all, refScratch, s.image);
       Surface got = s.base;
-      DrawPiecesInRows(s.order, got, band.top, band.bottom, true, scratch, s.image);
+      RowCoverage coverage;
+      const bool told =
+          DrawPiecesInRows(s.order, got, band.top, band.bottom, true, scratch, s.image, &coverage);
+      // Plain pieces are drawn in one pass, which tells what it did.
+      if (!c.bothWhite && c.scratchSize >= kSize) EXPECT_TRUE(told);
       for (int32_t y = 0; y < got.Height(); ++y) {
         const bool inBand = y >= band.top && y < band.bottom;
         for (int32_t x = 0; x < got.Width(); ++x)
           ASSERT_EQ(got.PixelAt(x, y), (inBand ? all : s.base).PixelAt(x, y)) << x << "," << y;
       }
+      if (!told) continue;
+      // What the bits tell of each pixel holds for any pixel it held: drawn over the base's
+      // inverse, a set pixel comes out the same, an ORed one ORed, any other one untouched.
+      Surface inverse = s.base;
+      for (int32_t y = 0; y < inverse.Height(); ++y)
+        for (int32_t x = 0; x < inverse.Width(); ++x)
+          inverse.SetPixel(x, y, ~s.base.PixelAt(x, y));
+      Surface overInverse = inverse;
+      DrawPiecesInRows(s.order, overInverse, band.top, band.bottom, true, scratch, s.image);
+      const int32_t top = std::max(band.top, 0), bottom = std::min(band.bottom, got.Height());
+      for (int32_t y = top; y < bottom; ++y)
+        for (int32_t x = 0; x < got.Width(); ++x) {
+          const int32_t c0 = x - coverage.Left;
+          bool set = false, ored = false;
+          if (c0 >= 0 && c0 < 64 * coverage.Words) {
+            const size_t at = size_t(y - top) * size_t(coverage.Words) + size_t(c0 / 64);
+            const uint64_t bit = uint64_t(1) << (63 - c0 % 64);
+            set = (coverage.Set[at] & bit) != 0;
+            ored = (coverage.Ored[at] & bit) != 0;
+          }
+          SCOPED_TRACE(testing::Message() << x << "," << y);
+          ASSERT_FALSE(set && ored);
+          const Pixel a = got.PixelAt(x, y), b = overInverse.PixelAt(x, y);
+          if (set) {
+            ASSERT_EQ(a, b);
+          } else if (ored) {
+            // Over a pixel and over its inverse: what both share is the colour ORed in.
+            const Pixel k = a & b;
+            ASSERT_EQ(a, s.base.PixelAt(x, y) | k);
+            ASSERT_EQ(b, inverse.PixelAt(x, y) | k);
+          } else {
+            ASSERT_EQ(a, s.base.PixelAt(x, y));
+            ASSERT_EQ(b, inverse.PixelAt(x, y));
+          }
+        }
     }
 }
 
