@@ -23,9 +23,13 @@ void ComposeScene(BoardState& b) {
     }
     b.BackDC->CopyFrom(0, 0, b.BoardWidth, b.BoardHeight, *b.SceneDC, 0, 0);
     if (b.Pieces && b.PieceImage && b.ScratchBitmap) {
+      // A group lifted by a drag is not part of the scene: every drag step draws it over the
+      // scene, and a board composed anew in the middle of a drag (the window resized from the
+      // keyboard) must not keep a copy of it where it was.
+      const TPuzzle* lifted = b.Lifted ? b.GrabbedPiece : nullptr;
       std::vector<const TPuzzle*> all;
       for (const auto& p : *b.Pieces)
-        all.push_back(p.get());
+        if (!lifted || p->Group != lifted->Group) all.push_back(p.get());
       DrawPieces(all, *b.SceneDC, *b.ScratchBitmap, *b.PieceImage);
     }
   }

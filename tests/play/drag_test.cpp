@@ -515,6 +515,25 @@ TEST(FormMouseMove, AHeldGroupIsShownAsItIsAtEveryStep) {
   }
 }
 
+TEST(FormMouseMove, ABoardComposedAnewDuringADragKeepsNoCopyOfTheGroup) {
+  // Full screen switched from the keyboard in the middle of a drag composes the board again.
+  BusyBoard t;
+  Point at = PlayBoard::BodyPoint(t.Piece(0, 0));
+  Press(t.b, at);
+  at = Point{at.X + 40, at.Y + 30};
+  FormMouseMove(t.b, KeyState{}, at.X, at.Y);
+  FormResize(t.b, true);
+  FormPaint(t.b);
+  // The repaint shows the board under the group; the next step shows the group again.
+  EXPECT_TRUE(SameRegion(t.b.Window, SceneWithout(t.b, t.b.GrabbedPiece->Group), t.BoardRect()))
+      << "after the redraw";
+  at = Point{at.X + 60, at.Y + 50};
+  FormMouseMove(t.b, KeyState{}, at.X, at.Y);
+  EXPECT_TRUE(SameRegion(t.b.Window, LiftedView(t.b), t.BoardRect())) << "after a step";
+  Release(t.b, at);
+  ExpectBoardAsRecomposed(t);
+}
+
 TEST(FormMouseUp, AfterASnapTheSceneIsWholeAndTheWindowRepainted) {
   BusyBoard t;
   // Put (2, 0), the right neighbour of (1, 0), somewhere over the ghost picture.
