@@ -408,20 +408,46 @@ bool DrawPiecesInRows(const std::vector<const TPuzzle*>& pieces, Surface& dst, i
   return true;
 }
 
-void DrawPieces(const std::vector<const TPuzzle*>& pieces, Surface& dst, Surface& scratch,
-                const Image24& image) {
-  if (pieces.empty()) return;
-  int32_t top = pieces.front()->Rect.Top, bottom = pieces.front()->Rect.Bottom;
+namespace {
+
+// Rows of a band of DrawPieces: small enough for their bits and pixels to stay in the cache.
+constexpr int32_t kPieceBand = 32;
+
+// Calls f(top, bottom) for the bands of rows of dst that hold pieces or the rows of also.
+template <typename F>
+void ForEachBand(const std::vector<const TPuzzle*>& pieces, const Surface& dst, const Rect& also,
+                 F&& f) {
+  int32_t top = also.IsEmpty() ? dst.Height() : also.Top;
+  int32_t bottom = also.IsEmpty() ? 0 : also.Bottom;
   for (const TPuzzle* p : pieces) {
     top = std::min(top, p->Rect.Top);
     bottom = std::max(bottom, p->Rect.Bottom);
   }
   top = std::max(top, 0);
   bottom = std::min(bottom, dst.Height());
-  // Bands small enough for their bits and pixels to stay in the cache.
-  constexpr int32_t kBand = 32;
-  for (int32_t y = top; y < bottom; y += kBand)
-    DrawPiecesInRows(pieces, dst, y, std::min(y + kBand, bottom), false, scratch, image);
+  for (int32_t y = top; y < bottom; y += kPieceBand)
+    f(y, std::min(y + kPieceBand, bottom));
+}
+
+}  // namespace
+
+void DrawPieces(const std::vector<const TPuzzle*>& pieces, Surface& dst, Surface& scratch,
+                const Image24& image) {
+  ForEachBand(pieces, dst, Rect{}, [&](int32_t top, int32_t bottom) {
+    DrawPiecesInRows(pieces, dst, top, bottom, false, scratch, image);
+  });
+}
+
+void DrawPiecesAndShow(BoardState& b, const std::vector<const TPuzzle*>& pieces,
+                       const Rect& shown) {
+  Surface& scene = *b.SceneDC;
+  FitWindowSurface(b);
+  ForEachBand(pieces, scene, shown, [&](int32_t top, int32_t bottom) {
+    DrawPiecesInRows(pieces, scene, top, bottom, false, *b.ScratchBitmap, *b.PieceImage);
+    const Rect band = shown.Intersected(Rect{shown.Left, top, shown.Right, bottom});
+    if (!band.IsEmpty()) CopyToWindowSurface(b, scene, band);
+  });
+  b.Ui->WindowUpdated(shown.Intersected(b.Window.Bounds()));
 }
 
 }  // namespace tessora

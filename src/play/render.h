@@ -54,5 +54,8 @@ bool DrawPiecesInRows(const std::vector<const TPuzzle*>& pieces, Surface& dst, i
 // DrawPiece of every piece, in the order of pieces, in bands of rows as above.
 void DrawPieces(const std::vector<const TPuzzle*>& pieces, Surface& dst, Surface& scratch,
                 const Image24& image);
+// DrawPieces into the scene, then CopyToWindow of shown from the scene; each band of rows is
+// shown while it is still in the cache.
+void DrawPiecesAndShow(BoardState& b, const std::vector<const TPuzzle*>& pieces, const Rect& shown);
 
 }  // namespace tessora

@@ -25,8 +25,7 @@ void RotateGroup(BoardState& b, int32_t angle, int32_t x, int32_t y) {
   }
   // Drawn after all the turns, in the same order: a turn changes only its own piece's cell (every
   // piece has a cell of its own) and masks, so every piece is drawn as right after its turn.
-  DrawPieces({b.DragGroup.begin(), b.DragGroup.end()}, *b.SceneDC, *b.ScratchBitmap, *b.PieceImage);
-  CopyToWindow(b, *b.SceneDC, u);
+  DrawPiecesAndShow(b, {b.DragGroup.begin(), b.DragGroup.end()}, u);
 
   if (x != -1 && y != -1) DropTurnedGroup(b, x, y);
   b.DragGroup.clear();
