@@ -113,11 +113,6 @@ bool AllInOneGroup(const PieceList& pieces) {
                      [&](const auto& q) { return q->Group == pieces.front()->Group; });
 }
 
-// The client area without its outer pixel ring and without the status bar.
-Rect CursorArea(BoardState& b) {
-  return Rect{1, 1, b.Ui->ClientWidth() - 2, b.Ui->ClientHeight() - b.Ui->StatusBarHeight() - 2};
-}
-
 // Rows per band of ShowLifted: three surfaces' worth of a band of a full-HD board stay in the
 // cache.
 constexpr int32_t kBandRows = 32;
@@ -167,13 +162,17 @@ void GrabAndLift(BoardState& b, int32_t x, int32_t y) {
   b.Lifted = LiftedGroup::Make(b);
   ShowLifted(
       b, Rect{b.GroupRect.Left, b.GroupRect.Top, b.GroupRect.Right + 2, b.GroupRect.Bottom + 2});
-  b.Ui->ConfineCursor(CursorArea(b));
+  b.Ui->ConfineCursor(DragCursorArea(b));
 }
 
 }  // namespace
 
 void PlayEffect(BoardState& b, const char* file) {
   if (b.SoundOn) b.Ui->PlaySoundFile(JoinPath(b.TempDir, file));
+}
+
+Rect DragCursorArea(const BoardState& b) {
+  return Rect{1, 1, b.Ui->ClientWidth() - 2, b.Ui->ClientHeight() - b.Ui->StatusBarHeight() - 2};
 }
 
 Rect UpdateRect(const BoardState& b, int32_t x, int32_t y) {
@@ -269,8 +268,12 @@ void DropPass(BoardState& b, int32_t x, int32_t y, bool groupDrawn) {
 
 }  // namespace
 
-void DropGroup(BoardState& b, int32_t x, int32_t y) { DropPass(b, x, y, false); }
+void DropGroup(BoardState& b, int32_t x, int32_t y) {
+  DropPass(b, x, y, false);
+}
 
-void DropTurnedGroup(BoardState& b, int32_t x, int32_t y) { DropPass(b, x, y, true); }
+void DropTurnedGroup(BoardState& b, int32_t x, int32_t y) {
+  DropPass(b, x, y, true);
+}
 
 }  // namespace tessora

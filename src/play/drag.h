@@ -39,6 +39,10 @@ void DropGroup(BoardState& b, int32_t x, int32_t y);
 // pass, which need not draw the group again when no other piece was put back under it.
 void DropTurnedGroup(BoardState& b, int32_t x, int32_t y);
 
+// Where the cursor is held while a group is dragged: the client area without its outer pixel
+// ring and without the status bar.
+[[nodiscard]] Rect DragCursorArea(const BoardState& b);
+
 // The rectangle that holds the held group both at LastMouse and at (x, y), shadows included.
 [[nodiscard]] Rect UpdateRect(const BoardState& b, int32_t x, int32_t y);
 

@@ -4,6 +4,8 @@
 #include <bit>
 #include <cstring>
 
+#include "play/drag.h"
+
 namespace tessora {
 
 Rect GhostRect(const BoardState& b) {
@@ -56,6 +58,8 @@ void RebuildBuffers(BoardState& b) {
 
 void FormResize(BoardState& b, bool windowVisible) {
   if (windowVisible) RebuildBuffers(b);
+  // A drag goes on in the new client area.
+  if (b.Lifted) b.Ui->ConfineCursor(DragCursorArea(b));
 }
 
 void FitWindowSurface(BoardState& b) {

@@ -516,14 +516,20 @@ TEST(FormMouseMove, AHeldGroupIsShownAsItIsAtEveryStep) {
 }
 
 TEST(FormMouseMove, ABoardComposedAnewDuringADragKeepsNoCopyOfTheGroup) {
-  // Full screen switched from the keyboard in the middle of a drag composes the board again.
+  // Full screen switched from the keyboard in the middle of a drag resizes the board and
+  // composes it again.
   BusyBoard t;
   Point at = PlayBoard::BodyPoint(t.Piece(0, 0));
   Press(t.b, at);
   at = Point{at.X + 40, at.Y + 30};
   FormMouseMove(t.b, KeyState{}, at.X, at.Y);
+  t.ui.clientWidth = 380;
+  t.ui.clientHeight = 310;
   FormResize(t.b, true);
   FormPaint(t.b);
+  // The cursor stays held, in the new client area.
+  EXPECT_TRUE(t.ui.confined);
+  EXPECT_EQ(t.ui.confinedTo, (Rect{1, 1, 378, 310 - 20 - 2}));
   // The repaint shows the board under the group; the next step shows the group again.
   EXPECT_TRUE(SameRegion(t.b.Window, SceneWithout(t.b, t.b.GrabbedPiece->Group), t.BoardRect()))
       << "after the redraw";
