@@ -194,11 +194,9 @@ class SoakGame : public testing::Test {
     ASSERT_EQ(b.Finished, CountGroups(b) == 1);
   }
 
-  // The scene and the window show what a full redraw of the same state gives. The redraw goes
-  // into spare buffers swapped in for the time, so the game's own stay as they were.
-  void CheckBoardShown() {
-    Paint();
-    if (!b.SceneDC) return;
+  // A full redraw of the present state, made in spare buffers swapped in for the time, so
+  // that the game's own stay as they were.
+  const Surface& FreshScene() {
     if (spareScene_.Bounds() != b.SceneDC->Bounds()) spareScene_ = *b.SceneDC;
     if (spareBack_.Bounds() != b.BackDC->Bounds()) spareBack_ = *b.BackDC;
     std::swap(*b.SceneDC, spareScene_);
@@ -208,17 +206,42 @@ class SoakGame : public testing::Test {
     ui.invalidations = invalidations;
     std::swap(*b.SceneDC, spareScene_);
     std::swap(*b.BackDC, spareBack_);
-    const Surface& fresh = spareScene_;
+    return spareScene_;
+  }
+
+  // Whether the window shows expected over the whole board; the first row that differs fails.
+  void CheckWindowShows(const Surface& expected) {
     const int32_t width = std::min(b.BoardWidth, b.Window.Width());
     const int32_t height = std::min(b.BoardHeight, b.Window.Height());
     ASSERT_GT(width, 0);
-    for (int32_t y = 0; y < height; ++y) {
-      ASSERT_EQ(std::memcmp(b.Window.Row(y), fresh.Row(y), size_t(width) * sizeof(Pixel)), 0)
+    for (int32_t y = 0; y < height; ++y)
+      ASSERT_EQ(std::memcmp(b.Window.Row(y), expected.Row(y), size_t(width) * sizeof(Pixel)), 0)
           << "window row " << y;
+  }
+
+  // The scene and the window show what a full redraw of the same state gives.
+  void CheckBoardShown() {
+    Paint();
+    if (!b.SceneDC) return;
+    const Surface& fresh = FreshScene();
+    ASSERT_NO_FATAL_FAILURE(CheckWindowShows(fresh));
+    for (int32_t y = 0; y < b.BoardHeight; ++y)
       ASSERT_EQ(std::memcmp(b.SceneDC->Row(y), fresh.Row(y), size_t(b.BoardWidth) * sizeof(Pixel)),
                 0)
           << "scene row " << y;
-    }
+  }
+
+  // While a group is dragged, the window shows the board without it, as a full redraw gives it,
+  // with the group's shadows and then the group drawn over it.
+  void CheckDragShown() {
+    if (!b.SceneDC || !b.GrabbedPiece) return;
+    Surface expected = FreshScene();
+    Surface scratch(96, 96);
+    for (const TPuzzle* g : b.DragGroup)
+      DrawShadow(*g, expected);
+    for (const TPuzzle* g : b.DragGroup)
+      DrawPiece(*g, expected, scratch, *b.PieceImage);
+    ASSERT_NO_FATAL_FAILURE(CheckWindowShows(expected));
   }
 
   // Takes in what the game has shown and played since the last call.
@@ -306,6 +329,7 @@ class SoakGame : public testing::Test {
     ASSERT_EQ(solvedSounds_, solves_);
     if (turn) ASSERT_EQ(drops_, dropsBefore) << "a turn played the drop sound";
     if (showsScene && !b.GrabbedPiece) ASSERT_NO_FATAL_FAILURE(CheckBoardShown());
+    if (b.GrabbedPiece) ASSERT_NO_FATAL_FAILURE(CheckDragShown());
   }
 
   // The cursor area of a drag: the board without its outer pixel ring.
