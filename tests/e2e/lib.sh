@@ -196,6 +196,33 @@ start_game() {
   wait_until 20 "the progress window to close after its button" no_progress_window
 }
 
+# start_grid_game PUZZLE BACK SHOT WIDTH PIECES: runs a puzzle packed with a grid arrangement and
+# board colour BACK, starts the game, and waits until the row of loose pieces (from 10 pixels
+# into the board, WIDTH across, 100 high) shows PIECES pieces; keeps that screenshot as SHOT.
+# Sets bx, by: the board's top-left corner on the screen, below the menu bar.
+start_grid_game() {
+  local back=$2 name=$3 width=$4 pieces=$5 wx wy
+  start_app "$1"
+  start_game
+  wait_until 20 "the main window" has_main_window
+  read -r wx wy _ _ _ <<<"$(geometry "$(main_window)")"
+  wait_until 20 "pieces on the board" grid_row_shown "$name" "$back" "$wx" "$width" "$pieces"
+  # shellcheck disable=SC2034 # for the scripts
+  bx=$wx
+  by=$(px "$name" first-row "$back" $((wx + 3)))
+  ((by > wy)) || fail "no menu bar above the board (board top $by)"
+}
+# grid_row_shown SHOT BACK LEFT WIDTH PIECES: takes screenshot SHOT; true once the board (the
+# first row in colour BACK in column LEFT + 3) shows PIECES pieces' bodies (3000 pixels each)
+# in the row from LEFT + 10.
+grid_row_shown() {
+  local name=$1 back=$2 left=$3 width=$4 pieces=$5 top
+  shot "$name"
+  top=$(px "$name" first-row "$back" $((left + 3)))
+  [[ $top != none ]] &&
+    (($(px "$name" count-other "$back" $((left + 10)) $((top + 10)) "$width" 100) > pieces * 3000))
+}
+
 # pointer_to X Y: moves the pointer and waits until it is there (xdotool's --sync would wait
 # for a motion that never comes when the pointer is there already).
 pointer_to() {

@@ -18,22 +18,8 @@ pack "$work/puzzle" --picture "$work/cells.bmp" --size 1 --arrange 1 --rotation 
   --ghost off --color $back
 
 # --- (a) the progress window starts the game --------------------------------------------------
-start_app "$work/puzzle"
-start_game
-wait_until 20 "the main window" has_main_window
-read -r wx wy _ _ _ <<<"$(geometry "$(main_window)")"
-
-board_drawn() {
-  shot board
-  local top
-  top=$(px board first-row $back $((wx + 3)))
-  [[ $top != none ]] && (($(px board count-other $back $((wx + 10)) $((wy + top + 10)) 700 100) > 6 * 3000))
-}
-wait_until 20 "pieces on the board" board_drawn
-# The board starts just below the menu bar.
-bx=$wx
-by=$((wy + $(px board first-row $back $((wx + 3)))))
-((by > wy)) || fail "no menu bar above the board (board top $by)"
+# Six pieces in the row, the first 700 pixels of it.
+start_grid_game "$work/puzzle" $back board 700 6
 
 # --- where the pieces lie ---------------------------------------------------------------------
 # In a grid arrangement the loose pieces lie in one row at 10 + k * 101 (cell size 96 plus 5),

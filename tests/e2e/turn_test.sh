@@ -14,19 +14,7 @@ cell_picture "$work/cells.bmp" 171 171 2 2 ff0000 00c000 0000ff ffff00
 pack "$work/puzzle" --picture "$work/cells.bmp" --size 1 --arrange 1 --rotation on --ghost off \
   --color $back
 
-start_app "$work/puzzle"
-start_game
-wait_until 20 "the main window" has_main_window
-read -r wx wy _ _ _ <<<"$(geometry "$(main_window)")"
-board_drawn() {
-  shot start
-  local top
-  top=$(px start first-row $back $((wx + 3)))
-  [[ $top != none ]] && (($(px start count-other $back $((wx + 10)) $((wy + top + 10)) 420 100) > 4 * 3000))
-}
-wait_until 20 "pieces on the board" board_drawn
-bx=$wx
-by=$((wy + $(px start first-row $back $((wx + 3)))))
+start_grid_game "$work/puzzle" $back start 420 4
 
 # The first grid place, 10,10 on the board; the turn keeps the piece within its cell square.
 cx=$((bx + 10 + 48)) cy=$((by + 10 + 48))

@@ -8,15 +8,21 @@
 #include "package/package.h"
 #include "package/trailer.h"
 #include "support/fake_platform.h"
+#include "support/package_files.h"
 #include "support/temp_dir.h"
 
 namespace tessora {
 namespace {
 
 using test::FakePlatform;
+using test::kBmpHead;
+using test::kElfHead;
+using test::kJpegHead;
+using test::kMidiHead;
 using test::PatternBytes;
 using test::ReadTestFile;
 using test::ScopedTempDir;
+using test::TrailerAtEnd;
 using test::WriteTestFile;
 
 bool Contains(const std::string& text, const std::string& part) {
@@ -180,32 +186,35 @@ TEST(CheckPackSizes, LengthsMustFitTheTrailersSigned32BitFields) {
 
 // --- writing ----------------------------------------------------------------------------------
 
-const std::initializer_list<uint8_t> kJpegHead = {0xFF, 0xD8, 0xFF, 0xDB};
-const std::initializer_list<uint8_t> kBmpHead = {'B', 'M', 0x36, 0x10};
-const std::initializer_list<uint8_t> kMidiHead = {'M', 'T', 'h', 'd', 0, 0, 0, 6};
-
 class PackWriterTest : public ::testing::Test {
  protected:
   void SetUp() override {
     ASSERT_FALSE(work.Path().empty());
-    player = PatternBytes(20000, 1, {0x7F, 'E', 'L', 'F'});
+    player = PatternBytes(20000, 1, kElfHead);
     jpeg = PatternBytes(7000, 2, kJpegHead);
     bmp = PatternBytes(5000, 3, kBmpHead);
     midi = PatternBytes(3000, 4, kMidiHead);
-    WriteTestFile(work.File("player"), player);
-    WriteTestFile(work.File("picture.jpg"), jpeg);
+    WriteInputs(work);
     WriteTestFile(work.File("picture.bmp"), bmp);
-    WriteTestFile(work.File("song.mid"), midi);
   }
 
-  PackOptions Options() const {
+  // The player, the JPEG picture and the music, written into dir.
+  void WriteInputs(const ScopedTempDir& dir) const {
+    WriteTestFile(dir.File("player"), player);
+    WriteTestFile(dir.File("picture.jpg"), jpeg);
+    WriteTestFile(dir.File("song.mid"), midi);
+  }
+
+  // Options that pack the inputs in dir into dir/puzzle.
+  static PackOptions OptionsIn(const ScopedTempDir& dir) {
     PackOptions o;
-    o.PlayerPath = work.File("player");
-    o.PicturePath = work.File("picture.jpg");
-    o.MusicPath = work.File("song.mid");
-    o.OutputPath = work.File("puzzle");
+    o.PlayerPath = dir.File("player");
+    o.PicturePath = dir.File("picture.jpg");
+    o.MusicPath = dir.File("song.mid");
+    o.OutputPath = dir.File("puzzle");
     return o;
   }
+  PackOptions Options() const { return OptionsIn(work); }
 
   ScopedTempDir work;
   std::vector<uint8_t> player, jpeg, bmp, midi;
@@ -259,9 +268,7 @@ TEST_F(PackWriterTest, APackedPuzzleReadsBackWithItsDataAndOptions) {
     EXPECT_TRUE(std::equal(music.begin(), music.end(), file.begin() + player.size()));
     EXPECT_TRUE(
         std::equal(picture.begin(), picture.end(), file.begin() + player.size() + music.size()));
-    std::array<uint8_t, kTrailerSize> raw{};
-    std::copy(file.end() - kTrailerSize, file.end(), raw.begin());
-    const PackageTrailer t = ParseTrailer(raw);
+    const PackageTrailer t = TrailerAtEnd(file);
     EXPECT_EQ(t.PictureBytes, int32_t(picture.size()));
     EXPECT_EQ(t.MusicBytes, int32_t(music.size()));
     EXPECT_EQ(t.PictureIsBitmap, c.bitmap ? 1 : 0);
@@ -400,14 +407,8 @@ TEST_F(PackWriterTest, BadInputsAreRefusedAndNoOutputAppears) {
     SCOPED_TRACE(c.name);
     ScopedTempDir w;
     ASSERT_FALSE(w.Path().empty());
-    WriteTestFile(w.File("player"), player);
-    WriteTestFile(w.File("picture.jpg"), jpeg);
-    WriteTestFile(w.File("song.mid"), midi);
-    PackOptions o;
-    o.PlayerPath = w.File("player");
-    o.PicturePath = w.File("picture.jpg");
-    o.MusicPath = w.File("song.mid");
-    o.OutputPath = w.File("puzzle");
+    WriteInputs(w);
+    PackOptions o = OptionsIn(w);
     c.prepare(w, o);
     const auto before = w.Entries();
 

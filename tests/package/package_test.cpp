@@ -9,15 +9,23 @@
 #include "package/trailer.h"
 #include "platform/strings.h"
 #include "support/fake_platform.h"
+#include "support/package_files.h"
 #include "support/temp_dir.h"
 
 namespace tessora {
 namespace {
 
+using test::AssemblePackage;
+using test::ExampleTrailer;
 using test::FakePlatform;
+using test::kBmpHead;
+using test::kElfHead;
+using test::kJpegHead;
+using test::kMidiHead;
 using test::PatternBytes;
 using test::ReadTestFile;
 using test::ScopedTempDir;
+using test::TrailerFor;
 using test::WriteTestFile;
 
 // --- ApplySizeIndex ---------------------------------------------------------------------------
@@ -51,33 +59,29 @@ TEST(ApplySizeIndex, MapsEveryCodeToItsPieceSize) {
 // --- ReadPackage ------------------------------------------------------------------------------
 
 const std::string kExtractMessage = "Unable to extract the image. The file might be corrupted.";
-const std::initializer_list<uint8_t> kJpegHead = {0xFF, 0xD8, 0xFF, 0xE0};
-const std::initializer_list<uint8_t> kBmpHead = {'B', 'M'};
-const std::initializer_list<uint8_t> kMidiHead = {'M', 'T', 'h', 'd'};
 
-std::vector<uint8_t> Assemble(const std::vector<uint8_t>& program,
-                              const std::vector<uint8_t>& music,
-                              const std::vector<uint8_t>& picture, const PackageTrailer& t) {
-  std::vector<uint8_t> file = program;
-  file.insert(file.end(), music.begin(), music.end());
-  file.insert(file.end(), picture.begin(), picture.end());
-  auto tail = SerializeTrailer(t);
-  file.insert(file.end(), tail.begin(), tail.end());
-  return file;
+// The board state as the main window's constructor leaves it, with the fields that ReadPackage
+// sets changed to values it never writes, so a missed step shows.
+void Scramble(BoardState& board) {
+  board.ArrangeMode = -77;
+  board.SizeIndex = board.CellSize = board.TabSize = -1;
+  board.PictureScale = -1;
+  board.RotationOn = true;
+  board.GhostOn = true;
+  board.MusicOn = false;
 }
 
-PackageTrailer TrailerFor(size_t pictureBytes, size_t musicBytes) {
-  PackageTrailer t;
-  t.Text1.fill('x');
-  t.Text2.fill(0xEE);
-  t.SizeCode = 2;
-  t.PictureBytes = int32_t(pictureBytes);
-  t.MusicBytes = int32_t(musicBytes);
-  t.ArrangeMode = 1;
-  t.PictureScale = 100;
-  t.RotationAllowed = t.GhostAllowed = t.ThumbnailAllowed = 1;
-  t.BackColor = 0x00336699;
-  return t;
+// One error message box, nothing written into the temporary directory, no file names kept.
+void ExpectExtractionFailed(const FakePlatform& ui, const ScopedTempDir& temp,
+                            const BoardState& board) {
+  ASSERT_EQ(ui.messages.size(), 1u);
+  EXPECT_EQ(ui.messages[0].text, kExtractMessage);
+  EXPECT_EQ(ui.messages[0].text, LoadString(str::kCannotExtract));
+  EXPECT_EQ(ui.messages[0].icon, MsgIcon::Error);
+  EXPECT_EQ(ui.messages[0].buttons, MsgButtons::Ok);
+  EXPECT_TRUE(temp.Entries().empty()) << "a file was written into TempDir";
+  EXPECT_EQ(board.PictureFile, "");
+  EXPECT_EQ(board.MusicFile, "");
 }
 
 class ReadPackageTest : public ::testing::Test {
@@ -88,28 +92,6 @@ class ReadPackageTest : public ::testing::Test {
     board.TempDir = temp.Path();
   }
 
-  // The board state as the main window's constructor leaves it, with the fields that
-  // ReadPackage sets changed to values it never writes, so a missed step shows.
-  void Scramble() {
-    board.ArrangeMode = -77;
-    board.SizeIndex = board.CellSize = board.TabSize = -1;
-    board.PictureScale = -1;
-    board.RotationOn = true;
-    board.GhostOn = true;
-    board.MusicOn = false;
-  }
-
-  void ExpectExtractionFailed() {
-    ASSERT_EQ(ui.messages.size(), 1u);
-    EXPECT_EQ(ui.messages[0].text, kExtractMessage);
-    EXPECT_EQ(ui.messages[0].text, LoadString(str::kCannotExtract));
-    EXPECT_EQ(ui.messages[0].icon, MsgIcon::Error);
-    EXPECT_EQ(ui.messages[0].buttons, MsgButtons::Ok);
-    EXPECT_TRUE(temp.Entries().empty()) << "a file was written into TempDir";
-    EXPECT_EQ(board.PictureFile, "");
-    EXPECT_EQ(board.MusicFile, "");
-  }
-
   ScopedTempDir inputs;  // the puzzle executables
   ScopedTempDir temp;    // TempDir
   FakePlatform ui;
@@ -117,26 +99,13 @@ class ReadPackageTest : public ::testing::Test {
 };
 
 TEST_F(ReadPackageTest, ExtractsAndAppliesTheExamplePuzzle) {
-  const auto program = PatternBytes(706048, 1, {0x7F, 'E', 'L', 'F'});
+  const auto program = PatternBytes(706048, 1, kElfHead);
   const auto music = PatternBytes(33807, 2, kMidiHead);
   const auto picture = PatternBytes(113825, 3, kJpegHead);
-  PackageTrailer t;
-  t.Text1.fill(0x41);
-  t.Text2.fill(0xC3);
-  t.SizeCode = 1;
-  t.Unused = {9, 8, 7};
-  t.PictureBytes = 113825;
-  t.MusicBytes = 33807;
-  t.PictureIsBitmap = 0;
-  t.ArrangeMode = 2;
-  t.PictureScale = 100;
-  t.Reserved = 0xEE;
-  t.RotationAllowed = t.GhostAllowed = t.ThumbnailAllowed = 1;
-  t.BackColor = 0x00A56E3A;
-  const auto file = Assemble(program, music, picture, t);
+  const auto file = AssemblePackage(program, music, picture, ExampleTrailer());
   ASSERT_EQ(file.size(), 854224u);
   WriteTestFile(inputs.File("puzzle"), file);
-  Scramble();
+  Scramble(board);
   board.RotationOn = false;
 
   ASSERT_TRUE(ReadPackage(board, inputs.File("puzzle")));
@@ -202,12 +171,8 @@ TEST_F(ReadPackageTest, GoodPackagesAreExtractedAndTheirOptionsApplied) {
     BoardState b(fake);
     std::string base = dir.Path().substr(0, dir.Path().size() - 1);  // without the '/'
     b.TempDir = c.tempDirEndsWithSlash ? dir.Path() : base;
-    b.ArrangeMode = -77;
-    b.SizeIndex = b.CellSize = b.TabSize = -1;
-    b.PictureScale = -1;
+    Scramble(b);
     b.RotationOn = c.rotation == 0;
-    b.GhostOn = true;
-    b.MusicOn = false;
 
     const auto program = PatternBytes(c.programBytes, 11);
     const auto music = PatternBytes(c.musicBytes, 22, kMidiHead);
@@ -222,7 +187,7 @@ TEST_F(ReadPackageTest, GoodPackagesAreExtractedAndTheirOptionsApplied) {
     t.GhostAllowed = c.ghost;
     t.ThumbnailAllowed = c.thumbnail;
     t.BackColor = c.color;
-    WriteTestFile(inputs.File("puzzle"), Assemble(program, music, picture, t));
+    WriteTestFile(inputs.File("puzzle"), AssemblePackage(program, music, picture, t));
 
     ASSERT_TRUE(ReadPackage(b, inputs.File("puzzle")));
 
@@ -309,30 +274,23 @@ TEST_F(ReadPackageTest, DamagedFilesEndWithTheExtractionMessageAndWriteNothing) 
         PackageTrailer t = TrailerFor(0, 0);
         t.PictureBytes = c.pictureField;
         t.MusicBytes = c.musicField;
-        WriteTestFile(path, Assemble(PatternBytes(c.programBytes, 1),
-                                     PatternBytes(c.musicBytes, 2, kMidiHead),
-                                     PatternBytes(c.pictureBytes, 3, kJpegHead), t));
+        WriteTestFile(path, AssemblePackage(PatternBytes(c.programBytes, 1),
+                                            PatternBytes(c.musicBytes, 2, kMidiHead),
+                                            PatternBytes(c.pictureBytes, 3, kJpegHead), t));
         break;
       }
     }
 
     EXPECT_FALSE(ReadPackage(b, path));
 
-    ASSERT_EQ(fake.messages.size(), 1u);
-    EXPECT_EQ(fake.messages[0].text, kExtractMessage);
-    EXPECT_EQ(fake.messages[0].text, LoadString(str::kCannotExtract));
-    EXPECT_EQ(fake.messages[0].icon, MsgIcon::Error);
-    EXPECT_EQ(fake.messages[0].buttons, MsgButtons::Ok);
-    EXPECT_TRUE(dir.Entries().empty()) << "a file was written into TempDir";
-    EXPECT_EQ(b.PictureFile, "");
-    EXPECT_EQ(b.MusicFile, "");
+    ExpectExtractionFailed(fake, dir, b);
   }
 }
 
 TEST_F(ReadPackageTest, MissingFileAppliesNoOption) {
-  Scramble();
+  Scramble(board);
   EXPECT_FALSE(ReadPackage(board, inputs.File("no-such-puzzle")));
-  ExpectExtractionFailed();
+  ExpectExtractionFailed(ui, temp, board);
   EXPECT_EQ(board.ArrangeMode, -77);
   EXPECT_EQ(board.SizeIndex, -1);
   EXPECT_EQ(board.PictureScale, -1);
@@ -346,7 +304,7 @@ TEST_F(ReadPackageTest, WithoutMusicThePictureIsReadFromDirectlyBeforeTheTrailer
   // trailer may come out.
   const auto decoy = PatternBytes(500, 77, kJpegHead);
   const auto picture = PatternBytes(500, 78, kJpegHead);
-  WriteTestFile(inputs.File("puzzle"), Assemble(decoy, {}, picture, TrailerFor(500, 0)));
+  WriteTestFile(inputs.File("puzzle"), AssemblePackage(decoy, {}, picture, TrailerFor(500, 0)));
 
   ASSERT_TRUE(ReadPackage(board, inputs.File("puzzle")));
 
@@ -361,7 +319,7 @@ TEST_F(ReadPackageTest, ExtractedFilesReplaceOlderOnes) {
   const auto music = PatternBytes(300, 4, kMidiHead);
   const auto picture = PatternBytes(400, 5, kJpegHead);
   WriteTestFile(inputs.File("puzzle"),
-                Assemble(PatternBytes(64, 3), music, picture, TrailerFor(400, 300)));
+                AssemblePackage(PatternBytes(64, 3), music, picture, TrailerFor(400, 300)));
 
   ASSERT_TRUE(ReadPackage(board, inputs.File("puzzle")));
 
@@ -370,9 +328,9 @@ TEST_F(ReadPackageTest, ExtractedFilesReplaceOlderOnes) {
 }
 
 TEST_F(ReadPackageTest, AFileThatCanNotBeCreatedThrows) {
-  WriteTestFile(
-      inputs.File("puzzle"),
-      Assemble(PatternBytes(64, 3), {}, PatternBytes(400, 5, kJpegHead), TrailerFor(400, 0)));
+  WriteTestFile(inputs.File("puzzle"),
+                AssemblePackage(PatternBytes(64, 3), {}, PatternBytes(400, 5, kJpegHead),
+                                TrailerFor(400, 0)));
   board.TempDir = temp.File("no-such-dir/");
   EXPECT_THROW(ReadPackage(board, inputs.File("puzzle")), std::runtime_error);
   EXPECT_TRUE(temp.Entries().empty());

@@ -4,35 +4,16 @@
 
 #include <random>
 
+#include "support/package_files.h"
+
 namespace tessora {
 namespace {
+
+using test::ExampleTrailer;
 
 uint32_t LittleEndianAt(const std::array<uint8_t, kTrailerSize>& b, size_t at) {
   return uint32_t(b[at]) | uint32_t(b[at + 1]) << 8 | uint32_t(b[at + 2]) << 16 |
          uint32_t(b[at + 3]) << 24;
-}
-
-// The trailer of an 854,224-byte puzzle: a 706,048-byte program, 33,807 bytes of music and a
-// 113,825-byte JPEG picture. The text fields and the bytes after the size code hold leftovers.
-PackageTrailer ExampleTrailer() {
-  PackageTrailer t;
-  for (size_t i = 0; i < t.Text1.size(); ++i) {
-    t.Text1[i] = uint8_t(0xA0 ^ i);
-    t.Text2[i] = uint8_t(0x5F + 3 * i);
-  }
-  t.SizeCode = 1;
-  t.Unused = {0xCC, 0x01, 0xFE};
-  t.PictureBytes = 113825;
-  t.MusicBytes = 33807;
-  t.PictureIsBitmap = 0;
-  t.ArrangeMode = 2;
-  t.PictureScale = 100;
-  t.Reserved = 0x5A;
-  t.RotationAllowed = 1;
-  t.GhostAllowed = 1;
-  t.ThumbnailAllowed = 1;
-  t.BackColor = 0x00A56E3A;
-  return t;
 }
 
 TEST(PackageTrailer, ExampleSerializesLittleEndianAtTheFieldOffsets) {

@@ -47,59 +47,43 @@ struct Names {
   }
 };
 
-TEST(PieceListWalk, FrontToBackMeetsAPieceMovedToTheBackAgainUnlessItWasLast) {
+TEST(PieceListWalk, APieceMovedToTheEndAheadIsMetAgainUnlessItWasAlreadyThere) {
   struct Case {
+    bool frontToBack;
     char move;
     bool toBack;
     const char* visits;
     const char* after;
   } cases[] = {
-      {'B', true, "ABCDEB", "ACDEB"},
-      {'E', true, "ABCDE", "ABCDE"},
-      {'C', false, "ABCDE", "CABDE"},
-      {'A', false, "ABCDE", "ABCDE"},
+      // Front to back: one moved to the back is met again unless it was last.
+      {true, 'B', true, "ABCDEB", "ACDEB"},
+      {true, 'E', true, "ABCDE", "ABCDE"},
+      {true, 'C', false, "ABCDE", "CABDE"},
+      {true, 'A', false, "ABCDE", "ABCDE"},
+      // Back to front: one moved to the front is met again unless it was first.
+      {false, 'D', false, "EDCBAD", "DABCE"},
+      {false, 'A', false, "EDCBA", "ABCDE"},
+      {false, 'C', true, "EDCBA", "ABDEC"},
+      {false, 'E', true, "EDCBA", "ABCDE"},
   };
   for (const Case& c : cases) {
-    SCOPED_TRACE(std::string(1, c.move) + (c.toBack ? " to back" : " to front"));
+    SCOPED_TRACE(
+        std::string(c.frontToBack ? "walking front to back, " : "walking back to front, ") +
+        c.move + (c.toBack ? " to back" : " to front"));
     Names n{"A", "B", "C", "D", "E"};
     std::string visits;
     bool moved = false;
-    WalkFrontToBack(n.list, [&](PieceList::iterator it) {
+    const auto visit = [&](PieceList::iterator it) {
       visits += char((*it)->Col);
       if ((*it)->Col == c.move && !moved) {
         moved = true;
         c.toBack ? MoveToBack(n.list, it) : MoveToFront(n.list, it);
       }
-    });
-    EXPECT_EQ(visits, c.visits);
-    EXPECT_EQ(n.Text(), c.after);
-  }
-}
-
-TEST(PieceListWalk, BackToFrontMeetsAPieceMovedToTheFrontAgainUnlessItWasFirst) {
-  struct Case {
-    char move;
-    bool toBack;
-    const char* visits;
-    const char* after;
-  } cases[] = {
-      {'D', false, "EDCBAD", "DABCE"},
-      {'A', false, "EDCBA", "ABCDE"},
-      {'C', true, "EDCBA", "ABDEC"},
-      {'E', true, "EDCBA", "ABCDE"},
-  };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(std::string(1, c.move) + (c.toBack ? " to back" : " to front"));
-    Names n{"A", "B", "C", "D", "E"};
-    std::string visits;
-    bool moved = false;
-    WalkBackToFront(n.list, [&](PieceList::iterator it) {
-      visits += char((*it)->Col);
-      if ((*it)->Col == c.move && !moved) {
-        moved = true;
-        c.toBack ? MoveToBack(n.list, it) : MoveToFront(n.list, it);
-      }
-    });
+    };
+    if (c.frontToBack)
+      WalkFrontToBack(n.list, visit);
+    else
+      WalkBackToFront(n.list, visit);
     EXPECT_EQ(visits, c.visits);
     EXPECT_EQ(n.Text(), c.after);
   }
