@@ -224,16 +224,40 @@ void FormMouseUp(BoardState& b, MouseButton /*button*/, KeyState /*shift*/, int3
 
 namespace {
 
-void DropPass(BoardState& b, int32_t x, int32_t y, bool groupDrawn) {
+// CopyToWindow of r from the scene where the window does not already show the scene as it is:
+// known is a rectangle that it shows unchanged.
+void ShowSceneAround(BoardState& b, const Rect& r, const Rect& known) {
+  const Rect inner = r.Intersected(known);
+  if (inner.IsEmpty()) return CopyToWindow(b, *b.SceneDC, r);
+  // The parts of r above, below, left and right of inner.
+  const Rect parts[] = {
+      Rect{r.Left, r.Top, r.Right, inner.Top},
+      Rect{r.Left, inner.Bottom, r.Right, r.Bottom},
+      Rect{r.Left, inner.Top, inner.Left, inner.Bottom},
+      Rect{inner.Right, inner.Top, r.Right, inner.Bottom},
+  };
+  for (const Rect& part : parts)
+    if (!part.IsEmpty()) CopyToWindowSurface(b, *b.SceneDC, part);
+  FitWindowSurface(b);
+  b.Ui->WindowUpdated(r.Intersected(b.Window.Bounds()));
+}
+
+// shown: where the group was just drawn and the window shows the scene (empty when nothing is
+// known of the window).
+void DropPass(BoardState& b, int32_t x, int32_t y, bool groupDrawn, const Rect& shown) {
   if (!b.GrabbedPiece) return;
   Surface& scene = *b.SceneDC;
 
   // Settle the group into the scene; its shadows go. Drawing the group over its own drawing
   // changes no pixel, so a group just drawn is drawn again only over what was put back under it.
   const bool under = RedrawUnderPieces(b, b.DragGroup, 2);
-  if (!groupDrawn || under)
+  // A scene that did not change since it was shown is shown again only where it was not.
+  if (!groupDrawn || under) {
     DrawPieces({b.DragGroup.begin(), b.DragGroup.end()}, scene, *b.ScratchBitmap, *b.PieceImage);
-  CopyToWindow(b, scene, UpdateRect(b, x, y));
+    CopyToWindow(b, scene, UpdateRect(b, x, y));
+  } else {
+    ShowSceneAround(b, UpdateRect(b, x, y), shown);
+  }
 
   // Search again after every snap with the merged group held, so that a piece dropped into a
   // corner joins both of its neighbours at once.
@@ -269,11 +293,11 @@ void DropPass(BoardState& b, int32_t x, int32_t y, bool groupDrawn) {
 }  // namespace
 
 void DropGroup(BoardState& b, int32_t x, int32_t y) {
-  DropPass(b, x, y, false);
+  DropPass(b, x, y, false, Rect{});
 }
 
-void DropTurnedGroup(BoardState& b, int32_t x, int32_t y) {
-  DropPass(b, x, y, true);
+void DropTurnedGroup(BoardState& b, int32_t x, int32_t y, const Rect& shown) {
+  DropPass(b, x, y, true, shown);
 }
 
 }  // namespace tessora

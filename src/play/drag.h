@@ -35,9 +35,10 @@ void FormMouseUp(BoardState& b, MouseButton button, KeyState shift, int32_t x, i
 // One drop pass at (x, y): settles the held group into the scene, snaps it to fitting neighbours
 // and merges their groups into it, and detects the solved puzzle. Nothing when no group is held.
 void DropGroup(BoardState& b, int32_t x, int32_t y);
-// DropGroup right after a turn has drawn the held group into the scene where it lies: the same
-// pass, which need not draw the group again when no other piece was put back under it.
-void DropTurnedGroup(BoardState& b, int32_t x, int32_t y);
+// DropGroup right after a turn has drawn the held group into the scene where it lies and shown
+// the scene in shown: the same pass, which need not draw the group again when no other piece
+// was put back under it, nor show again what the window already shows.
+void DropTurnedGroup(BoardState& b, int32_t x, int32_t y, const Rect& shown);
 
 // Where the cursor is held while a group is dragged: the client area without its outer pixel
 // ring and without the status bar.

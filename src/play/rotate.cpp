@@ -27,7 +27,7 @@ void RotateGroup(BoardState& b, int32_t angle, int32_t x, int32_t y) {
   // piece has a cell of its own) and masks, so every piece is drawn as right after its turn.
   DrawPiecesAndShow(b, {b.DragGroup.begin(), b.DragGroup.end()}, u);
 
-  if (x != -1 && y != -1) DropTurnedGroup(b, x, y);
+  if (x != -1 && y != -1) DropTurnedGroup(b, x, y, u);
   b.DragGroup.clear();
   b.GrabbedPiece = nullptr;
 }

@@ -222,26 +222,32 @@ TEST(RotateGroup, NoTurnWithRotationOff) {
 TEST(RotateGroup, TheWindowShowsTheTurnedGroupAndNoTrail) {
   // A pair one above the other, grabbed off-centre, so that the turned pair reaches sideways
   // beyond the rectangle around the press; other pieces and the ghost lie under and over it.
-  for (Turn turn : {Turn::Clockwise, Turn::CounterClockwise}) {
-    SCOPED_TRACE(turn == Turn::Clockwise ? "clockwise" : "counter-clockwise");
-    PlayBoard t(3, 2);
-    t.Add(1, 0, 110, 120);
-    t.AddAtHome(2, 0, Point{100, 100}).Group = 30;
-    t.AddAtHome(2, 1, Point{100, 100}).Group = 30;
-    t.Add(0, 1, 200, 150);
-    t.Add(0, 0, 145, 90);
-    t.Show();
-    const int invalidations = t.ui.invalidations;
-    const TPuzzle& top = t.Piece(2, 0);
-    Click(t.b, Point{top.Rect.Right - 10, top.Rect.Top + 20}, turn);
-    EXPECT_EQ(t.Piece(2, 0).Quarter, turn == Turn::Clockwise ? 3 : 1);
-    EXPECT_EQ(t.ui.invalidations, invalidations);
-    const Surface window = t.b.Window;
-    const Surface scene = *t.b.SceneDC;
-    t.Show();
-    EXPECT_TRUE(SameRegion(scene, *t.b.SceneDC, t.BoardRect())) << "scene";
-    EXPECT_TRUE(SameRegion(window, t.b.Window, t.BoardRect())) << "window";
-  }
+  // Alone on the board, nothing is put back under the pair, and the window is brought up to
+  // date around where the turn showed it.
+  for (bool alone : {false, true})
+    for (Turn turn : {Turn::Clockwise, Turn::CounterClockwise}) {
+      SCOPED_TRACE(turn == Turn::Clockwise ? "clockwise" : "counter-clockwise");
+      SCOPED_TRACE(alone ? "the pair alone" : "among other pieces");
+      PlayBoard t(3, 2);
+      if (!alone) t.Add(1, 0, 110, 120);
+      t.AddAtHome(2, 0, Point{100, 100}).Group = 30;
+      t.AddAtHome(2, 1, Point{100, 100}).Group = 30;
+      if (!alone) {
+        t.Add(0, 1, 200, 150);
+        t.Add(0, 0, 145, 90);
+      }
+      t.Show();
+      const int invalidations = t.ui.invalidations;
+      const TPuzzle& top = t.Piece(2, 0);
+      Click(t.b, Point{top.Rect.Right - 10, top.Rect.Top + 20}, turn);
+      EXPECT_EQ(t.Piece(2, 0).Quarter, turn == Turn::Clockwise ? 3 : 1);
+      EXPECT_EQ(t.ui.invalidations, invalidations);
+      const Surface window = t.b.Window;
+      const Surface scene = *t.b.SceneDC;
+      t.Show();
+      EXPECT_TRUE(SameRegion(scene, *t.b.SceneDC, t.BoardRect())) << "scene";
+      EXPECT_TRUE(SameRegion(window, t.b.Window, t.BoardRect())) << "window";
+    }
 }
 
 TEST(RotateGroup, WithoutADropPointTheGroupIsOnlyTurned) {
