@@ -242,9 +242,9 @@ void ShowSceneAround(BoardState& b, const Rect& r, const Rect& known) {
   b.Ui->WindowUpdated(r.Intersected(b.Window.Bounds()));
 }
 
-// shown: where the group was just drawn and the window shows the scene (empty when nothing is
-// known of the window).
-void DropPass(BoardState& b, int32_t x, int32_t y, bool groupDrawn, const Rect& shown) {
+// turnShown: where a turn has just drawn the group into the scene and shown the scene in the
+// window; empty for a drop after a drag, when neither has happened.
+void DropPass(BoardState& b, int32_t x, int32_t y, const Rect& turnShown) {
   if (!b.GrabbedPiece) return;
   Surface& scene = *b.SceneDC;
 
@@ -252,11 +252,11 @@ void DropPass(BoardState& b, int32_t x, int32_t y, bool groupDrawn, const Rect& 
   // changes no pixel, so a group just drawn is drawn again only over what was put back under it.
   const bool under = RedrawUnderPieces(b, b.DragGroup, 2);
   // A scene that did not change since it was shown is shown again only where it was not.
-  if (!groupDrawn || under) {
+  if (turnShown.IsEmpty() || under) {
     DrawPieces({b.DragGroup.begin(), b.DragGroup.end()}, scene, *b.ScratchBitmap, *b.PieceImage);
     CopyToWindow(b, scene, UpdateRect(b, x, y));
   } else {
-    ShowSceneAround(b, UpdateRect(b, x, y), shown);
+    ShowSceneAround(b, UpdateRect(b, x, y), turnShown);
   }
 
   // Search again after every snap with the merged group held, so that a piece dropped into a
@@ -293,11 +293,11 @@ void DropPass(BoardState& b, int32_t x, int32_t y, bool groupDrawn, const Rect& 
 }  // namespace
 
 void DropGroup(BoardState& b, int32_t x, int32_t y) {
-  DropPass(b, x, y, false, Rect{});
+  DropPass(b, x, y, Rect{});
 }
 
 void DropTurnedGroup(BoardState& b, int32_t x, int32_t y, const Rect& shown) {
-  DropPass(b, x, y, true, shown);
+  DropPass(b, x, y, shown);
 }
 
 }  // namespace tessora

@@ -66,43 +66,26 @@ std::unique_ptr<LiftedGroup> LiftedGroup::Make(const BoardState& b) {
       int64_t(box.Width()) * box.Height() > kMaxLayerPixels)
     return layer;
 
-  // The layer is the group drawn over clear black. Where the drawing itself cannot tell what
-  // it did to each pixel, the same rows drawn over white tell it: a pixel set to a colour is the
-  // same in both, a pixel left as it was or with a colour ORed into it is white over white.
+  // The layer is the group drawn over clear black, with what the drawing did to each pixel:
+  // set it to a colour, ORed a colour into it, or left it.
   const std::vector<TPuzzle*> group(b.DragGroup.begin(), b.DragGroup.end());
   const std::vector<const TPuzzle*> drawn(group.begin(), group.end());
   Surface low(box.Width(), box.Height(), 0x00000000u);
-  Surface high;
   RowCoverage coverage;
   const Shifted inLayer(group, -box.Left, -box.Top);
   l.rowRuns_.reserve(size_t(low.Height()) + 1);
   for (int32_t top = 0; top < low.Height(); top += kBandRows) {
     const int32_t bottom = std::min(top + kBandRows, low.Height());
-    if (DrawPiecesInRows(drawn, low, top, bottom, true, *b.ScratchBitmap, *b.PieceImage,
-                         &coverage)) {
-      for (int32_t y = top; y < bottom; ++y) {
-        l.rowRuns_.push_back(l.runs_.size());
-        const size_t at = size_t(y - top) * size_t(coverage.Words);
-        for (int32_t k = 0; k < coverage.Words; ++k)
-          l.AddRuns(coverage.Left + 64 * k, coverage.Set[at + size_t(k)],
-                    coverage.Ored[at + size_t(k)]);
-      }
-      continue;
-    }
-    if (high.Width() == 0) high = Surface(box.Width(), box.Height(), 0xFFFFFFFFu);
-    DrawPiecesInRows(drawn, high, top, bottom, true, *b.ScratchBitmap, *b.PieceImage);
+    // Pieces whose drawing the one pass can not describe are drawn one by one at every step.
+    if (!DrawPiecesInRows(drawn, low, top, bottom, true, *b.ScratchBitmap, *b.PieceImage,
+                          &coverage))
+      return layer;
     for (int32_t y = top; y < bottom; ++y) {
       l.rowRuns_.push_back(l.runs_.size());
-      const Pixel* lo = low.Row(y);
-      const Pixel* hi = high.Row(y);
-      for (int32_t x = 0; x < low.Width(); ++x) {
-        if (lo[x] == hi[x])
-          l.AddRuns(x, uint64_t(1) << 63, 0);
-        else if (hi[x] != 0xFFFFFFFFu)
-          return layer;  // not a layer: the pieces are drawn one by one
-        else if (lo[x] != 0)
-          l.AddRuns(x, 0, uint64_t(1) << 63);
-      }
+      const size_t at = size_t(y - top) * size_t(coverage.Words);
+      for (int32_t k = 0; k < coverage.Words; ++k)
+        l.AddRuns(coverage.Left + 64 * k, coverage.Set[at + size_t(k)],
+                  coverage.Ored[at + size_t(k)]);
     }
   }
   l.rowRuns_.push_back(l.runs_.size());

@@ -20,9 +20,10 @@ class LiftedGroup {
   // same way relative to one another, cut from the same piece image.
   [[nodiscard]] bool Matches(const BoardState& b) const;
 
-  // Whether the layer can stand in for the drawing. Drawing a piece sets a pixel to a colour,
-  // ORs a colour into it or leaves it; when some pixel does something else, the group is drawn
-  // piece by piece as before.
+  // Whether the layer can stand in for the drawing: the drawing of many pieces at once could
+  // tell, for every pixel, whether it set a colour, ORed one in or left it. Otherwise (pieces
+  // with pixels white in both masks, a scratch bitmap smaller than a cell, a huge group) the
+  // group is drawn piece by piece at every step as before.
   [[nodiscard]] bool Usable() const { return usable_; }
 
   // The pixels of r (clipped to both surfaces) that the drag step shows: the scene with the

@@ -16,6 +16,7 @@ namespace {
 
 using test::PlayBoard;
 using test::SameRegion;
+using test::SceneWithout;
 
 const std::string kPush = "/tmp/tessora-play/push.wav";
 const std::string kDrop = "/tmp/tessora-play/drop.wav";
@@ -45,18 +46,6 @@ void DragPieceTo(BoardState& b, const TPuzzle& p, Point topLeft,
 }
 Point TopLeft(const TPuzzle& p) {
   return Point{p.Rect.Left, p.Rect.Top};
-}
-
-// Background layer plus every piece outside skipGroup, drawn from scratch in drawing order.
-Surface SceneWithout(const BoardState& b, int16_t skipGroup) {
-  Surface s(b.SceneDC->Width(), b.SceneDC->Height());
-  s.Fill(Rect{0, 0, b.BoardWidth, b.BoardHeight}, b.BackBrush);
-  const Rect g = GhostRect(b);
-  s.CopyFrom(g.Left, g.Top, g.Width(), g.Height(), *b.GhostImage, 0, 0);
-  Surface scratch(96, 96);
-  for (const auto& p : *b.Pieces)
-    if (p->Group != skipGroup) DrawPiece(*p, s, scratch, *b.PieceImage);
-  return s;
 }
 
 // What the window must show while a group is held: the board without the group, then the

@@ -14,18 +14,7 @@ namespace {
 
 using test::PlayBoard;
 using test::SameRegion;
-
-// The background layer and every piece not of skipGroup, drawn from scratch in drawing order.
-Surface SceneWithout(const BoardState& b, int16_t skipGroup) {
-  Surface s(b.SceneDC->Width(), b.SceneDC->Height());
-  s.Fill(Rect{0, 0, b.BoardWidth, b.BoardHeight}, b.BackBrush);
-  const Rect g = GhostRect(b);
-  s.CopyFrom(g.Left, g.Top, g.Width(), g.Height(), *b.GhostImage, 0, 0);
-  Surface scratch(96, 96);
-  for (const auto& p : *b.Pieces)
-    if (p->Group != skipGroup) DrawPiece(*p, s, scratch, *b.PieceImage);
-  return s;
-}
+using test::SceneWithout;
 
 // A bare list of pieces told apart by their Home.
 struct Names {

@@ -144,6 +144,18 @@ class PlayBoard {
   }
 };
 
+// The background layer and every piece not of skipGroup, drawn from scratch in drawing order.
+inline Surface SceneWithout(const BoardState& b, int16_t skipGroup) {
+  Surface s(b.SceneDC->Width(), b.SceneDC->Height());
+  s.Fill(Rect{0, 0, b.BoardWidth, b.BoardHeight}, b.BackBrush);
+  const Rect g = GhostRect(b);
+  s.CopyFrom(g.Left, g.Top, g.Width(), g.Height(), *b.GhostImage, 0, 0);
+  Surface scratch(96, 96);
+  for (const auto& p : *b.Pieces)
+    if (p->Group != skipGroup) DrawPiece(*p, s, scratch, *b.PieceImage);
+  return s;
+}
+
 // Whether a and b agree on every pixel of r (clipped to both); the first difference is reported.
 inline ::testing::AssertionResult SameRegion(const Surface& a, const Surface& b, const Rect& r) {
   const Rect c = r.Intersected(a.Bounds()).Intersected(b.Bounds());
