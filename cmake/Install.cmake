@@ -112,19 +112,23 @@ set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
 set(CPACK_PACKAGE_VENDOR "The Tessora developers")
 set(CPACK_PACKAGE_CONTACT "${TESSORA_MAINTAINER}")
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "jigsaw puzzle player with real interlocking pieces")
+# Lines of the long description stay below 80 characters (Debian's rule); no double quotes,
+# which CPack does not carry through.
 set(CPACK_PACKAGE_DESCRIPTION
-    "Tessora plays jigsaw puzzles whose pieces have real interlocking knobs and bevels.
-Pieces are dragged and turned with the mouse and snap together when they fit; a
-clock, sounds, music, a thumbnail and a faded ghost image help.
+    "Tessora plays jigsaw puzzles whose pieces have real interlocking knobs and
+bevels. Pieces are dragged and turned with the mouse and snap together when
+they fit; a clock, sounds, music, a thumbnail and a faded ghost image help.
 .
 This package holds the demo puzzle, a snowy Christmas village with music
-(tessora-demo, in the Games menu), tessora-open, which plays any JPEG or BMP
-picture as a puzzle (\"Open with Tessora Jigsaw\" in the file manager), and
+(tessora-demo, in the Games menu); tessora-open, which plays any JPEG or BMP
+picture as a puzzle (the file manager offers it as Tessora Jigsaw); and
 tessora-pack, which makes a puzzle program of a picture and a MIDI tune.")
 set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
 set(CPACK_STRIP_FILES ON)
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
-set(CPACK_DEBIAN_PACKAGE_SECTION games)
+# Not "games": Debian keeps that section for programs in /usr/games, and ours go to bin/ like
+# those of any other prefix.
+set(CPACK_DEBIAN_PACKAGE_SECTION misc)
 set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
 set(CPACK_DEBIAN_PACKAGE_HOMEPAGE https://tessora.example.org/)
 # The libraries come from dpkg-shlibdeps; the music needs the soundfont the player loads.

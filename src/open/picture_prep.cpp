@@ -81,9 +81,12 @@ Image24 ShrinkToBoard(const Image24& picture, BoardSpace board) {
   const int32_t maxW = board.Width - kBoardMargin - 1, maxH = board.Height - kBoardMargin - 1;
   const int32_t w = picture.Width(), h = picture.Height();
   if ((w <= maxW && h <= maxH) || maxW < 1 || maxH < 1 || picture.IsEmpty()) return picture;
-  const double k = std::min(double(maxW) / w, double(maxH) / h);
-  const int32_t nw = std::clamp(int32_t(std::floor(w * k)), 1, maxW);
-  const int32_t nh = std::clamp(int32_t(std::floor(h * k)), 1, maxH);
+  // The side that limits gets the board's room; the other keeps the shape, rounded down.
+  int32_t nw = maxW, nh = maxH;
+  if (int64_t(maxW) * h <= int64_t(maxH) * w)
+    nh = int32_t(std::max<int64_t>(1, int64_t(h) * maxW / w));
+  else
+    nw = int32_t(std::max<int64_t>(1, int64_t(w) * maxH / h));
   Image24 out(nw, nh);
   const double sx = double(w) / nw, sy = double(h) / nh;
   for (int32_t y = 0; y < nh; ++y) {
