@@ -64,6 +64,11 @@ bool MakeFolders(const std::string& dir, std::string& error) {
     error = "'" + dir + "' is not a folder";
     return false;
   }
+  // The puzzles in it are run: nobody else may put files there.
+  if (info.st_uid != geteuid() || (info.st_mode & (S_IWGRP | S_IWOTH)) != 0) {
+    error = "'" + dir + "' may be changed by other users; Tessora does not keep puzzles there";
+    return false;
+  }
   return true;
 }
 

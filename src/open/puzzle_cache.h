@@ -22,7 +22,8 @@ struct CacheFolder {
 };
 
 // $XDG_CACHE_HOME/tessora (when xdgCacheHome is an absolute path), else $HOME/.cache/tessora;
-// made with mode 0700 (and missing parents with 0700) when it does not exist.
+// made with mode 0700 (and missing parents with 0700) when it does not exist. The puzzles in it
+// are run, so a folder that belongs to another user or may be written by others is refused.
 CacheFolder OpenCacheFolder(const char* xdgCacheHome, const char* home);
 
 struct PuzzleChoice {

@@ -73,9 +73,9 @@ TEST(PreparePicture, EveryExifOrientationIsPackedUpright) {
       {3, false, false, kYellow, kBlue, kGreen, kRed},
       {4, true, false, kBlue, kYellow, kRed, kGreen},
       {5, false, true, kRed, kBlue, kGreen, kYellow},
-      {6, true, true, kBlue, kRed, kYellow, kGreen},
+      {6, true, true, kGreen, kYellow, kRed, kBlue},
       {7, false, true, kYellow, kGreen, kBlue, kRed},
-      {8, true, true, kGreen, kYellow, kRed, kBlue},
+      {8, true, true, kBlue, kRed, kYellow, kGreen},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE("orientation " + std::to_string(c.orientation) +

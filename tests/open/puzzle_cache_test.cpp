@@ -3,6 +3,7 @@
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <string>
@@ -52,12 +53,6 @@ struct CacheSetup {
 void SetModified(const std::string& path, time_t seconds) {
   const timespec times[2] = {{seconds, 0}, {seconds, 0}};
   ASSERT_EQ(utimensat(AT_FDCWD, path.c_str(), times, 0), 0) << path;
-}
-
-time_t Modified(const std::string& path) {
-  struct stat info {};
-  stat(path.c_str(), &info);
-  return info.st_mtime;
 }
 
 TEST(GetCachedPuzzle, PacksThePictureOnceAndReusesItAfterwards) {
@@ -231,6 +226,24 @@ TEST(OpenCacheFolder, FollowsTheXdgRulesAndMakesAPrivateFolder) {
   const CacheFolder f = OpenCacheFolder(blocked.c_str(), nullptr);
   EXPECT_FALSE(f.Path);
   EXPECT_NE(f.Error.find("is not a folder"), std::string::npos) << f.Error;
+}
+
+TEST(OpenCacheFolder, RefusesAFolderOthersMayWriteIn) {
+  ScopedTempDir dir;
+  const std::string open = dir.File("open");
+  mkdir(open.c_str(), 0700);
+  mkdir((open + "/tessora").c_str(), 0700);
+  chmod((open + "/tessora").c_str(), 0777);
+  CacheFolder f = OpenCacheFolder(open.c_str(), nullptr);
+  EXPECT_FALSE(f.Path);
+  EXPECT_NE(f.Error.find("may be changed by other users"), std::string::npos) << f.Error;
+  // Through a link to such a folder too; a link to a private one is fine.
+  const std::string linked = dir.File("linked");
+  mkdir(linked.c_str(), 0700);
+  ASSERT_EQ(symlink((open + "/tessora").c_str(), (linked + "/tessora").c_str()), 0);
+  EXPECT_FALSE(OpenCacheFolder(linked.c_str(), nullptr).Path);
+  chmod((open + "/tessora").c_str(), 0700);
+  EXPECT_TRUE(OpenCacheFolder(linked.c_str(), nullptr).Path);
 }
 
 }  // namespace
