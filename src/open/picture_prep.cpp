@@ -77,7 +77,7 @@ Image24 OrientUpright(const Image24& stored, Orientation orientation) {
   return out;
 }
 
-Image24 ShrinkToBoard(const Image24& picture, BoardSpace board) {
+Image24 ShrinkToBoard(Image24 picture, BoardSpace board) {
   const int32_t maxW = board.Width - kBoardMargin - 1, maxH = board.Height - kBoardMargin - 1;
   const int32_t w = picture.Width(), h = picture.Height();
   if ((w <= maxW && h <= maxH) || maxW < 1 || maxH < 1 || picture.IsEmpty()) return picture;
@@ -122,13 +122,15 @@ PrepareResult PreparePicture(std::span<const uint8_t> file, BoardSpace board) {
                          : "its JPEG data are damaged, or of a kind Tessora does not read";
       return r;
     }
+    // A picture may take hundreds of megabytes: it is moved on, never copied.
     const Orientation orientation = isBitmap ? Orientation::Upright : ReadJpegOrientation(file);
-    Image24 upright = OrientUpright(*decoded, orientation);
+    Image24 upright = orientation == Orientation::Upright ? std::move(*decoded)
+                                                          : OrientUpright(*decoded, orientation);
     decoded.reset();
-    Image24 shown = ShrinkToBoard(upright, board);
-    const bool changed = orientation != Orientation::Upright ||
-                         shown.Width() != upright.Width() || shown.Height() != upright.Height();
-    upright = Image24();
+    const int32_t uprightWidth = upright.Width(), uprightHeight = upright.Height();
+    const Image24 shown = ShrinkToBoard(std::move(upright), board);
+    const bool changed = orientation != Orientation::Upright || shown.Width() != uprightWidth ||
+                         shown.Height() != uprightHeight;
     if (shown.Width() < kMinOpenSide || shown.Height() < kMinOpenSide) {
       r.Error = "at " + std::to_string(shown.Width()) + " x " + std::to_string(shown.Height()) +
                 " pixels it is too small for a puzzle (at least " + std::to_string(kMinOpenSide) +

@@ -42,7 +42,7 @@ Image24 OrientUpright(const Image24& stored, Orientation orientation);
 // The picture shrunk so that the player fits it on the board at its full size (each side below
 // the board's side minus 25 pixels), each new pixel the average of the pixels it covers; the
 // picture itself when it fits already.
-Image24 ShrinkToBoard(const Image24& picture, BoardSpace board);
+Image24 ShrinkToBoard(Image24 picture, BoardSpace board);
 
 // Reads a JPEG or BMP file (told apart by content) as the player will, and makes the file to
 // pack. The original bytes are kept when the picture needs neither turning nor shrinking.
