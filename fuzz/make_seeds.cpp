@@ -180,9 +180,6 @@ void MakeNewGameSeeds(const fs::path& dir) {
   Write(dir, "jpeg_progressive_size2.seed", withSelector(1 << 1 | 1 << 3, progressive));
 }
 
-}  // namespace
-}  // namespace tessora
-
 // Small JPEG files with an EXIF block: every orientation, in both byte orders, one with more
 // tags before the orientation, one after a JFIF segment.
 void MakeExifSeeds(const fs::path& dir) {
@@ -197,6 +194,9 @@ void MakeExifSeeds(const fs::path& dir) {
   Write(dir, "several_tags.jpg", test::InsertAfterSoi(jpeg, test::ExifSegment(tags)));
   Write(dir, "no_exif.jpg", jpeg);
 }
+
+}  // namespace
+}  // namespace tessora
 
 int main(int argc, char** argv) {
   if (argc != 2) {
