@@ -11,6 +11,7 @@
 
 #include "package/trailer.h"
 #include "support/bmp_fixtures.h"
+#include "support/exif_fixtures.h"
 #include "support/jpeg_fixtures.h"
 #include "support/picture_files.h"
 
@@ -179,6 +180,21 @@ void MakeNewGameSeeds(const fs::path& dir) {
   Write(dir, "jpeg_progressive_size2.seed", withSelector(1 << 1 | 1 << 3, progressive));
 }
 
+// Small JPEG files with an EXIF block: every orientation, in both byte orders, one with more
+// tags before the orientation, one after a JFIF segment.
+void MakeExifSeeds(const fs::path& dir) {
+  const Bytes jpeg = test::EncodeJpeg(test::GradientPicture(16, 8), test::JpegKind::Baseline, 50);
+  for (uint32_t o = 1; o <= 8; ++o)
+    for (bool bigEndian : {false, true})
+      Write(dir, "orientation" + std::to_string(o) + (bigEndian ? "_mm.jpg" : "_ii.jpg"),
+            test::InsertAfterSoi(jpeg, test::ExifSegment(test::OrientationTiff(o, bigEndian))));
+  const Bytes tags = test::TiffBlock(
+      {{0x010F, 2, 4, 0x41424300}, {0x0110, 3, 1, 7}, {0x0112, 4, 1, 6}, {0x011A, 5, 1, 200}},
+      true);
+  Write(dir, "several_tags.jpg", test::InsertAfterSoi(jpeg, test::ExifSegment(tags)));
+  Write(dir, "no_exif.jpg", jpeg);
+}
+
 }  // namespace
 }  // namespace tessora
 
@@ -193,6 +209,7 @@ int main(int argc, char** argv) {
     tessora::MakeJpegSeeds(out / "fuzz_jpeg");
     tessora::MakePackageSeeds(out / "fuzz_package");
     tessora::MakeNewGameSeeds(out / "fuzz_new_game");
+    tessora::MakeExifSeeds(out / "fuzz_exif");
   } catch (const std::exception& e) {
     std::fprintf(stderr, "make_seeds: %s\n", e.what());
     return 1;

@@ -183,7 +183,47 @@ void PaintIconScene(QPainter& p, const QRectF& body, bool detailed) {
   p.setPen(Qt::NoPen);
 }
 
+// The icon at 16 pixels: there is no room for the scene, its shadow or the holly. A flat night
+// blue piece with a bold outline, a fir of one green triangle and a star of whole pixels, so
+// that the shape and the tree still read in a menu or a file manager's list.
+QImage PaintTinyIcon(int size) {
+  QImage img(size, size, QImage::Format_ARGB32_Premultiplied);
+  img.fill(Qt::transparent);
+  QPainter p(&img);
+  p.setRenderHint(QPainter::Antialiasing);
+  const double k = size / 256.0;
+  p.scale(k, k);
+  const QRectF body(40, 56, 176, 160);
+  PieceEdges edges;
+  edges.top = EdgeKind::Out;
+  edges.right = EdgeKind::In;
+  edges.bottom = EdgeKind::Flat;
+  edges.left = EdgeKind::In;
+  const QPainterPath piece = JigsawPiecePath(body, edges);
+  p.setPen(Qt::NoPen);
+  p.setBrush(QColor(36, 56, 140));
+  p.drawPath(piece);
+  p.save();
+  p.setClipPath(piece);
+  p.setBrush(QColor(232, 240, 255));
+  p.drawRect(QRectF(0, 184, 256, 72));  // snow
+  QPolygonF fir;
+  fir << QPointF(128, 60) << QPointF(200, 196) << QPointF(56, 196);
+  p.setBrush(QColor(40, 160, 80));
+  p.drawPolygon(fir);
+  p.restore();
+  p.setBrush(Qt::NoBrush);
+  p.setPen(QPen(QColor(12, 20, 60), 1.2 / k, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+  p.drawPath(piece);
+  // The star over the top knob, above the outline so that it stays bright.
+  p.setPen(Qt::NoPen);
+  p.setBrush(QColor(255, 214, 40));
+  p.drawPath(StarPath(QPointF(128, 44), 44, 22));
+  return img;
+}
+
 QImage PaintIcon(int size) {
+  if (size < 24) return PaintTinyIcon(size);
   QImage img(size, size, QImage::Format_ARGB32_Premultiplied);
   img.fill(Qt::transparent);
   QPainter p(&img);

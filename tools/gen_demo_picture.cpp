@@ -3,7 +3,7 @@
 //
 //   QT_QPA_PLATFORM=offscreen gen-demo-picture all res      (every file under res/)
 //   gen-demo-picture picture res/demo/picture.jpg
-//   gen-demo-picture icon res/icon                         (tessora.png, -48.png, -32.png)
+//   gen-demo-picture icon res/icon                (tessora.png, -16, -32, -48, -64, -128.png)
 //   gen-demo-picture greeting res/progress/greeting.jpg
 //   gen-demo-picture in-play res/demo/picture.jpg res/progress/in_play.jpg res/edges
 //
@@ -2166,9 +2166,12 @@ bool Save(const QImage& img, const QString& path, const char* format, int qualit
 }
 
 bool WriteIcons(const QString& dir) {
-  return Save(art::DrawIcon(256), dir + "/tessora.png", "PNG", -1) &&
-         Save(art::DrawIcon(48), dir + "/tessora-48.png", "PNG", -1) &&
-         Save(art::DrawIcon(32), dir + "/tessora-32.png", "PNG", -1);
+  // 256 is the program's own icon (a resource); every size is drawn for itself.
+  if (!Save(art::DrawIcon(256), dir + "/tessora.png", "PNG", -1)) return false;
+  for (int size : {16, 32, 48, 64, 128})
+    if (!Save(art::DrawIcon(size), dir + QString("/tessora-%1.png").arg(size), "PNG", -1))
+      return false;
+  return true;
 }
 
 bool WriteInPlay(const QString& picturePath, const QString& out, const QString& edgesDir) {

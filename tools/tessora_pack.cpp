@@ -5,6 +5,8 @@
 #include <vector>
 
 #include "package/pack_writer.h"
+#include "package/player_path.h"
+#include "platform/system.h"
 
 int main(int argc, char** argv) {
   std::vector<std::string> args(argv + 1, argv + argc);
@@ -17,10 +19,24 @@ int main(int argc, char** argv) {
     std::cout << tessora::PackUsage();
     return 0;
   }
+  if (parsed.Result.Status == tessora::PackStatus::Version) {
+    std::cout << "tessora-pack " TESSORA_VERSION "\n";
+    return 0;
+  }
   if (parsed.Result.Status != tessora::PackStatus::Ok) {
     std::cerr << "tessora-pack: " << parsed.Result.Message << "\n"
               << "Try 'tessora-pack --help' for the options.\n";
     return tessora::PackExitCode(parsed.Result.Status);
+  }
+  if (parsed.Options.PlayerPath.empty()) {
+    auto player = tessora::FindPlayer(tessora::OwnExecutablePath(),
+                                      {TESSORA_PLAYER_INSTALLED, TESSORA_PLAYER_IN_BUILD_TREE});
+    if (!player) {
+      std::cerr << "tessora-pack: no Tessora player was found beside tessora-pack; give one "
+                   "with --player\n";
+      return tessora::PackExitCode(tessora::PackStatus::BadUsage);
+    }
+    parsed.Options.PlayerPath = *player;
   }
   tessora::PackResult r = tessora::WritePuzzleExecutable(parsed.Options);
   if (r.Status != tessora::PackStatus::Ok) {

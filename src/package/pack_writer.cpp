@@ -182,17 +182,18 @@ class PendingOutput {
 }  // namespace
 
 std::string PackUsage() {
-  return R"(Usage: tessora-pack --player PLAYER --picture PICTURE --output OUTPUT [options]
+  return R"(Usage: tessora-pack --picture PICTURE --output OUTPUT [options]
 
-Makes a puzzle executable: a copy of PLAYER with the music (if any), the picture and
+Makes a puzzle executable: a copy of the player with the music (if any), the picture and
 a 544-byte trailer of options appended. The result is marked executable.
 
 Required:
-  --player PATH       the Tessora player executable to copy
   --picture PATH      the puzzle picture, a JPEG or BMP file (recognised by its content)
   --output PATH       the puzzle executable to write (replaced if it exists)
 
 Options:
+  --player PATH       the Tessora player executable to copy; default: the player installed
+                      with tessora-pack, or the one of the build tree it was built in
   --music PATH        background music, a standard MIDI file (default: none)
   --size N            piece size: 1 (96 px), 2 (80 px), 3 (64 px), 4 (48 px); default 1.
                       Any other code from -128 to 127 is stored as given
@@ -207,6 +208,7 @@ Options:
   --text1 TEXT        free text stored in the trailer, up to 255 bytes
   --text2 TEXT        a second free text, up to 255 bytes
   -h, --help          show this help and exit
+  --version           show the version and exit
 
 Values may also be given as --name=VALUE. The music, the picture and the trailer together
 must stay below 2 GiB.
@@ -220,6 +222,7 @@ int PackExitCode(PackStatus s) {
   switch (s) {
     case PackStatus::Ok:
     case PackStatus::Help:
+    case PackStatus::Version:
       return 0;
     case PackStatus::IoFailure:
       return 1;
@@ -238,6 +241,11 @@ PackArguments ParsePackArguments(std::span<const std::string> args) {
   for (const std::string& a : args)
     if (a == "--help" || a == "-h") {
       out.Result = {PackStatus::Help, {}};
+      return out;
+    }
+  for (const std::string& a : args)
+    if (a == "--version") {
+      out.Result = {PackStatus::Version, {}};
       return out;
     }
 
@@ -304,10 +312,9 @@ PackArguments ParsePackArguments(std::span<const std::string> args) {
     }
   }
 
-  if (o.PlayerPath.empty()) return bad("--player is required");
   if (o.PicturePath.empty()) return bad("--picture is required");
   if (o.OutputPath.empty()) return bad("--output is required");
-  if (auto m = CheckPackOptions(o)) return bad(*m);
+  if (auto m = CheckPackValues(o)) return bad(*m);
   return out;
 }
 
@@ -315,6 +322,10 @@ std::optional<std::string> CheckPackOptions(const PackOptions& o) {
   if (o.PlayerPath.empty()) return "no player executable given";
   if (o.PicturePath.empty()) return "no picture given";
   if (o.OutputPath.empty()) return "no output file given";
+  return CheckPackValues(o);
+}
+
+std::optional<std::string> CheckPackValues(const PackOptions& o) {
   if (o.ArrangeMode < kPackMinArrange || o.ArrangeMode > kPackMaxArrange)
     return "the arrangement must be 1, 2 or 3, not " + std::to_string(o.ArrangeMode);
   if (o.PictureScale < kPackMinScale || o.PictureScale > kPackMaxScale)

@@ -40,6 +40,7 @@ struct PackOptions {
 enum class PackStatus {
   Ok,
   Help,      // --help was asked for
+  Version,   // --version was asked for
   BadUsage,  // bad arguments or unsuitable input: exit code 2
   IoFailure  // a file could not be read or written: exit code 1
 };
@@ -54,15 +55,18 @@ struct PackArguments {
   PackOptions Options;
 };
 
-// Parses tessora-pack's arguments (without the program name).
+// Parses tessora-pack's arguments (without the program name). --player may be left out: the
+// caller then looks for the player itself (FindPlayer) and checks the options again.
 PackArguments ParsePackArguments(std::span<const std::string> args);
 // The text printed by --help.
 std::string PackUsage();
 // The process exit code for a status.
 int PackExitCode(PackStatus s);
 
-// What is wrong with the option values (not the files), or nothing.
+// What is wrong with the options (a path missing, a value out of range), or nothing.
 std::optional<std::string> CheckPackOptions(const PackOptions& o);
+// What is wrong with the option values other than the paths, or nothing.
+std::optional<std::string> CheckPackValues(const PackOptions& o);
 // What is wrong with these data lengths, or nothing. The trailer holds each length as a signed
 // 32-bit number and a reader finds the music at picture + music + trailer bytes before the end,
 // so that sum must fit too.

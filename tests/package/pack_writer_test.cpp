@@ -100,7 +100,6 @@ TEST(ParsePackArguments, RefusesBadArgumentsWithAClearMessage) {
   };
   const std::string longText(256, 'x');
   const Case cases[] = {
-      {{"--picture", "a.jpg", "--output", "o"}, "--player is required"},
       {{"--player", "p", "--output", "o"}, "--picture is required"},
       {{"--player", "p", "--picture", "a.jpg"}, "--output is required"},
       {Required({"--frobnicate", "1"}), "unknown option '--frobnicate'"},
@@ -139,6 +138,27 @@ TEST(ParsePackArguments, RefusesBadArgumentsWithAClearMessage) {
   }
 }
 
+TEST(ParsePackArguments, ThePlayerMayBeLeftToBeFound) {
+  const std::vector<std::string> args{"--picture", "a.jpg", "--output", "o", "--size", "2"};
+  PackArguments a = ParsePackArguments(args);
+  ASSERT_EQ(a.Result.Status, PackStatus::Ok) << a.Result.Message;
+  EXPECT_EQ(a.Options.PlayerPath, "");
+  EXPECT_EQ(a.Options.SizeCode, 2);
+  // The writer itself still wants one.
+  EXPECT_EQ(CheckPackOptions(a.Options).value_or(""), "no player executable given");
+  // Values are checked without a player too.
+  const std::vector<std::string> bad{"--picture", "a.jpg", "--output", "o", "--arrange", "9"};
+  EXPECT_EQ(ParsePackArguments(bad).Result.Status, PackStatus::BadUsage);
+}
+
+TEST(ParsePackArguments, VersionWinsOverEverythingButHelp) {
+  const std::vector<std::string> args{"--size", "999", "--version"};
+  EXPECT_EQ(ParsePackArguments(args).Result.Status, PackStatus::Version);
+  EXPECT_EQ(PackExitCode(PackStatus::Version), 0);
+  const std::vector<std::string> both{"--version", "--help"};
+  EXPECT_EQ(ParsePackArguments(both).Result.Status, PackStatus::Help);
+}
+
 TEST(ParsePackArguments, HelpWinsAndTheUsageNamesEveryOption) {
   const std::vector<std::string> args{"--size", "999", "--help"};
   PackArguments a = ParsePackArguments(args);
@@ -147,7 +167,8 @@ TEST(ParsePackArguments, HelpWinsAndTheUsageNamesEveryOption) {
   const std::string usage = PackUsage();
   for (const char* option :
        {"--player", "--picture", "--music", "--output", "--size", "--arrange", "--scale",
-        "--rotation", "--ghost", "--thumbnail", "--color", "--text1", "--text2", "--help"})
+        "--rotation", "--ghost", "--thumbnail", "--color", "--text1", "--text2", "--help",
+        "--version"})
     EXPECT_TRUE(Contains(usage, option)) << option;
 }
 

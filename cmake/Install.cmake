@@ -1,0 +1,138 @@
+# Install rules and the Debian package. Included at the end of the top-level CMakeLists.txt.
+#   cmake --install build [--prefix DIR] [--strip]    (DESTDIR honoured)
+#   cpack -G DEB --config build/CPackConfig.cmake     (or `cpack -G DEB` inside build/)
+
+# The desktop ids and the AppStream id, after the product's home page.
+set(TESSORA_APP_ID org.example.tessora.Tessora)
+set(TESSORA_OPEN_ID org.example.tessora.TessoraJigsaw)
+set(TESSORA_RELEASE_DATE 2026-12-16)
+set(TESSORA_MAINTAINER "Tessora maintainers <maintainers@tessora.example.org>")
+set(TESSORA_DOC_DIR ${CMAKE_INSTALL_DATADIR}/doc/tessora)
+
+# --- files made from templates ---------------------------------------------------------------
+string(REPLACE "-" ";" _date_parts ${TESSORA_RELEASE_DATE})
+list(GET _date_parts 0 _y)
+list(GET _date_parts 1 _m)
+list(GET _date_parts 2 _d)
+set(_months Jan Feb Mar Apr May Jun Jul Aug Sep Oct Nov Dec)
+math(EXPR _mi "${_m} - 1")
+list(GET _months ${_mi} _month)
+# The day of the week is not needed by Debian's parser, but it is part of the format; computed
+# with Zeller's congruence so that the template holds only the date.
+set(_zy ${_y})
+math(EXPR _zm "${_m}")
+if(_zm LESS 3)
+  math(EXPR _zy "${_y} - 1")
+  math(EXPR _zm "${_zm} + 12")
+endif()
+math(EXPR _zd "${_d}")
+math(EXPR _dow "(${_zd} + (13 * (${_zm} + 1)) / 5 + ${_zy} % 100 + (${_zy} % 100) / 4 + (${_zy} / 100) / 4 + 5 * (${_zy} / 100)) % 7")
+set(_days Sat Sun Mon Tue Wed Thu Fri)
+list(GET _days ${_dow} _day)
+set(TESSORA_RELEASE_DATE_RFC2822 "${_day}, ${_zd} ${_month} ${_y} 00:00:00 +0000")
+
+set(_gen ${CMAKE_BINARY_DIR}/install)
+configure_file(${CMAKE_SOURCE_DIR}/dist/tessora.metainfo.xml.in
+               ${_gen}/${TESSORA_APP_ID}.metainfo.xml @ONLY)
+configure_file(${CMAKE_SOURCE_DIR}/dist/changelog.in ${_gen}/changelog @ONLY)
+set(_man_pages tessora-pack.1 tessora-open.1 tessora-demo.6)
+foreach(_page IN LISTS _man_pages)
+  configure_file(${CMAKE_SOURCE_DIR}/dist/man/${_page} ${_gen}/man/${_page} @ONLY)
+endforeach()
+
+# Manual pages and the changelog are installed compressed, as Debian wants them (gzip -n: no
+# name or time stamp, so the same sources give the same bytes).
+find_program(GZIP_EXECUTABLE gzip REQUIRED)
+set(_compressed)
+foreach(_file IN ITEMS changelog LISTS _man_pages)
+  if(_file STREQUAL "changelog")
+    set(_in ${_gen}/changelog)
+  else()
+    set(_in ${_gen}/man/${_file})
+  endif()
+  add_custom_command(OUTPUT ${_in}.gz
+                     COMMAND ${GZIP_EXECUTABLE} -9 -n -c ${_in} > ${_in}.gz
+                     DEPENDS ${_in}
+                     COMMENT "Compressing ${_file}")
+  list(APPEND _compressed ${_in}.gz)
+endforeach()
+add_custom_target(tessora-install-files ALL DEPENDS ${_compressed})
+
+# --- programs --------------------------------------------------------------------------------
+# The bare player, which the packers copy, is not on the PATH: on its own it has no puzzle.
+install(TARGETS tessora RUNTIME DESTINATION ${TESSORA_PLAYER_DIR})
+install(TARGETS tessora-pack tessora-open RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
+# The demo is packed again from the player just installed: installing may strip the player or
+# change it otherwise, and stripping a puzzle would cut off its package. So the installed demo
+# is always the installed player with the demo package appended.
+install(CODE "
+  set(_root \"\$ENV{DESTDIR}\${CMAKE_INSTALL_PREFIX}\")
+  set(_demo \"\${_root}/${CMAKE_INSTALL_BINDIR}/tessora-demo\")
+  message(STATUS \"Installing: \${_demo}\")
+  execute_process(
+    COMMAND \"$<TARGET_FILE:tessora-pack>\" --player \"\${_root}/${TESSORA_PLAYER_DIR}/tessora\"
+            ${TESSORA_DEMO_PACK_ARGS} --output \"\${_demo}\"
+    RESULT_VARIABLE _result)
+  if(NOT _result EQUAL 0)
+    message(FATAL_ERROR \"packing the demo puzzle failed: \${_result}\")
+  endif()
+  list(APPEND CMAKE_INSTALL_MANIFEST_FILES \"\${_demo}\")
+")
+
+# --- desktop integration ---------------------------------------------------------------------
+install(FILES ${CMAKE_SOURCE_DIR}/res/tessora.desktop
+        DESTINATION ${CMAKE_INSTALL_DATADIR}/applications RENAME ${TESSORA_APP_ID}.desktop)
+install(FILES ${CMAKE_SOURCE_DIR}/dist/tessora-open.desktop
+        DESTINATION ${CMAKE_INSTALL_DATADIR}/applications RENAME ${TESSORA_OPEN_ID}.desktop)
+foreach(_size 16 32 48 64 128 256)
+  if(_size EQUAL 256)
+    set(_icon ${CMAKE_SOURCE_DIR}/res/icon/tessora.png)
+  else()
+    set(_icon ${CMAKE_SOURCE_DIR}/res/icon/tessora-${_size}.png)
+  endif()
+  install(FILES ${_icon} DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/${_size}x${_size}/apps
+          RENAME tessora.png)
+endforeach()
+install(FILES ${_gen}/${TESSORA_APP_ID}.metainfo.xml DESTINATION ${CMAKE_INSTALL_DATADIR}/metainfo)
+
+# --- manual pages and documents --------------------------------------------------------------
+install(FILES ${_gen}/man/tessora-pack.1.gz ${_gen}/man/tessora-open.1.gz
+        DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
+install(FILES ${_gen}/man/tessora-demo.6.gz DESTINATION ${CMAKE_INSTALL_MANDIR}/man6)
+install(FILES ${CMAKE_SOURCE_DIR}/README.md ${CMAKE_SOURCE_DIR}/dist/copyright
+              ${_gen}/changelog.gz
+        DESTINATION ${TESSORA_DOC_DIR})
+install(FILES ${CMAKE_SOURCE_DIR}/res/demo/README.md DESTINATION ${TESSORA_DOC_DIR}
+        RENAME demo-credits.md)
+
+# --- the Debian package ----------------------------------------------------------------------
+set(CPACK_GENERATOR DEB)
+set(CPACK_PACKAGE_NAME tessora)
+set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
+set(CPACK_PACKAGE_VENDOR "The Tessora developers")
+set(CPACK_PACKAGE_CONTACT "${TESSORA_MAINTAINER}")
+set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "jigsaw puzzle player with real interlocking pieces")
+# Lines of the long description stay below 80 characters (Debian's rule); no double quotes,
+# which CPack does not carry through.
+set(CPACK_PACKAGE_DESCRIPTION
+    "Tessora plays jigsaw puzzles whose pieces have real interlocking knobs and
+bevels. Pieces are dragged and turned with the mouse and snap together when
+they fit; a clock, sounds, music, a thumbnail and a faded ghost image help.
+.
+This package holds the demo puzzle, a snowy Christmas village with music
+(tessora-demo, in the Games menu); tessora-open, which plays any JPEG or BMP
+picture as a puzzle (the file manager offers it as Tessora Jigsaw); and
+tessora-pack, which makes a puzzle program of a picture and a MIDI tune.")
+set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
+set(CPACK_STRIP_FILES ON)
+set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
+# Not "games": Debian keeps that section for programs in /usr/games, and ours go to bin/ like
+# those of any other prefix.
+set(CPACK_DEBIAN_PACKAGE_SECTION misc)
+set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
+set(CPACK_DEBIAN_PACKAGE_HOMEPAGE https://tessora.example.org/)
+# The libraries come from dpkg-shlibdeps; the music needs the soundfont the player loads.
+set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
+set(CPACK_DEBIAN_PACKAGE_DEPENDS timgm6mb-soundfont)
+set(CPACK_DEBIAN_PACKAGE_CONTROL_STRICT_PERMISSION ON)
+include(CPack)

@@ -1,0 +1,126 @@
+// tessora-open: makes a puzzle of a picture in the user's cache folder and starts it. The
+// desktop entry "Tessora Jigsaw" runs it for JPEG and BMP files ("Open with"). Run with --help
+// for the options.
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <QApplication>
+#include <QMessageBox>
+#include <QScreen>
+#include <cerrno>
+#include <cstdlib>
+#include <cstring>
+#include <iostream>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "open/open_command.h"
+#include "open/picture_prep.h"
+#include "open/puzzle_cache.h"
+#include "package/player_path.h"
+#include "platform/picture_limits.h"
+#include "platform/system.h"
+
+namespace {
+
+// The main window is shown maximised with a title bar, a menu bar and a status bar around the
+// board; this leaves room for them on every common desktop.
+constexpr int kChromeWidth = 16;
+constexpr int kChromeHeight = 100;
+
+bool HasTerminal() {
+  return isatty(STDIN_FILENO) || isatty(STDOUT_FILENO) || isatty(STDERR_FILENO);
+}
+
+bool HasDisplay() {
+  for (const char* name : {"DISPLAY", "WAYLAND_DISPLAY"})
+    if (const char* v = std::getenv(name); v && *v) return true;
+  return false;
+}
+
+// Tells the user on the terminal and, when there is none (started from the desktop), in a
+// message box. Returns the exit code.
+int Report(std::unique_ptr<QApplication>& app, int& argc, char** argv, const std::string& text,
+           int code) {
+  std::cerr << "tessora-open: " << text << "\n";
+  if (!HasTerminal() && HasDisplay()) {
+    if (!app) app = std::make_unique<QApplication>(argc, argv);
+    QMessageBox::critical(nullptr, QStringLiteral("Tessora"), QString::fromStdString(text));
+  }
+  return code;
+}
+
+std::string Quoted(const std::string& s) {
+  return "'" + s + "'";
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  std::unique_ptr<QApplication> app;
+  const std::vector<std::string> args(argv + 1, argv + argc);
+  const tessora::OpenArguments parsed = tessora::ParseOpenArguments(args);
+  using tessora::OpenStatus;
+  if (parsed.Status == OpenStatus::Help) {
+    std::cout << tessora::OpenUsage();
+    return 0;
+  }
+  if (parsed.Status == OpenStatus::Version) {
+    std::cout << "tessora-open " TESSORA_VERSION "\n";
+    return 0;
+  }
+  if (parsed.Status == OpenStatus::BadUsage)
+    return Report(app, argc, argv,
+                  parsed.Message + "\nTry 'tessora-open --help' for the options.", 2);
+
+  const std::string& picturePath = parsed.PicturePath;
+  const auto player = tessora::FindPlayer(tessora::OwnExecutablePath(),
+                                          {TESSORA_PLAYER_INSTALLED, TESSORA_PLAYER_IN_BUILD_TREE});
+  if (!player)
+    return Report(app, argc, argv, "the Tessora player was not found beside tessora-open", 1);
+  if (!HasDisplay())
+    return Report(app, argc, argv, "there is no display to show the puzzle on", 1);
+
+  struct stat info {};
+  if (stat(picturePath.c_str(), &info) != 0)
+    return Report(app, argc, argv, "cannot open " + Quoted(picturePath) + ": " +
+                                       std::strerror(errno), 1);
+  if (!S_ISREG(info.st_mode))
+    return Report(app, argc, argv, Quoted(picturePath) + " is not a picture file", 1);
+  if (uint64_t(info.st_size) > tessora::kMaxPictureFileBytes)
+    return Report(app, argc, argv, Quoted(picturePath) + " is too large for a picture", 1);
+  const auto bytes = tessora::ReadFileBytes(picturePath, tessora::kMaxPictureFileBytes);
+  if (!bytes)
+    return Report(app, argc, argv, "cannot read " + Quoted(picturePath), 1);
+
+  app = std::make_unique<QApplication>(argc, argv);
+  const QRect room = QGuiApplication::primaryScreen()->availableGeometry();
+  const tessora::BoardSpace board{room.width() - kChromeWidth, room.height() - kChromeHeight};
+  const tessora::PrepareResult prepared = tessora::PreparePicture(*bytes, board);
+  if (!prepared.Picture)
+    return Report(app, argc, argv,
+                  Quoted(picturePath) + " is not a picture Tessora can open: " + prepared.Error +
+                      ".",
+                  1);
+
+  const tessora::CacheFolder folder =
+      tessora::OpenCacheFolder(std::getenv("XDG_CACHE_HOME"), std::getenv("HOME"));
+  if (!folder.Path) return Report(app, argc, argv, folder.Error, 1);
+  tessora::PuzzleChoice choice;
+  choice.PlayerPath = *player;
+  choice.SizeIndex = parsed.SizeIndex.value_or(
+      tessora::ChooseSizeIndex(prepared.Picture->Width, prepared.Picture->Height));
+  choice.ArrangeMode = parsed.ArrangeMode;
+  choice.RotationAllowed = parsed.RotationAllowed;
+  const tessora::CachedPuzzle puzzle =
+      tessora::GetCachedPuzzle(*folder.Path, *prepared.Picture, choice);
+  if (puzzle.Path.empty())
+    return Report(app, argc, argv, "cannot make the puzzle: " + puzzle.Error, 1);
+
+  // The puzzle takes this process over; the connection to the display goes first.
+  app.reset();
+  execl(puzzle.Path.c_str(), puzzle.Path.c_str(), static_cast<char*>(nullptr));
+  return Report(app, argc, argv, "cannot start " + Quoted(puzzle.Path) + ": " +
+                                     std::strerror(errno), 1);
+}
