@@ -17,7 +17,7 @@ namespace tessora {
 namespace {
 
 constexpr char kMagic[8] = {'T', 'S', 'K', 'E', 'P', 'T', 'G', 'M'};
-constexpr size_t kPieceBytes = 14;
+constexpr size_t kPieceBytes = 16;
 constexpr char kFileSuffix[] = ".kept";
 // Groups are 16-bit numbers from 1 to the number of pieces.
 constexpr int64_t kMaxPieces = 32767;
