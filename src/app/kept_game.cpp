@@ -4,10 +4,12 @@
 #include <chrono>
 #include <exception>
 #include <filesystem>
+#include <new>
 #include <stdexcept>
 #include <unordered_map>
 
 #include "build/picture_load.h"
+#include "platform/picture_file.h"
 #include "platform/picture_limits.h"
 #include "platform/strings.h"
 #include "platform/system.h"
@@ -230,6 +232,17 @@ KeptGameFit CheckKeptGame(BoardState& b, const KeptGame& g) {
   const int32_t boardWidth = b.Ui->ClientWidth() + 1;
   const int32_t boardHeight = b.Ui->ClientHeight() - b.Ui->StatusBarHeight();
   if (boardWidth < g.DealtWidth || boardHeight < g.DealtHeight) return KeptGameFit::OtherScreen;
+  // The grid follows from the picture's size, which is taken from the picture itself, not from
+  // the file: a game offered is a game that can be restored.
+  std::optional<Image24> picture;
+  try {
+    if (std::optional<bool> bmp = IsBitmapPath(b.PictureFile))
+      picture = LoadPictureFile(b.PictureFile, *bmp);
+  } catch (const std::bad_alloc&) {
+    picture.reset();
+  }
+  if (!picture || picture->Width() != g.LoadedWidth || picture->Height() != g.LoadedHeight)
+    return KeptGameFit::Bad;
   return KeptGameFit::Fits;
 }
 

@@ -69,6 +69,7 @@ enum class KeptGameFit {
   OtherScreen,  // of this puzzle, but dealt on a larger board: keep it for another start
   Bad,          // not of this puzzle or inconsistent with it: remove it
 };
+// Reads the puzzle's picture (PictureFile) for its size when everything else fits.
 KeptGameFit CheckKeptGame(BoardState& b, const KeptGame& game);
 // Whether the picture just loaded gives the kept game's grid.
 bool KeptGridFits(const KeptGame& game, const BoardState& b);

@@ -320,6 +320,8 @@ TEST_F(KeptGameTest, BadKeptFilesEndInANewGameAndAreRemoved) {
        })},
       {"other grid", changed([](KeptGame& g) { ++g.Cols; })},
       {"grid not of the picture", changed([](KeptGame& g) { g.LoadedWidth += 60; })},
+      // 301 pixels give the grid of 300: only the picture itself tells.
+      {"picture of another size", changed([](KeptGame& g) { g.LoadedWidth = 301; })},
       {"scale not of the grid", changed([](KeptGame& g) { g.PictureScale = 90; })},
       {"other trim", changed([](KeptGame& g) { g.RightTrim += 1; })},
       {"piece missing", changed([](KeptGame& g) { g.Pieces.pop_back(); })},
