@@ -6,6 +6,8 @@
 //          checks behind it)
 //   bit 1  the file's closing SHA-256 is appended, made over the rest (likewise)
 //   bit 2  the question is answered No (else Yes)
+//   bit 3  the game is started even when the file does not read (a start builds a whole game,
+//          the same one for every such file: the fuzzer spends its time on the reader instead)
 #include <cstddef>
 #include <cstdint>
 #include <filesystem>
@@ -59,6 +61,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (parsed && ParseKeptGame(SerializeKeptGame(*parsed)) != parsed)
       fuzz::Broken("a kept game reads back as written");
     const KeptGameFit fit = parsed ? CheckKeptGame(b, *parsed) : KeptGameFit::Bad;
+    if (!parsed && !(selector & 8)) return 0;
 
     if (!StartFirstGame(b)) fuzz::Broken("a game is built whatever the kept file");
     size_t questions = 0;

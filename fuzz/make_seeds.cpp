@@ -218,6 +218,9 @@ void MakeKeptGameSeeds(const fs::path& dir) {
   Write(dir, "restore.seed", seed(0x03, whole, true));
   Write(dir, "answer_no.seed", seed(0x07, whole, true));
   Write(dir, "whole_file.seed", seed(0x00, whole, false));
+  Bytes damaged = whole;
+  damaged[damaged.size() / 2] ^= 0x20;
+  Write(dir, "damaged_started.seed", seed(0x08, damaged, false));
   game.DealtWidth = 2000;
   Write(dir, "other_screen.seed", seed(0x03, SerializeKeptGame(game), true));
 }
