@@ -48,8 +48,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     b.TempDir = temp.Path();
     b.Kept.Dir = state.Path();
     if ((selector & 1) && file.size() >= fuzz::kKeptPackageAt + 32)
-      std::copy(b.Kept.Package.begin(), b.Kept.Package.end(),
-                file.begin() + fuzz::kKeptPackageAt);
+      std::copy(b.Kept.Package.begin(), b.Kept.Package.end(), file.begin() + fuzz::kKeptPackageAt);
     if (selector & 2) {
       const Sha256Digest check = Sha256Of(file);
       file.insert(file.end(), check.begin(), check.end());
@@ -65,7 +64,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
 
     if (!StartFirstGame(b)) fuzz::Broken("a game is built whatever the kept file");
     size_t questions = 0;
-    for (const test::ShownMessage& m : ui.messages) questions += m.icon == MsgIcon::Question;
+    for (const test::ShownMessage& m : ui.messages)
+      questions += m.icon == MsgIcon::Question;
     if (questions != (fit == KeptGameFit::Fits ? 1u : 0u))
       fuzz::Broken("asked exactly when a kept game fits");
     if (ui.messages.size() != questions) fuzz::Broken("no other message");
@@ -75,7 +75,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
       fuzz::Broken("Yes restores the kept pieces exactly");
     const bool kept = fit == KeptGameFit::OtherScreen || restored;
     std::error_code error;
-    if (std::filesystem::exists(path, error) != kept) fuzz::Broken("a kept file is removed exactly when refused");
+    if (std::filesystem::exists(path, error) != kept)
+      fuzz::Broken("a kept file is removed exactly when refused");
     ClearPieces(b);
   }
   return 0;

@@ -36,10 +36,12 @@ class Writer {
   }
   void U8(uint8_t v) { out.push_back(v); }
   void U16(uint16_t v) {
-    for (int i = 0; i < 2; ++i) out.push_back(uint8_t(v >> (8 * i)));
+    for (int i = 0; i < 2; ++i)
+      out.push_back(uint8_t(v >> (8 * i)));
   }
   void U32(uint32_t v) {
-    for (int i = 0; i < 4; ++i) out.push_back(uint8_t(v >> (8 * i)));
+    for (int i = 0; i < 4; ++i)
+      out.push_back(uint8_t(v >> (8 * i)));
   }
   void I32(int32_t v) { U32(uint32_t(v)); }
   std::vector<uint8_t> out;
@@ -57,7 +59,8 @@ class Reader {
   }
   uint32_t U32() {
     uint32_t v = 0;
-    for (int i = 0; i < 4; ++i) v |= uint32_t(bytes_[at_ + size_t(i)]) << (8 * i);
+    for (int i = 0; i < 4; ++i)
+      v |= uint32_t(bytes_[at_ + size_t(i)]) << (8 * i);
     at_ += 4;
     return v;
   }
@@ -76,7 +79,9 @@ class Reader {
 // Everything before the pieces.
 constexpr size_t kHeadBytes = sizeof kMagic + 4 + 32 + 4 + 1 + 4 * 15;
 
-bool InRange(int64_t v, int64_t lo, int64_t hi) { return lo <= v && v <= hi; }
+bool InRange(int64_t v, int64_t lo, int64_t hi) {
+  return lo <= v && v <= hi;
+}
 
 }  // namespace
 
@@ -225,8 +230,8 @@ KeptGameFit CheckKeptGame(BoardState& b, const KeptGame& g) {
   const GridLayout grid = ComputeGridLayout(int32_t(ScaledSize(g.LoadedWidth, g.PictureScale)),
                                             int32_t(ScaledSize(g.LoadedHeight, g.PictureScale)),
                                             b.SizeIndex, b.CellSize, b.TabSize);
-  if (grid != GridLayout{g.Cols, g.Rows, g.RightTrim, g.BottomTrim, g.PictureWidth,
-                         g.PictureHeight})
+  if (grid !=
+      GridLayout{g.Cols, g.Rows, g.RightTrim, g.BottomTrim, g.PictureWidth, g.PictureHeight})
     return KeptGameFit::Bad;
   // The board this screen gives a game (as the buffers are made when the pieces are cut).
   const int32_t boardWidth = b.Ui->ClientWidth() + 1;
@@ -329,8 +334,7 @@ void PruneKeptGames(const std::string& dir, size_t keep) {
   const auto staleBefore = fs::file_time_type::clock::now() - std::chrono::minutes(10);
   for (fs::directory_iterator it(dir, ec), end; !ec && it != end; it.increment(ec)) {
     const std::string name = it->path().filename().string();
-    const bool game = name.size() == 64 + sizeof kFileSuffix - 1 &&
-                      name.ends_with(kFileSuffix) &&
+    const bool game = name.size() == 64 + sizeof kFileSuffix - 1 && name.ends_with(kFileSuffix) &&
                       name.find_first_not_of("0123456789abcdef") == 64;
     // A write still running in another player is recent; one that died is left behind.
     const bool leftover = name.starts_with(".") && name.find(".kept.tmp-") != std::string::npos;
@@ -344,8 +348,10 @@ void PruneKeptGames(const std::string& dir, size_t keep) {
       fs::remove(it->path(), timeError);
   }
   if (games.size() <= keep) return;
-  std::sort(games.begin(), games.end(), [](const auto& x, const auto& y) { return x.first > y.first; });
-  for (size_t i = keep; i < games.size(); ++i) fs::remove(games[i].second, ec);
+  std::sort(games.begin(), games.end(),
+            [](const auto& x, const auto& y) { return x.first > y.first; });
+  for (size_t i = keep; i < games.size(); ++i)
+    fs::remove(games[i].second, ec);
 }
 
 }  // namespace tessora

@@ -39,7 +39,7 @@ struct KeptGame {
   int32_t Cols = 0, Rows = 0, RightTrim = 0, BottomTrim = 0, PictureWidth = 0, PictureHeight = 0;
   int32_t DealtWidth = 0;  // the board it was dealt on
   int32_t DealtHeight = 0;
-  uint32_t PlayedMs = 0;  // time played
+  uint32_t PlayedMs = 0;          // time played
   std::vector<KeptPiece> Pieces;  // in drawing order, lowest first
   friend bool operator==(const KeptGame&, const KeptGame&) = default;
 };

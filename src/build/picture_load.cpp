@@ -33,7 +33,9 @@ class HourglassGuard {
 }  // namespace
 
 // In 64 bits so that no scale can overflow.
-int64_t ScaledSize(int32_t size, int32_t scale) { return int64_t(size) * scale / 100; }
+int64_t ScaledSize(int32_t size, int32_t scale) {
+  return int64_t(size) * scale / 100;
+}
 
 int32_t FittedScale(int32_t width, int32_t height, int32_t scale, int32_t boardWidth,
                     int32_t boardHeight) {
@@ -71,8 +73,8 @@ bool LoadPicture(BoardState& b, const std::string& path, const KeptGame* kept) {
   // A kept game is played at the scale it was dealt at, which fitted a board no larger than
   // this one.
   if (kept && !KeptGridFits(*kept, b)) kept = nullptr;
-  b.PictureScale = kept ? kept->PictureScale
-                        : FittedScale(W, H, b.PictureScale, b.BoardWidth, b.BoardHeight);
+  b.PictureScale =
+      kept ? kept->PictureScale : FittedScale(W, H, b.PictureScale, b.BoardWidth, b.BoardHeight);
   b.PictureWidth = int32_t(ScaledSize(W, b.PictureScale));
   b.PictureHeight = int32_t(ScaledSize(H, b.PictureScale));
   // At its own size the decoded picture is taken over as it is.

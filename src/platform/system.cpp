@@ -81,7 +81,8 @@ std::string KeptGamesDir() {
 
 void MakePrivateDir(const std::string& dir) {
   std::string path = dir;
-  while (path.size() > 1 && path.back() == kPathSeparator) path.pop_back();
+  while (path.size() > 1 && path.back() == kPathSeparator)
+    path.pop_back();
   // Parents first; the ones made here are private too, as the base directories should be.
   for (size_t at = path.find(kPathSeparator, 1); at != std::string::npos;
        at = path.find(kPathSeparator, at + 1))

@@ -123,10 +123,12 @@ class KeptGameTest : public testing::Test {
     // Joined: the right neighbour turned like the piece and dropped where it expects it.
     TPuzzle& a = p->Piece(2, 1);
     TPuzzle& n = p->Piece(3, 1);
-    while (n.Quarter != a.Quarter) p->TurnClockwise(n);
+    while (n.Quarter != a.Quarter)
+      p->TurnClockwise(n);
     // The offset (pitch, 0) of an upright pair, turned with the pair.
     int32_t dx = b.Pitch(), dy = 0;
-    for (int q = 0; q < a.Quarter; ++q) dx = std::exchange(dy, -dx);
+    for (int q = 0; q < a.Quarter; ++q)
+      dx = std::exchange(dy, -dx);
     p->Drag(n, a.Rect.Left + dx - n.Rect.Left + 2, a.Rect.Top + dy - n.Rect.Top - 3);
     EXPECT_EQ(n.Group, a.Group);
     // On top of two others.
@@ -146,7 +148,8 @@ class KeptGameTest : public testing::Test {
 
   [[nodiscard]] std::string KeptFile() const {
     std::vector<std::string> names;
-    for (const auto& e : fs::directory_iterator(stateDir_)) names.push_back(e.path().string());
+    for (const auto& e : fs::directory_iterator(stateDir_))
+      names.push_back(e.path().string());
     EXPECT_EQ(names.size(), 1u);
     return names.empty() ? std::string() : names[0];
   }
@@ -197,8 +200,9 @@ TEST_F(KeptGameTest, YesRestoresTheBoardPixelForPixelAndTheClockGoesOn) {
   std::unique_ptr<Player> second = Start(MsgResult::Yes);
   ASSERT_FALSE(second->ui.messages.empty());
   const test::ShownMessage& asked = second->ui.messages.front();
-  EXPECT_EQ(asked.text,
-            "You did not finish this puzzle last time. Do you want to continue where you left off?");
+  EXPECT_EQ(
+      asked.text,
+      "You did not finish this puzzle last time. Do you want to continue where you left off?");
   EXPECT_EQ(asked.icon, MsgIcon::Question);
   EXPECT_EQ(asked.buttons, MsgButtons::YesNo);
   EXPECT_EQ(second->ui.messages.size(), 1u);
@@ -237,7 +241,8 @@ TEST_F(KeptGameTest, NoGivesANewDealAndThrowsTheKeptGameAway) {
   // A new deal: the pieces lie elsewhere than in the kept game.
   int same = 0;
   auto k = first->b.Pieces->begin();
-  for (const auto& p : *second->b.Pieces) same += p->Rect == (*k++)->Rect;
+  for (const auto& p : *second->b.Pieces)
+    same += p->Rect == (*k++)->Rect;
   EXPECT_LT(same, 5);
   // Nothing is kept before the new game changes, so the next start asks nothing.
   KeepGame(second->b);
@@ -252,12 +257,11 @@ TEST_F(KeptGameTest, AKeptGameBelongsToItsPackageOnly) {
     std::function<void(PuzzleSpec&)> change;
     bool samePuzzle;
   } cases[] = {
-      {"other program bytes before the package", [](PuzzleSpec& s) { s.program.resize(77); },
-       true},
-      {"other arrangement", [](PuzzleSpec& s) { s.options = [](PackageTrailer& t) { t.ArrangeMode = 1; }; },
-       false},
-      {"other colour", [](PuzzleSpec& s) { s.options = [](PackageTrailer& t) { t.BackColor ^= 1; }; },
-       false},
+      {"other program bytes before the package", [](PuzzleSpec& s) { s.program.resize(77); }, true},
+      {"other arrangement",
+       [](PuzzleSpec& s) { s.options = [](PackageTrailer& t) { t.ArrangeMode = 1; }; }, false},
+      {"other colour",
+       [](PuzzleSpec& s) { s.options = [](PackageTrailer& t) { t.BackColor ^= 1; }; }, false},
       {"other text in the trailer",
        [](PuzzleSpec& s) { s.options = [](PackageTrailer& t) { t.Text1[3] ^= 0x40; }; }, false},
       {"other music", [](PuzzleSpec& s) { s.music.back() ^= 1; }, false},
@@ -305,18 +309,34 @@ TEST_F(KeptGameTest, BadKeptFilesEndInANewGameAndAreRemoved) {
     std::vector<uint8_t> bytes;
   } cases[] = {
       {"empty", {}},
-      {"one byte damaged", [&] { auto b = good; b[good.size() / 2] ^= 0x10; return b; }()},
-      {"check damaged", [&] { auto b = good; b.back() ^= 1; return b; }()},
+      {"one byte damaged",
+       [&] {
+         auto b = good;
+         b[good.size() / 2] ^= 0x10;
+         return b;
+       }()},
+      {"check damaged",
+       [&] {
+         auto b = good;
+         b.back() ^= 1;
+         return b;
+       }()},
       {"truncated", std::vector<uint8_t>(good.begin(), good.begin() + long(good.size() / 2))},
       {"last byte missing", std::vector<uint8_t>(good.begin(), good.end() - 1)},
-      {"one byte more", [&] { auto b = body; b.push_back(0); return WithCheck(b); }()},
+      {"one byte more",
+       [&] {
+         auto b = body;
+         b.push_back(0);
+         return WithCheck(b);
+       }()},
       {"not a kept game", bytesChanged(0, 'X')},
       {"other version", bytesChanged(8, 2)},
       {"another puzzle", changed([](KeptGame& g) { g.Package[0] ^= 1; })},
       {"other piece size", changed([](KeptGame& g) { g.SizeIndex = 3; })},
       {"other rotation", changed([](KeptGame& g) {
          g.RotationOn = false;
-         for (KeptPiece& p : g.Pieces) p.Quarter = 0;
+         for (KeptPiece& p : g.Pieces)
+           p.Quarter = 0;
        })},
       {"other grid", changed([](KeptGame& g) { ++g.Cols; })},
       {"grid not of the picture", changed([](KeptGame& g) { g.LoadedWidth += 60; })},
@@ -332,7 +352,10 @@ TEST_F(KeptGameTest, BadKeptFilesEndInANewGameAndAreRemoved) {
       {"group 0", changed([](KeptGame& g) { g.Pieces[2].Group = 0; })},
       {"group beyond the pieces", changed([](KeptGame& g) { g.Pieces[2].Group = 49; })},
       {"far off the board", changed([](KeptGame& g) { g.Pieces[3].Left = 1 << 21; })},
-      {"solved", changed([](KeptGame& g) { for (KeptPiece& p : g.Pieces) p.Group = 1; })},
+      {"solved", changed([](KeptGame& g) {
+         for (KeptPiece& p : g.Pieces)
+           p.Group = 1;
+       })},
       {"picture too large", changed([](KeptGame& g) { g.LoadedWidth = 1 << 20; })},
       {"zero scale", changed([](KeptGame& g) { g.PictureScale = 0; })},
   };
@@ -425,9 +448,7 @@ TEST_F(KeptGameTest, NewGameReplacesTheKeptGameOnceItChanges) {
 
 TEST_F(KeptGameTest, ASolvedPuzzleLeavesNothingKept) {
   // 2 x 2 pieces, not turned: three drags solve it.
-  MakePuzzle({.width = 75,
-              .height = 75,
-              .options = [](PackageTrailer& t) {
+  MakePuzzle({.width = 75, .height = 75, .options = [](PackageTrailer& t) {
                 t.RotationAllowed = 0;
                 t.ArrangeMode = 1;
               }});
@@ -485,7 +506,8 @@ TEST_F(KeptGameTest, AGameThatCanNotBeKeptGoesOnAndSaysSoOnce) {
 
 TEST(KeptGameFile, RoundTripOfEveryField) {
   KeptGame g;
-  for (size_t i = 0; i < g.Package.size(); ++i) g.Package[i] = uint8_t(i * 7 + 1);
+  for (size_t i = 0; i < g.Package.size(); ++i)
+    g.Package[i] = uint8_t(i * 7 + 1);
   g.SizeIndex = 2;
   g.RotationOn = true;
   g.LoadedWidth = 1000;
@@ -525,10 +547,11 @@ TEST(KeptGameFile, PruningKeepsTheNewestAndRemovesLeftovers) {
     const utimbuf times{t, t};
     ASSERT_EQ(utime(dir.File(name).c_str(), &times), 0);
   };
-  for (int i = 0; i < 6; ++i) age(hex + char('0' + i) + ".kept", 100 - i);  // 5 is the newest
-  age(".aaaa.kept.tmp-Xy12Ab", 30);  // a write that died long ago
-  age(".aaab.kept.tmp-Zz99Qq", 0);   // a write going on now
-  age("notes.txt", 500);             // not ours
+  for (int i = 0; i < 6; ++i)
+    age(hex + char('0' + i) + ".kept", 100 - i);  // 5 is the newest
+  age(".aaaa.kept.tmp-Xy12Ab", 30);               // a write that died long ago
+  age(".aaab.kept.tmp-Zz99Qq", 0);                // a write going on now
+  age("notes.txt", 500);                          // not ours
   PruneKeptGames(dir.Path(), 4);
   EXPECT_EQ(dir.Entries(),
             (std::vector<std::string>{".aaab.kept.tmp-Zz99Qq", hex + "2.kept", hex + "3.kept",

@@ -37,7 +37,8 @@ TEST(Sha256, KnownVectors) {
 
 TEST(Sha256, PiecesOfAnyLengthGiveTheDigestOfTheWhole) {
   std::string message;
-  for (int i = 0; i < 1000; ++i) message.push_back(char(i * 37 + i / 7));
+  for (int i = 0; i < 1000; ++i)
+    message.push_back(char(i * 37 + i / 7));
   const Sha256Digest whole = Sha256Of(BytesOf(message));
   // Lengths around the 64-byte block and the 56-byte length boundary.
   for (size_t piece : {1u, 7u, 55u, 56u, 63u, 64u, 65u, 127u, 999u}) {

@@ -617,7 +617,8 @@ TEST_F(MainWindowTest, ChangedGameIsKeptASecondLaterAndAtQuitAndOfferedAtTheNext
   auto dragTopPiece = [&b](int32_t dx, int32_t dy) {
     const TPuzzle& top = *b.Pieces->back();
     Point at{top.Rect.Left, top.Rect.Top};
-    while (!HitTest(top, at) && at.X < top.Rect.Right) at = Point{at.X + 1, at.Y + 1};
+    while (!HitTest(top, at) && at.X < top.Rect.Right)
+      at = Point{at.X + 1, at.Y + 1};
     FormMouseDown(b, MouseButton::Left, {}, at.X, at.Y);
     FormMouseMove(b, {}, at.X + dx, at.Y + dy);
     FormMouseUp(b, MouseButton::Left, {}, at.X + dx, at.Y + dy);
@@ -650,8 +651,9 @@ TEST_F(MainWindowTest, ChangedGameIsKeptASecondLaterAndAtQuitAndOfferedAtTheNext
   answers_ = {MsgResult::Yes};
   Start();
   ASSERT_EQ(messages_.size(), 1u);
-  EXPECT_EQ(messages_[0].text,
-            "You did not finish this puzzle last time. Do you want to continue where you left off?");
+  EXPECT_EQ(
+      messages_[0].text,
+      "You did not finish this puzzle last time. Do you want to continue where you left off?");
   EXPECT_EQ(messages_[0].icon, MsgIcon::Question);
   EXPECT_EQ(messages_[0].buttons, MsgButtons::YesNo);
   EXPECT_EQ(GatherKeptGame(Board()).Pieces, pieces);
