@@ -31,6 +31,7 @@ class QuietPlatform : public Platform {
   void SetMenuEnabled(MenuItem, bool) override {}
   void SetTimerEnabled(bool) override {}
   uint32_t TickCount() override { return 1000; }
+  void ScheduleKeep() override {}
   void PlaySoundFile(const std::string&) override {}
   void PlaySolvedSound() override {}
   void PlayMusic() override {}

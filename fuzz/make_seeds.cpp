@@ -9,7 +9,11 @@
 #include <string>
 #include <vector>
 
+#include "app/kept_game.h"
+#include "build/picture_load.h"
+#include "kept_game_puzzle.h"
 #include "package/trailer.h"
+#include "platform/system.h"
 #include "support/bmp_fixtures.h"
 #include "support/exif_fixtures.h"
 #include "support/jpeg_fixtures.h"
@@ -195,6 +199,48 @@ void MakeExifSeeds(const fs::path& dir) {
   Write(dir, "no_exif.jpg", jpeg);
 }
 
+// Kept games of the fuzz_kept_game puzzle, behind the target's selector byte.
+void MakeKeptGameSeeds(const fs::path& dir) {
+  const std::string temp = MakePrivateTempDir().value_or("");
+  if (temp.empty()) throw std::runtime_error("can not make a temporary directory");
+  const std::string picture = temp + "picture.bmp";
+  fuzz::WriteKeptGamePicture(picture);
+  test::FakePlatform ui;
+  BoardState b(ui);
+  fuzz::SetUpKeptGameBoard(b, ui, picture);
+  b.TempDir = temp;
+  if (!NewGame(b, picture)) throw std::runtime_error("the kept game puzzle does not build");
+  // Two pieces joined, one partly off the board, one on top of another.
+  auto it = b.Pieces->begin();
+  TPuzzle& first = **it++;
+  TPuzzle& second = **it++;
+  TPuzzle& third = **it;
+  second.Group = first.Group;
+  first.Rect = Rect{-20, 5, -20 + b.CellSize, 5 + b.CellSize};
+  third.Rect = second.Rect.Translated(10, 12);
+  KeptGame game = GatherKeptGame(b);
+  game.PlayedMs = 61'500;
+  ClearPieces(b);
+  ReleaseImages(b);
+  std::error_code ec;
+  fs::remove_all(temp, ec);
+
+  auto seed = [](uint8_t selector, const Bytes& file, bool withoutCheck) {
+    Bytes out{selector};
+    out.insert(out.end(), file.begin(), file.end() - (withoutCheck ? 32 : 0));
+    return out;
+  };
+  const Bytes whole = SerializeKeptGame(game);
+  Write(dir, "restore.seed", seed(0x03, whole, true));
+  Write(dir, "answer_no.seed", seed(0x07, whole, true));
+  Write(dir, "whole_file.seed", seed(0x00, whole, false));
+  Bytes damaged = whole;
+  damaged[damaged.size() / 2] ^= 0x20;
+  Write(dir, "damaged_started.seed", seed(0x08, damaged, false));
+  game.DealtWidth = 2000;
+  Write(dir, "other_screen.seed", seed(0x03, SerializeKeptGame(game), true));
+}
+
 }  // namespace
 }  // namespace tessora
 
@@ -210,6 +256,7 @@ int main(int argc, char** argv) {
     tessora::MakePackageSeeds(out / "fuzz_package");
     tessora::MakeNewGameSeeds(out / "fuzz_new_game");
     tessora::MakeExifSeeds(out / "fuzz_exif");
+    tessora::MakeKeptGameSeeds(out / "fuzz_kept_game");
   } catch (const std::exception& e) {
     std::fprintf(stderr, "make_seeds: %s\n", e.what());
     return 1;

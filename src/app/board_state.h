@@ -13,6 +13,7 @@
 #include "platform/image24.h"
 #include "platform/platform.h"
 #include "platform/random.h"
+#include "platform/sha256.h"
 #include "platform/surface.h"
 
 namespace tessora {
@@ -97,6 +98,21 @@ struct BoardState {
   int32_t ShownSeconds = 0;
 
   int32_t DragState = kDragIdle;
+  // The clock is stopped because the window lost the focus.
+  bool ClockPaused = false;
+
+  // The unfinished game kept on disk between runs (app/kept_game.h).
+  struct KeptGameState {
+    std::string Dir;            // where kept games live, ending with '/'; empty: none are kept
+    Sha256Digest Package{};     // the hash of this puzzle's package bytes
+    bool Changed = false;       // the game in play changed since it was dealt (or was restored)
+    bool FailureShown = false;  // the user has been told that the game can not be kept
+    uint32_t PlayedBefore = 0;  // milliseconds played in earlier runs of a restored game
+    int32_t LoadedWidth = 0;    // the picture as decoded, before scaling
+    int32_t LoadedHeight = 0;
+    int32_t DealtWidth = 0;     // the board the game was dealt on
+    int32_t DealtHeight = 0;
+  } Kept;
 
   // The program's one random generator.
   Random Rng;

@@ -1,5 +1,6 @@
 #include "app/commands.h"
 
+#include "app/kept_game.h"
 #include "build/picture_load.h"
 #include "platform/strings.h"
 #include "play/arrange.h"
@@ -12,19 +13,28 @@ void NewGameMenuClick(BoardState& b) { NewGame(b, b.PictureFile); }
 void RandomEdgeMenuClick(BoardState& b) {
   b.ArrangeMode = 3;
   SyncArrangeMenu(b);
-  if (b.Picture) ArrangeAtEdge(b);
+  if (b.Picture) {
+    ArrangeAtEdge(b);
+    GameChanged(b);
+  }
 }
 
 void ArrangeGridMenuClick(BoardState& b) {
   b.ArrangeMode = 1;
   SyncArrangeMenu(b);
-  if (b.Picture) ArrangeGrid(b);
+  if (b.Picture) {
+    ArrangeGrid(b);
+    GameChanged(b);
+  }
 }
 
 void RandomMenuClick(BoardState& b) {
   b.ArrangeMode = 2;
   SyncArrangeMenu(b);
-  if (b.Picture) ArrangeRandom(b);
+  if (b.Picture) {
+    ArrangeRandom(b);
+    GameChanged(b);
+  }
 }
 
 void ShoworiginalMenuClick(BoardState& b) {

@@ -28,6 +28,7 @@
 #include <utility>
 
 #include "app/commands.h"
+#include "app/kept_game.h"
 #include "build/picture_load.h"
 #include "package/package.h"
 #include "platform/resources.h"
@@ -187,6 +188,12 @@ TFormMain::TFormMain(QWidget* parent) : QMainWindow(parent) {
   connect(timer_, &QTimer::timeout, this, [this] { TimerTimer(*b_); });
   timer_->start();
 
+  keepTimer_ = new QTimer(this);
+  keepTimer_->setObjectName("KeepTimer");
+  keepTimer_->setSingleShot(true);
+  keepTimer_->setInterval(1000);
+  connect(keepTimer_, &QTimer::timeout, this, [this] { KeepGame(*b_); });
+
   ConnectMenu();
 }
 
@@ -217,6 +224,7 @@ void TFormMain::ConnectMenu() {
 TFormMain::~TFormMain() {
   board_->owner_ = nullptr;
   timer_->stop();
+  keepTimer_->stop();
   confiner_.Release();
   if (hourglass_) QApplication::restoreOverrideCursor();
   sound_.reset();
@@ -266,7 +274,7 @@ void TFormMain::BuildStatusBar() {
   statusBar_ = new QStatusBar(this);
   statusBar_->setObjectName("StatusBar");
   statusBar_->setSizeGripEnabled(false);
-  for (size_t i = 0; i < panels_.size(); ++i) {
+  for (size_t i = 0; i < 2; ++i) {
     auto* panel = new QLabel(statusBar_);
     panel->setObjectName(QStringLiteral("Panel%1").arg(i));
     panel->setFixedWidth(200);
@@ -306,6 +314,7 @@ void TFormMain::FormCreate() {
       }
     }
     b.Rng.Seed(SystemSeconds());
+    b.Kept.Dir = KeptGamesDir();
   });
 }
 
@@ -329,7 +338,7 @@ void TFormMain::FormShow() {
   // Without our directory there is nowhere to unpack the picture: the board stays empty.
   if (b.TempDir.empty()) return;
   if (!ReadPackage(b, packagePath)) return;
-  NewGame(b, b.PictureFile);
+  StartFirstGame(b);
   ComposeScene(b);
   InvalidateWindow();
 }
@@ -388,6 +397,9 @@ bool TFormMain::FormCloseQuery() {
 
 void TFormMain::FormClose() {
   BoardState& b = *b_;
+  // The unfinished game with the time played up to now.
+  keepTimer_->stop();
+  KeepGame(b);
   sound_->CloseMusic();
   // An empty TempDir would name files at the root: there is nothing of ours to delete then.
   if (!b.TempDir.empty())
@@ -562,7 +574,14 @@ void TFormMain::InvalidateWindow() {
 }
 
 void TFormMain::SetStatusText(int panel, const std::string& text) {
-  if (panel >= 0 && size_t(panel) < panels_.size())
+  if (panel == kMessagePanel && !panels_[kMessagePanel]) {
+    // Made with the first message, filling the rest of the bar.
+    auto* label = new QLabel(statusBar_);
+    label->setObjectName(QStringLiteral("Panel%1").arg(kMessagePanel));
+    statusBar_->addWidget(label, 1);
+    panels_[kMessagePanel] = label;
+  }
+  if (panel >= 0 && size_t(panel) < panels_.size() && panels_[size_t(panel)])
     panels_[size_t(panel)]->setText(QString::fromStdString(text));
 }
 
@@ -584,6 +603,11 @@ void TFormMain::SetTimerEnabled(bool on) {
 
 uint32_t TFormMain::TickCount() {
   return SystemTickCount();
+}
+
+void TFormMain::ScheduleKeep() {
+  // Counted from the first change, so that steady play is kept every second.
+  if (!keepTimer_->isActive()) keepTimer_->start();
 }
 
 void TFormMain::PlaySoundFile(const std::string& path) {

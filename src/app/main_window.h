@@ -70,6 +70,7 @@ class TFormMain : public QMainWindow, public Platform {
   void SetMenuEnabled(MenuItem item, bool enabled) override;
   void SetTimerEnabled(bool on) override;
   uint32_t TickCount() override;
+  void ScheduleKeep() override;
   void PlaySoundFile(const std::string& path) override;
   void PlaySolvedSound() override;
   void PlayMusic() override;
@@ -133,9 +134,12 @@ class TFormMain : public QMainWindow, public Platform {
   std::unique_ptr<BoardState> b_;
   std::unique_ptr<SoundEngine> sound_;
   std::array<QAction*, kMenuItemCount> actions_{};
-  std::array<QLabel*, 2> panels_{};
+  // The time and size panels, and the message panel once there is a message.
+  std::array<QLabel*, 3> panels_{};
   QStatusBar* statusBar_ = nullptr;
   QTimer* timer_ = nullptr;
+  // Keeps the game a second after it changed.
+  QTimer* keepTimer_ = nullptr;
   BoardView* board_ = nullptr;
   CursorConfiner confiner_;
   // The game's paint handler must run before the board is painted next.

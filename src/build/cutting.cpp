@@ -4,6 +4,7 @@
 #include <exception>
 #include <vector>
 
+#include "app/kept_game.h"
 #include "build/picture_load.h"
 #include "build/quarter_turn.h"
 #include "platform/strings.h"
@@ -48,13 +49,25 @@ void FadeImage(Image24& image) {
 
 }  // namespace
 
-bool CutPicture(BoardState& b) {
+bool CutPicture(BoardState& b, const KeptGame* kept) {
+  if (kept && (kept->Cols != b.Cols || kept->Rows != b.Rows ||
+               kept->Pieces.size() != size_t(b.Cols) * size_t(b.Rows)))
+    kept = nullptr;
+  // The kept pieces by cell, row after row.
+  std::vector<const KeptPiece*> keptAt;
+  if (kept) {
+    keptAt.resize(kept->Pieces.size());
+    for (const KeptPiece& k : kept->Pieces)
+      keptAt[size_t(k.Row) * size_t(b.Cols) + size_t(k.Col)] = &k;
+  }
   b.Pieces = std::make_unique<PieceList>();
   std::vector<bool> columnBottom(size_t(std::max(b.Cols, 0)), false);
   bool rowRight = false;
   int32_t made = 0;
 
   RebuildBuffers(b);
+  b.Kept.DealtWidth = kept ? kept->DealtWidth : b.BoardWidth;
+  b.Kept.DealtHeight = kept ? kept->DealtHeight : b.BoardHeight;
 
   const int32_t cw = b.Ui->ClientWidth(), ch = b.Ui->ClientHeight();
   const int32_t spreadWidth = std::max(b.PictureWidth + 200, cw) - b.CellSize - 10;
@@ -73,8 +86,10 @@ bool CutPicture(BoardState& b) {
   for (int32_t i = 0; i < b.Rows; ++i) {
     for (int32_t j = 0; j < b.Cols; ++j) {
       b.Ui->ProgressSetPosition(b.Ui->ProgressPosition() + 1);
-      const int32_t x = b.Rng.Next() % spreadWidth;
-      const int32_t y = b.Rng.Next() % spreadHeight;
+      const KeptPiece* k = kept ? keptAt[size_t(i) * size_t(b.Cols) + size_t(j)] : nullptr;
+      // A kept piece takes its place once all are made.
+      const int32_t x = k ? 0 : b.Rng.Next() % spreadWidth;
+      const int32_t y = k ? 0 : b.Rng.Next() % spreadHeight;
       CopyCell(*b.GhostImage, j * P - T, i * P - T, *b.PieceImage, j * C, i * C, C);
 
       auto piece = std::make_unique<TPuzzle>(x, y, C, C);
@@ -82,8 +97,8 @@ bool CutPicture(BoardState& b) {
       piece->Row = int16_t(i);
       piece->Group = int16_t(++made);
       piece->Home = Point{j * P - T, i * P - T};
-      const bool bottom = b.Rng.Next() & 1;
-      const bool right = b.Rng.Next() & 1;
+      const bool bottom = k ? k->BottomEdge : (b.Rng.Next() & 1) != 0;
+      const bool right = k ? k->RightEdge : (b.Rng.Next() & 1) != 0;
       piece->TopEdge = i > 0 && !columnBottom[size_t(j)];
       piece->LeftEdge = j > 0 && !rowRight;
       piece->RightEdge = right;
@@ -107,7 +122,14 @@ bool CutPicture(BoardState& b) {
         return false;
       }
 
-      if (b.RotationOn) {
+      if (k) {
+        // Turns are exact: any turns that end at this quarter give the same cell and masks.
+        if (k->Quarter == 3)
+          QuarterTurn(*piece, kTurnClockwise, *b.PieceImage);
+        else
+          for (int q = 0; q < k->Quarter; ++q)
+            QuarterTurn(*piece, kTurnCounterClockwise, *b.PieceImage);
+      } else if (b.RotationOn) {
         switch (b.Rng.Next() % 3) {
           case 0: QuarterTurn(*piece, kTurnCounterClockwise, *b.PieceImage); break;
           case 1: QuarterTurn(*piece, kTurnClockwise, *b.PieceImage); break;
@@ -130,6 +152,12 @@ bool CutPicture(BoardState& b) {
   FadeImage(*b.GhostImage);
 
   b.Ui->ProgressSetPosition(b.Ui->ProgressMax());
+  if (kept) {
+    PlaceKeptPieces(b, *kept);
+    ComposeScene(b);
+    b.Ui->ProgressEnableButton(true);
+    return true;
+  }
   switch (b.ArrangeMode) {
     case 1: ArrangeGrid(b); break;
     case 2: ArrangeRandom(b); break;

@@ -41,32 +41,44 @@ void ReleaseImages(BoardState& b) {
   b.Finished = true;
 }
 
-bool LayOutGrid(BoardState& b) {
-  const int32_t C = b.CellSize, T = b.TabSize, P = b.Pitch();
-  const auto [Hi, Lo] = ThresholdsFor(b.SizeIndex);
-  int32_t W = b.PictureWidth, H = b.PictureHeight;
+GridLayout ComputeGridLayout(int32_t width, int32_t height, int32_t sizeIndex, int32_t cellSize,
+                             int32_t tabSize) {
+  const int32_t C = cellSize, T = tabSize, P = cellSize - tabSize;
+  const auto [Hi, Lo] = ThresholdsFor(sizeIndex);
+  int32_t W = width, H = height;
+  GridLayout g;
 
-  b.Cols = W / P + 1;
-  b.Rows = H / P + 1;
-  auto rightTrim = [&] { return C - std::max(W + T - (b.Cols - 1) * P, 0); };
-  auto bottomTrim = [&] { return C - std::max(H + T - (b.Rows - 1) * P, 0); };
+  g.Cols = W / P + 1;
+  g.Rows = H / P + 1;
+  auto rightTrim = [&] { return C - std::max(W + T - (g.Cols - 1) * P, 0); };
+  auto bottomTrim = [&] { return C - std::max(H + T - (g.Rows - 1) * P, 0); };
   const int32_t R = rightTrim(), B = bottomTrim();
-  b.RightTrim = R;
-  b.BottomTrim = B;
 
-  if ((C - Hi - 2 <= R && R <= C - Lo - 2) || R >= C - 2 * T) --b.Cols;
-  if ((C - Hi <= B && B <= C - Lo) || B >= C - 2 * T) --b.Rows;
+  if ((C - Hi - 2 <= R && R <= C - Lo - 2) || R >= C - 2 * T) --g.Cols;
+  if ((C - Hi <= B && B <= C - Lo) || B >= C - 2 * T) --g.Rows;
   if (Lo <= R && R <= Hi + 1) W -= Hi + 2 - R;
   if (Lo <= B && B <= Hi + 1) H -= Hi + 2 - B;
   if (R <= T) W -= T - R + 1;
   if (B <= T) H -= T - B + 2;
 
-  b.RightTrim = std::max(rightTrim(), 0);
-  b.BottomTrim = std::max(bottomTrim(), 0);
-  if (b.RightTrim <= T) b.RightTrim += T;
-  if (b.BottomTrim <= T) b.BottomTrim += T;
-  b.PictureWidth = W;
-  b.PictureHeight = H;
+  g.RightTrim = std::max(rightTrim(), 0);
+  g.BottomTrim = std::max(bottomTrim(), 0);
+  if (g.RightTrim <= T) g.RightTrim += T;
+  if (g.BottomTrim <= T) g.BottomTrim += T;
+  g.PictureWidth = W;
+  g.PictureHeight = H;
+  return g;
+}
+
+bool LayOutGrid(BoardState& b) {
+  const GridLayout g =
+      ComputeGridLayout(b.PictureWidth, b.PictureHeight, b.SizeIndex, b.CellSize, b.TabSize);
+  b.Cols = g.Cols;
+  b.Rows = g.Rows;
+  b.RightTrim = g.RightTrim;
+  b.BottomTrim = g.BottomTrim;
+  b.PictureWidth = g.PictureWidth;
+  b.PictureHeight = g.PictureHeight;
 
   if (b.Cols >= 2 && b.Rows >= 2) return true;
   ReleaseImages(b);

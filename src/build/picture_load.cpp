@@ -4,6 +4,7 @@
 #include <optional>
 #include <stdexcept>
 
+#include "app/kept_game.h"
 #include "build/cutting.h"
 #include "platform/picture_file.h"
 #include "platform/strings.h"
@@ -14,11 +15,8 @@ namespace tessora {
 
 namespace {
 
-// The picture's size at scale percent, in 64 bits so that no scale can overflow.
-int64_t Scaled(int32_t size, int32_t scale) { return int64_t(size) * scale / 100; }
-
-bool Fits(const BoardState& b, int64_t w, int64_t h) {
-  return w < int64_t(b.BoardWidth) - 25 && h < int64_t(b.BoardHeight) - 25;
+bool Fits(int32_t boardWidth, int32_t boardHeight, int64_t w, int64_t h) {
+  return w < int64_t(boardWidth) - 25 && h < int64_t(boardHeight) - 25;
 }
 
 class HourglassGuard {
@@ -34,7 +32,25 @@ class HourglassGuard {
 
 }  // namespace
 
-bool LoadPicture(BoardState& b, const std::string& path) {
+// In 64 bits so that no scale can overflow.
+int64_t ScaledSize(int32_t size, int32_t scale) {
+  return int64_t(size) * scale / 100;
+}
+
+int32_t FittedScale(int32_t width, int32_t height, int32_t scale, int32_t boardWidth,
+                    int32_t boardHeight) {
+  // A negative scale can only come from a damaged package; play such a picture as stored.
+  if (scale < 0) scale = 100;
+  if (Fits(boardWidth, boardHeight, ScaledSize(width, scale), ScaledSize(height, scale)))
+    return scale;
+  for (int32_t step : ScaleSteps) {
+    scale = step;
+    if (Fits(boardWidth, boardHeight, ScaledSize(width, step), ScaledSize(height, step))) break;
+  }
+  return scale;
+}
+
+bool LoadPicture(BoardState& b, const std::string& path, const KeptGame* kept) {
   ClearPieces(b);
   ReleaseImages(b);
 
@@ -51,20 +67,16 @@ bool LoadPicture(BoardState& b, const std::string& path) {
     return false;
   }
 
-  // A negative scale can only come from a damaged package; play such a picture as stored.
-  if (b.PictureScale < 0) b.PictureScale = 100;
   const int32_t W = loaded->Width(), H = loaded->Height();
-  int64_t w = Scaled(W, b.PictureScale), h = Scaled(H, b.PictureScale);
-  if (!Fits(b, w, h)) {
-    for (int32_t step : ScaleSteps) {
-      b.PictureScale = step;
-      w = Scaled(W, step);
-      h = Scaled(H, step);
-      if (Fits(b, w, h)) break;
-    }
-  }
-  b.PictureWidth = int32_t(w);
-  b.PictureHeight = int32_t(h);
+  b.Kept.LoadedWidth = W;
+  b.Kept.LoadedHeight = H;
+  // A kept game is played at the scale it was dealt at, which fitted a board no larger than
+  // this one.
+  if (kept && !KeptGridFits(*kept, b)) kept = nullptr;
+  b.PictureScale =
+      kept ? kept->PictureScale : FittedScale(W, H, b.PictureScale, b.BoardWidth, b.BoardHeight);
+  b.PictureWidth = int32_t(ScaledSize(W, b.PictureScale));
+  b.PictureHeight = int32_t(ScaledSize(H, b.PictureScale));
   // At its own size the decoded picture is taken over as it is.
   if (loaded->Width() == b.PictureWidth && loaded->Height() == b.PictureHeight)
     b.Picture = std::make_unique<Image24>(std::move(*loaded));
@@ -79,22 +91,27 @@ bool LoadPicture(BoardState& b, const std::string& path) {
     *b.Picture = CropTopLeft(*b.Picture, b.PictureWidth, b.PictureHeight);
   b.GhostImage = std::make_unique<Image24>(*b.Picture);
 
-  bool ok = CutPicture(b);
+  bool ok = CutPicture(b, kept);
   b.Finished = !ok;
   return ok;
 }
 
-bool NewGame(BoardState& b, const std::string& path) {
+bool NewGame(BoardState& b, const std::string& path, const KeptGame* kept) {
   b.Ui->SetTimerEnabled(false);
+  // A new deal has nothing worth keeping until it changes; a restored game says otherwise.
+  b.Kept.Changed = false;
+  b.Kept.PlayedBefore = 0;
   bool ok;
   {
     HourglassGuard hourglass(*b.Ui);
-    ok = LoadPicture(b, path);
+    ok = LoadPicture(b, path, kept);
     b.Ui->ThumbnailSetPicture(b.Picture.get());
   }
   if (ok) {
     b.Ui->PlayMusic();
-    b.StartTick = b.PauseTick = b.Ui->TickCount();
+    b.PauseTick = b.Ui->TickCount();
+    b.StartTick = b.PauseTick - b.Kept.PlayedBefore;
+    b.ClockPaused = false;
   }
   ShowStatus(b);
   return ok;

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "package/trailer.h"
+#include "platform/sha256.h"
 #include "platform/strings.h"
 #include "platform/system.h"
 #include "play/render.h"
@@ -84,17 +85,22 @@ bool ReadPackage(BoardState& b, const std::string& exePath) {
   if (!picture) return Fail(b);
   b.PictureFile = JoinPath(b.TempDir, t.PictureIsBitmap != 0 ? "tessora.bmp" : "tessora.jpg");
   WriteFileBytes(b.PictureFile, picture->data(), picture->size());
-  picture.reset();
 
+  // The puzzle is named by its package bytes as they lie in the file: music, picture, trailer.
+  Sha256 package;
   if (t.MusicBytes != 0) {
     auto music = ReadAt(f.get(), pictureAt - t.MusicBytes, t.MusicBytes);
     if (!music) return Fail(b);
     b.MusicFile = JoinPath(b.TempDir, "tessora.mid");
     WriteFileBytes(b.MusicFile, music->data(), music->size());
     b.Ui->SetMenuChecked(MenuItem::MusiconMenu, true);
+    package.Update(*music);
   } else {
     b.Ui->SetMenuEnabled(MenuItem::MusiconMenu, false);
   }
+  package.Update(*picture);
+  package.Update(raw);
+  b.Kept.Package = package.Finish();
   return true;
 }
 

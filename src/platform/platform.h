@@ -12,6 +12,11 @@ namespace tessora {
 
 class Image24;
 
+// The status bar's panels: the elapsed time, the size of the puzzle, and messages.
+inline constexpr int kTimePanel = 0;
+inline constexpr int kSizePanel = 1;
+inline constexpr int kMessagePanel = 2;
+
 enum class MsgIcon { Error, Question, Information };
 enum class MsgButtons { Ok, YesNo };
 enum class MsgResult { Ok, Yes, No };
@@ -61,6 +66,9 @@ class Platform {
   virtual void SetMenuEnabled(MenuItem item, bool enabled) = 0;
   virtual void SetTimerEnabled(bool on) = 0;
   virtual uint32_t TickCount() = 0;
+  // The game changed and should be kept: KeepGame is to run about a second after the first
+  // such request, once for all the requests made meanwhile.
+  virtual void ScheduleKeep() = 0;
 
   // Sounds: a file played asynchronously (a newer sound cuts off an older one; a missing file
   // is silence), and the desktop's "puzzle solved" sound.

@@ -70,6 +70,66 @@ void WriteFileBytes(const std::string& path, const uint8_t* data, size_t size) {
   if (close(fd) != 0) throw std::runtime_error("Cannot write file " + path + ".");
 }
 
+std::string KeptGamesDir() {
+  // Relative values are to be ignored.
+  const char* state = std::getenv("XDG_STATE_HOME");
+  if (state && state[0] == '/') return JoinPath(JoinPath(state, "tessora"), "");
+  const char* home = std::getenv("HOME");
+  if (home && home[0] == '/') return JoinPath(JoinPath(home, ".local/state/tessora"), "");
+  return {};
+}
+
+void MakePrivateDir(const std::string& dir) {
+  std::string path = dir;
+  while (path.size() > 1 && path.back() == kPathSeparator)
+    path.pop_back();
+  // Parents first; the ones made here are private too, as the base directories should be.
+  for (size_t at = path.find(kPathSeparator, 1); at != std::string::npos;
+       at = path.find(kPathSeparator, at + 1))
+    mkdir(path.substr(0, at).c_str(), 0700);
+  if (mkdir(path.c_str(), 0700) != 0 && errno != EEXIST)
+    throw std::runtime_error("Cannot create " + path + ". " + std::strerror(errno));
+  struct stat st {};
+  // Not through a link: the directory itself must be ours.
+  if (lstat(path.c_str(), &st) != 0)
+    throw std::runtime_error("Cannot create " + path + ". " + std::strerror(errno));
+  if (!S_ISDIR(st.st_mode) || st.st_uid != geteuid())
+    throw std::runtime_error(path + " is not a directory of this user.");
+  if ((st.st_mode & 07777) != 0700 && chmod(path.c_str(), 0700) != 0)
+    throw std::runtime_error("Cannot make " + path + " private. " + std::strerror(errno));
+}
+
+std::string TempNamePrefix(const std::string& path) {
+  const size_t slash = path.rfind(kPathSeparator);
+  const std::string dir = slash == std::string::npos ? "" : path.substr(0, slash + 1);
+  const std::string name = slash == std::string::npos ? path : path.substr(slash + 1);
+  return dir + "." + name + ".tmp-";
+}
+
+void ReplaceFile(const std::string& path, const uint8_t* data, size_t size) {
+  std::string templ = TempNamePrefix(path) + "XXXXXX";
+  int fd = mkstemp(templ.data());  // mode 0600, never an existing file
+  if (fd < 0) throw std::runtime_error("Cannot write " + path + ". " + std::strerror(errno));
+  auto fail = [&](int err) {
+    if (fd >= 0) close(fd);
+    unlink(templ.c_str());
+    return std::runtime_error("Cannot write " + path + ". " + std::strerror(err));
+  };
+  size_t done = 0;
+  while (done < size) {
+    ssize_t n = write(fd, data + done, size - done);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) throw fail(n < 0 ? errno : ENOSPC);
+    done += size_t(n);
+  }
+  // On disk before the name points at it, so that a crash never leaves an empty file.
+  if (fsync(fd) != 0) throw fail(errno);
+  const int closed = close(fd);
+  fd = -1;
+  if (closed != 0) throw fail(errno);
+  if (rename(templ.c_str(), path.c_str()) != 0) throw fail(errno);
+}
+
 void DeleteFileQuietly(const std::string& path) {
   if (!path.empty()) unlink(path.c_str());
 }

@@ -31,6 +31,21 @@ std::string JoinPath(const std::string& dir, const std::string& name);
 void WriteFileBytes(const std::string& path, const uint8_t* data, size_t size);
 // Deletes a file, ignoring every failure.
 void DeleteFileQuietly(const std::string& path);
+// Where unfinished games are kept: $XDG_STATE_HOME/tessora/ when XDG_STATE_HOME is an absolute
+// path, else $HOME/.local/state/tessora/; ends with '/'. Empty when neither is set.
+std::string KeptGamesDir();
+// Makes dir (and its missing parents) and makes sure it is a directory of the current user
+// that only that user can enter (mode 0700). Throws std::runtime_error with a readable text
+// when it can not.
+void MakePrivateDir(const std::string& dir);
+// Writes bytes to path through a temporary file in the same directory (mode 0600, flushed to
+// disk) renamed over path, so that path holds either its old or its new content whatever
+// happens during the write. Throws std::runtime_error with a readable text on failure; the
+// temporary file is removed then.
+void ReplaceFile(const std::string& path, const uint8_t* data, size_t size);
+// The names ReplaceFile gives its temporary files for path start with this.
+std::string TempNamePrefix(const std::string& path);
+
 // Reads a whole file, up to maxBytes; nothing when it can not be read or is larger.
 std::optional<std::vector<uint8_t>> ReadFileBytes(const std::string& path, size_t maxBytes);
 

@@ -54,17 +54,22 @@ void PauseClock(BoardState& b) {
   if (b.Finished) return;
   b.Ui->SetTimerEnabled(false);
   b.PauseTick = b.Ui->TickCount();
+  b.ClockPaused = true;
 }
 
 void ResumeClock(BoardState& b) {
   if (b.Finished || b.Ui->ProgressVisible()) return;
   b.Ui->SetTimerEnabled(true);
   b.StartTick += b.Ui->TickCount() - b.PauseTick;
+  b.ClockPaused = false;
 }
 
 void StartClock(BoardState& b) {
   b.Ui->SetTimerEnabled(true);
-  b.StartTick = b.PauseTick = b.Ui->TickCount();
+  // A restored game goes on from the time already played.
+  b.PauseTick = b.Ui->TickCount();
+  b.StartTick = b.PauseTick - b.Kept.PlayedBefore;
+  b.ClockPaused = false;
 }
 
 void ShowSolvedMessage(BoardState& b) {

@@ -4,6 +4,7 @@
 #include <optional>
 #include <vector>
 
+#include "app/kept_game.h"
 #include "build/quarter_turn.h"
 #include "platform/system.h"
 #include "play/clock.h"
@@ -212,6 +213,7 @@ void FormMouseMove(BoardState& b, KeyState /*shift*/, int32_t x, int32_t y) {
 }
 
 void FormMouseUp(BoardState& b, MouseButton /*button*/, KeyState /*shift*/, int32_t x, int32_t y) {
+  const bool dropping = b.GrabbedPiece != nullptr;
   b.Ui->ReleaseCursor();
   b.Lifted.reset();
   DropGroup(b, x, y);
@@ -220,6 +222,8 @@ void FormMouseUp(BoardState& b, MouseButton /*button*/, KeyState /*shift*/, int3
   b.DragGroup.clear();
   b.GrabbedPiece = nullptr;
   b.DragState = kDragIdle;
+  // Even a drop in place has lifted the group to the top of the drawing order.
+  if (dropping) GameChanged(b);
 }
 
 namespace {

@@ -1,5 +1,6 @@
 #include "play/rotate.h"
 
+#include "app/kept_game.h"
 #include "build/quarter_turn.h"
 #include "play/drag.h"
 #include "play/render.h"
@@ -30,6 +31,7 @@ void RotateGroup(BoardState& b, int32_t angle, int32_t x, int32_t y) {
   if (x != -1 && y != -1) DropTurnedGroup(b, x, y, u);
   b.DragGroup.clear();
   b.GrabbedPiece = nullptr;
+  GameChanged(b);
 }
 
 }  // namespace tessora

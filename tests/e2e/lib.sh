@@ -89,15 +89,16 @@ pack() {
     { cat "$work/pack.log" >&2; fail "tessora-pack could not make $out"; }
 }
 
-# start_app PUZZLE: runs the puzzle with a fresh TMPDIR ($work/tmp); SDL_AUDIODRIVER may be set
-# by the caller (dummy by default).
+# start_app PUZZLE: runs the puzzle with a fresh TMPDIR ($work/tmp) and the script's own
+# XDG_STATE_HOME ($work/state, kept from one start to the next); SDL_AUDIODRIVER may be set by
+# the caller (dummy by default).
 start_app() {
   rm -rf "$work/tmp"
   mkdir "$work/tmp"
   mkdir -p "$work/runtime"
   chmod 700 "$work/runtime"
-  TMPDIR="$work/tmp" XDG_RUNTIME_DIR="$work/runtime" SDL_AUDIODRIVER="${SDL_AUDIODRIVER:-dummy}" \
-    "$1" >"$work/app.log" 2>&1 &
+  TMPDIR="$work/tmp" XDG_RUNTIME_DIR="$work/runtime" XDG_STATE_HOME="$work/state" \
+    SDL_AUDIODRIVER="${SDL_AUDIODRIVER:-dummy}" "$1" >"$work/app.log" 2>&1 &
   app_pid=$!
 }
 

@@ -96,4 +96,14 @@ xdotool key Return
 wait_until 20 "the message box to close" no_popup
 quit_app
 
+# --- a solved puzzle is not kept --------------------------------------------------------------
+[[ -z "$(find "$work/state" -type f 2>/dev/null)" ]] ||
+  fail "kept after it was solved: $(find "$work/state" -type f)"
+start_app "$work/puzzle"
+wait_until 20 "the progress window" has_progress_window
+sleep 0.5
+no_popup || fail "a question at the start after the puzzle was solved"
+start_game
+quit_app
+
 echo "PASS: play"

@@ -1,7 +1,10 @@
 #include "platform/system.h"
 
 #include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <cstdlib>
@@ -197,6 +200,125 @@ TEST(WriteFileBytes, ThrowsWithThePathWhenTheFileCanNotBeCreated) {
   } catch (const std::runtime_error& e) {
     EXPECT_NE(std::string(e.what()).find(path), std::string::npos) << e.what();
   }
+}
+
+TEST(KeptGamesDir, FollowsXdgStateHomeElseHome) {
+  struct Case {
+    const char* name;
+    const char* state;
+    const char* home;
+    const char* want;
+  } cases[] = {
+      {"state home", "/x/state", "/home/u", "/x/state/tessora/"},
+      {"state home with a slash", "/x/state/", "/home/u", "/x/state/tessora/"},
+      {"relative state home is ignored", "state", "/home/u", "/home/u/.local/state/tessora/"},
+      {"empty state home", "", "/home/u", "/home/u/.local/state/tessora/"},
+      {"no state home", nullptr, "/home/u", "/home/u/.local/state/tessora/"},
+      {"nothing at all", nullptr, nullptr, ""},
+      {"relative home", nullptr, "home", ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    ScopedEnv state("XDG_STATE_HOME", c.state), home("HOME", c.home);
+    EXPECT_EQ(KeptGamesDir(), c.want);
+  }
+}
+
+TEST(MakePrivateDir, MakesMissingParentsAndLeavesTheDirectoryOwnerOnly) {
+  ScopedTempDir dir;
+  ScopedUmask mask(022);
+  const std::string target = dir.File("state/deeper/tessora/");
+  MakePrivateDir(target);
+  EXPECT_TRUE(IsDirectory(target));
+  EXPECT_EQ(PermissionsOf(dir.File("state/deeper/tessora")), 0700u);
+  EXPECT_EQ(PermissionsOf(dir.File("state")), 0700u);
+  // An existing directory that others may enter is closed.
+  ASSERT_EQ(chmod(dir.File("state/deeper/tessora").c_str(), 0755), 0);
+  MakePrivateDir(target);
+  EXPECT_EQ(PermissionsOf(dir.File("state/deeper/tessora")), 0700u);
+}
+
+TEST(MakePrivateDir, RefusesWhatIsNotADirectoryOfItsOwn) {
+  ScopedTempDir dir;
+  WriteTestFile(dir.File("file"), {1});
+  ASSERT_EQ(mkdir(dir.File("real").c_str(), 0700), 0);
+  ASSERT_EQ(symlink(dir.File("real").c_str(), dir.File("link").c_str()), 0);
+  for (const char* name : {"file", "file/tessora", "link"}) {
+    SCOPED_TRACE(name);
+    EXPECT_THROW(MakePrivateDir(dir.File(name)), std::runtime_error);
+  }
+}
+
+TEST(ReplaceFile, ReplacesTheContentPrivatelyAndLeavesNoTemporaryFile) {
+  ScopedTempDir dir;
+  ScopedUmask mask(022);
+  const std::string path = dir.File("game.kept");
+  WriteTestFile(path, PatternBytes(5000, 1));
+  ASSERT_EQ(chmod(path.c_str(), 0644), 0);
+  const std::vector<uint8_t> bytes = PatternBytes(300, 2);
+  ReplaceFile(path, bytes.data(), bytes.size());
+  EXPECT_EQ(ReadTestFile(path), bytes);
+  EXPECT_EQ(PermissionsOf(path), 0600u);
+  EXPECT_EQ(dir.Entries(), std::vector<std::string>{"game.kept"});
+}
+
+TEST(ReplaceFile, FailureThrowsAndLeavesTheOldContentAndNoTemporaryFile) {
+  ScopedTempDir dir;
+  // The name is taken by a directory that is not empty: the rename fails.
+  ASSERT_EQ(mkdir(dir.File("game.kept").c_str(), 0700), 0);
+  WriteTestFile(dir.File("game.kept/inside"), {7});
+  const std::vector<uint8_t> bytes = PatternBytes(100, 3);
+  EXPECT_THROW(ReplaceFile(dir.File("game.kept"), bytes.data(), bytes.size()), std::runtime_error);
+  EXPECT_EQ(dir.Entries(), std::vector<std::string>{"game.kept"});
+  EXPECT_EQ(ReadTestFile(dir.File("game.kept/inside")), std::vector<uint8_t>{7});
+}
+
+// Runs ReplaceFile in a child process whose files may not grow beyond 4096 bytes, so that the
+// write stops half way; returns the child's wait status.
+int ReplaceInLimitedChild(const std::string& path, const std::vector<uint8_t>& bytes,
+                          bool signalKills) {
+  const pid_t child = fork();
+  if (child == 0) {
+    const rlimit noCore{0, 0}, small{4096, 4096};
+    setrlimit(RLIMIT_CORE, &noCore);
+    signal(SIGXFSZ, signalKills ? SIG_DFL : SIG_IGN);
+    setrlimit(RLIMIT_FSIZE, &small);
+    try {
+      ReplaceFile(path, bytes.data(), bytes.size());
+    } catch (const std::runtime_error&) {
+      _exit(3);
+    }
+    _exit(0);
+  }
+  int status = 0;
+  waitpid(child, &status, 0);
+  return status;
+}
+
+TEST(ReplaceFile, AWriteThatDiesHalfWayKeepsTheOldFile) {
+  ScopedTempDir dir;
+  const std::string path = dir.File("game.kept");
+  const std::vector<uint8_t> old = PatternBytes(2000, 4), bigger = PatternBytes(100000, 5);
+  WriteTestFile(path, old);
+
+  // Killed in the middle of the write, as by a crash: the old file stays whole.
+  int status = ReplaceInLimitedChild(path, bigger, true);
+  ASSERT_TRUE(WIFSIGNALED(status)) << status;
+  EXPECT_EQ(WTERMSIG(status), SIGXFSZ);
+  EXPECT_EQ(ReadTestFile(path), old);
+  // The half-written temporary file is what the process left behind.
+  std::vector<std::string> entries = dir.Entries();
+  ASSERT_EQ(entries.size(), 2u);
+  EXPECT_EQ(dir.File(entries[0]).rfind(TempNamePrefix(path), 0), 0u) << entries[0];
+  EXPECT_EQ(ReadTestFile(dir.File(entries[0])).size(), 4096u);
+  std::remove(dir.File(entries[0]).c_str());
+
+  // A write that fails (a full disk) reports it, keeps the old file and cleans up after itself.
+  status = ReplaceInLimitedChild(path, bigger, false);
+  ASSERT_TRUE(WIFEXITED(status)) << status;
+  EXPECT_EQ(WEXITSTATUS(status), 3);
+  EXPECT_EQ(ReadTestFile(path), old);
+  EXPECT_EQ(dir.Entries(), std::vector<std::string>{"game.kept"});
 }
 
 }  // namespace

@@ -32,6 +32,7 @@ class FakePlatform : public Platform {
   std::map<int, std::string> status;
   std::vector<Rect> windowUpdates;
   int invalidations = 0;
+  int keepRequests = 0;
   int musicStarts = 0;
   int musicStops = 0;
   bool timerOn = true;
@@ -67,6 +68,7 @@ class FakePlatform : public Platform {
   void SetMenuEnabled(MenuItem item, bool e) override { enabled[item] = e; }
   void SetTimerEnabled(bool on) override { timerOn = on; }
   uint32_t TickCount() override { return tick; }
+  void ScheduleKeep() override { ++keepRequests; }
   void PlaySoundFile(const std::string& path) override { sounds.push_back(path); }
   void PlaySolvedSound() override { sounds.push_back("<solved>"); }
   void PlayMusic() override { ++musicStarts; }

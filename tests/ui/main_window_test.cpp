@@ -6,6 +6,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QCursor>
+#include <QElapsedTimer>
 #include <QImage>
 #include <QLabel>
 #include <QMenu>
@@ -26,12 +27,15 @@
 #include <string>
 #include <vector>
 
+#include "app/kept_game.h"
 #include "package/trailer.h"
 #include "platform/resources.h"
 #include "platform/strings.h"
 #include "platform/system.h"
+#include "play/drag.h"
 #include "support/jpeg_fixtures.h"
 #include "support/picture_files.h"
+#include "support/temp_dir.h"
 
 namespace tessora {
 namespace {
@@ -113,6 +117,13 @@ class MainWindowTest : public testing::Test {
     SetEnv("TMPDIR", tmp_.string());
     // No test reaches for a real audio device.
     SetEnv("SDL_AUDIODRIVER", "dummy");
+    // Nor finds a game kept by another test.
+    SetEnv("XDG_STATE_HOME", (root_ / "state").string());
+    NewWindow();
+  }
+
+  // A new main window whose message boxes are answered from answers_ (No when it is empty).
+  void NewWindow() {
     window_ = std::make_unique<TFormMain>();
     window_->messageHook = [this](const std::string& text, MsgIcon icon, MsgButtons buttons) {
       messages_.push_back({text, icon, buttons});
@@ -591,6 +602,77 @@ TEST_F(MainWindowTest, FocusPausesAndResumesTheClock) {
   QApplication::sendEvent(window_.get(), &deactivate);
   EXPECT_TRUE(timer->isActive());
   EXPECT_EQ(b.PauseTick, 42u);
+}
+
+TEST_F(MainWindowTest, ChangedGameIsKeptASecondLaterAndAtQuitAndOfferedAtTheNextStart) {
+  Start();
+  auto* keepTimer = window_->findChild<QTimer*>("KeepTimer");
+  ASSERT_NE(keepTimer, nullptr);
+  EXPECT_TRUE(keepTimer->isSingleShot());
+  EXPECT_EQ(keepTimer->interval(), 1000);
+  EXPECT_FALSE(keepTimer->isActive());  // a new deal is not kept
+  BoardState& b = Board();
+  const fs::path kept = root_ / "state" / "tessora" / (HexDigest(b.Kept.Package) + ".kept");
+  // Drags the topmost piece from a point on it.
+  auto dragTopPiece = [&b](int32_t dx, int32_t dy) {
+    const TPuzzle& top = *b.Pieces->back();
+    Point at{top.Rect.Left, top.Rect.Top};
+    while (!HitTest(top, at) && at.X < top.Rect.Right)
+      at = Point{at.X + 1, at.Y + 1};
+    FormMouseDown(b, MouseButton::Left, {}, at.X, at.Y);
+    FormMouseMove(b, {}, at.X + dx, at.Y + dy);
+    FormMouseUp(b, MouseButton::Left, {}, at.X + dx, at.Y + dy);
+  };
+  dragTopPiece(5, 7);
+  ASSERT_TRUE(keepTimer->isActive());
+  const int first = keepTimer->remainingTime();
+  dragTopPiece(3, -2);
+  // Changes made meanwhile do not put the keeping off.
+  EXPECT_LE(keepTimer->remainingTime(), first);
+  EXPECT_FALSE(fs::exists(kept));
+  QElapsedTimer waited;
+  waited.start();
+  while (!fs::exists(kept) && waited.elapsed() < 5000)
+    QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+  EXPECT_TRUE(fs::exists(kept));
+  EXPECT_FALSE(keepTimer->isActive());
+
+  // The last change and the time played are kept at quit.
+  dragTopPiece(-9, 4);
+  const std::vector<KeptPiece> pieces = GatherKeptGame(b).Pieces;
+  answers_ = {MsgResult::Yes};
+  ASSERT_TRUE(window_->close());
+  std::optional<KeptGame> game = ParseKeptGame(test::ReadTestFile(kept.string()));
+  ASSERT_TRUE(game);
+  EXPECT_EQ(game->Pieces, pieces);
+
+  NewWindow();
+  messages_.clear();
+  answers_ = {MsgResult::Yes};
+  Start();
+  ASSERT_EQ(messages_.size(), 1u);
+  EXPECT_EQ(
+      messages_[0].text,
+      "You did not finish this puzzle last time. Do you want to continue where you left off?");
+  EXPECT_EQ(messages_[0].icon, MsgIcon::Question);
+  EXPECT_EQ(messages_[0].buttons, MsgButtons::YesNo);
+  EXPECT_EQ(GatherKeptGame(Board()).Pieces, pieces);
+}
+
+TEST_F(MainWindowTest, MessagePanelComesWithTheFirstMessage) {
+  Start();
+  EXPECT_EQ(window_->findChild<QLabel*>("Panel2"), nullptr);
+  window_->SetStatusText(kMessagePanel, "This game can not be kept for later: disk full");
+  auto* panel = window_->findChild<QLabel*>("Panel2");
+  ASSERT_NE(panel, nullptr);
+  EXPECT_TRUE(panel->isVisible());
+  EXPECT_EQ(panel->text().toStdString(), "This game can not be kept for later: disk full");
+  // The time and size panels stay as they are, and before it.
+  auto* time = window_->findChild<QLabel*>("Panel0");
+  auto* size = window_->findChild<QLabel*>("Panel1");
+  EXPECT_EQ(time->width(), 200);
+  EXPECT_EQ(size->width(), 200);
+  EXPECT_GT(panel->x(), size->x());
 }
 
 TEST_F(MainWindowTest, HourglassIsOneSwitch) {
