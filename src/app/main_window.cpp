@@ -38,6 +38,7 @@
 #include "play/render.h"
 #include "windows/about.h"
 #include "windows/orgwnd.h"
+#include "windows/window_frame.h"
 
 namespace tessora {
 
@@ -225,9 +226,7 @@ TFormMain::~TFormMain() {
   b.BackDC.reset();
   b.SceneDC.reset();
   b.ScratchBitmap.reset();
-  b.PieceImage.reset();
-  b.Picture.reset();
-  b.GhostImage.reset();
+  ReleaseImages(b);
   // The drag group only refers to pieces: empty it before the pieces go.
   b.DragGroup.clear();
   b.GrabbedPiece = nullptr;
@@ -296,8 +295,7 @@ void TFormMain::FormCreate() {
     if (std::optional<std::string> dir = MakePrivateTempDir()) {
       b.TempDir = *dir;
     } else {
-      ShowMessage("Cannot create a temporary directory; the puzzle can not be unpacked.",
-                  MsgIcon::Error, MsgButtons::Ok);
+      ShowMessage(LoadString(str::kNoTempDir), MsgIcon::Error, MsgButtons::Ok);
     }
     if (!b.TempDir.empty()) {
       for (const auto& [id, name] : kSoundFiles) {
@@ -313,7 +311,7 @@ void TFormMain::showEvent(QShowEvent* e) {
   QMainWindow::showEvent(e);
   // Spontaneous shows come from the window system (a window restored from the task bar), not
   // from the program showing its window.
-  if (!e->spontaneous()) Guarded([this] { FormShow(); });
+  if (!e->spontaneous() && !reframing_) Guarded([this] { FormShow(); });
 }
 
 void TFormMain::FormShow() {
@@ -335,12 +333,13 @@ void TFormMain::FormShow() {
 }
 
 void TFormMain::FitToWorkArea() {
-  const QRect area = screen()->availableGeometry();
-  // A window manager's frame lies outside the client size that resize() sets.
-  const QSize frame = frameGeometry().size() - geometry().size();
-  move(area.topLeft());
+  // The outer frame covers the work area. The window manager's frame is asked for before the
+  // window is mapped, so that the first game is built for the board that will show.
+  const QRect area = WorkArea(*this);
+  const QMargins frame = WindowFrame(*this);
   // Fixed: the work area is also the minimum, and the window can not be maximised or sized.
-  setFixedSize(area.size() - frame);
+  setFixedSize(area.size().shrunkBy(frame));
+  SetOuterGeometry(*this, area, frame);
 }
 
 void TFormMain::BoardResized() {
@@ -464,11 +463,14 @@ void TFormMain::CloseThumbnail() {
 
 void TFormMain::FullScreenMenuClick() {
   SetHourglass(true);
+  reframing_ = true;
   if (fullScreen_) {
     fullScreen_ = false;
     setWindowFlag(Qt::FramelessWindowHint, false);
-    showNormal();
+    setWindowState(windowState() & ~(Qt::WindowFullScreen | Qt::WindowMaximized));
+    // Placed while still unmapped, as at the first show.
     FitToWorkArea();
+    show();
   } else {
     fullScreen_ = true;
     // The fixed size of the framed window would keep it from covering the screen.
@@ -477,6 +479,7 @@ void TFormMain::FullScreenMenuClick() {
     setWindowFlag(Qt::FramelessWindowHint, true);
     showFullScreen();
   }
+  reframing_ = false;
   SetHourglass(false);
 }
 
@@ -504,7 +507,28 @@ void TFormMain::MediaPlayerNotify() {
   if (b_->MusicOn && !sound_->MusicPlaying()) PlayMusic();
 }
 
+namespace {
+
+// Over a message box shown while a game is built (the hourglass is on), the normal arrow.
+class ArrowWhileBusy {
+ public:
+  explicit ArrowWhileBusy(bool busy) : busy_(busy) {
+    if (busy_) QApplication::setOverrideCursor(Qt::ArrowCursor);
+  }
+  ~ArrowWhileBusy() {
+    if (busy_) QApplication::restoreOverrideCursor();
+  }
+  ArrowWhileBusy(const ArrowWhileBusy&) = delete;
+  ArrowWhileBusy& operator=(const ArrowWhileBusy&) = delete;
+
+ private:
+  bool busy_;
+};
+
+}  // namespace
+
 MsgResult TFormMain::ShowMessage(const std::string& text, MsgIcon icon, MsgButtons buttons) {
+  const ArrowWhileBusy arrow(hourglass_);
   if (messageHook) return messageHook(text, icon, buttons);
   QMessageBox::Icon qIcon = QMessageBox::Critical;
   if (icon == MsgIcon::Question) qIcon = QMessageBox::Question;

@@ -19,7 +19,8 @@ bool LoadPicture(BoardState& b, const std::string& path);
 // Fixes Cols, Rows, the trims and the picture's covered size; false (after the message) when
 // the grid has fewer than 2 columns or rows.
 bool LayOutGrid(BoardState& b);
-// Destroys PieceImage, Picture and GhostImage; Finished := true.
+// Destroys PieceImage, Picture and GhostImage, after the thumbnail has let go of Picture;
+// Finished := true.
 void ReleaseImages(BoardState& b);
 
 // Whether the path names a bitmap: its extension, from the last "." of the whole path, is

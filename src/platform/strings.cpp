@@ -27,6 +27,7 @@ constexpr Entry kTable[] = {
     {str::kSeconds, " seconds "},
     {str::kCannotExtract, "Unable to extract the image. The file might be corrupted."},
     {str::kQuitQuestion, "Do you really want to quit this program?"},
+    {str::kNoTempDir, "Cannot create a temporary directory; the puzzle can not be unpacked."},
     {str::kMakerHomePage, "https://orvane.example.org/"},
     {str::kProductHomePage, "https://tessora.example.org/"},
     {str::kPictureAuthorPage, "https://tessora.example.org/credits/picture"},
