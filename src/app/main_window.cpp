@@ -166,13 +166,17 @@ class BoardView : public QWidget {
   }
 };
 
+// A fixed frame with caption: no maximise button; the first show fixes the size.
+constexpr Qt::WindowFlags kFramedFlags = Qt::Window | Qt::CustomizeWindowHint |
+                                         Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
+                                         Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint;
+// No frame at all. (Qt drops FramelessWindowHint from flags that ask for buttons.)
+constexpr Qt::WindowFlags kFramelessFlags = Qt::Window | Qt::FramelessWindowHint;
+
 TFormMain::TFormMain(QWidget* parent) : QMainWindow(parent) {
   setObjectName("FormMain");
   setWindowTitle(Text(str::kMainCaption));
-  // A fixed frame with caption: no maximise button; the first show fixes the size.
-  setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
-                 Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint |
-                 Qt::WindowCloseButtonHint);
+  setWindowFlags(kFramedFlags);
   BuildMenu();
   BuildStatusBar();
   board_ = new BoardView(this);
@@ -336,8 +340,13 @@ void TFormMain::FitToWorkArea() {
   // The outer frame covers the work area. The window manager's frame is asked for before the
   // window is mapped, so that the first game is built for the board that will show.
   const QRect area = WorkArea(*this);
+  // Placed and sized exactly, not maximised: a window manager frames a maximised window
+  // differently (without borders), and it would not be the window that was measured.
+  if (windowState() & Qt::WindowMaximized) setWindowState(windowState() & ~Qt::WindowMaximized);
+  // Fixed: the work area is also the minimum, and the window can not be maximised or sized. The
+  // frame of a window that can not be sized has no grip: fixed before the frame is asked for.
+  setFixedSize(area.size());
   const QMargins frame = WindowFrame(*this);
-  // Fixed: the work area is also the minimum, and the window can not be maximised or sized.
   setFixedSize(area.size().shrunkBy(frame));
   SetOuterGeometry(*this, area, frame);
 }
@@ -397,7 +406,7 @@ void TFormMain::FormClose() {
   RemoveDirIfEmpty(b.TempDir);
   // Back to the normal framed window.
   if (windowState() & Qt::WindowFullScreen) setWindowState(windowState() & ~Qt::WindowFullScreen);
-  if (windowFlags() & Qt::FramelessWindowHint) setWindowFlag(Qt::FramelessWindowHint, false);
+  if (windowFlags() & Qt::FramelessWindowHint) setWindowFlags(kFramedFlags);
   fullScreen_ = false;
 }
 
@@ -466,7 +475,8 @@ void TFormMain::FullScreenMenuClick() {
   reframing_ = true;
   if (fullScreen_) {
     fullScreen_ = false;
-    setWindowFlag(Qt::FramelessWindowHint, false);
+    setWindowFlags(kFramedFlags);
+    WaitUntilWithdrawn(*this);
     setWindowState(windowState() & ~(Qt::WindowFullScreen | Qt::WindowMaximized));
     // Placed while still unmapped, as at the first show.
     FitToWorkArea();
@@ -476,7 +486,8 @@ void TFormMain::FullScreenMenuClick() {
     // The fixed size of the framed window would keep it from covering the screen.
     setMinimumSize(0, 0);
     setMaximumSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
-    setWindowFlag(Qt::FramelessWindowHint, true);
+    setWindowFlags(kFramelessFlags);
+    WaitUntilWithdrawn(*this);
     showFullScreen();
   }
   reframing_ = false;

@@ -67,10 +67,20 @@ bool ManagerSupports(Display* display, Atom what) {
 
 namespace {
 
+// The native window of the top-level w, made if need be. Not winId(): that marks w as wanting a
+// native window of its own, and Qt then gives native windows to the widgets of w's parent too.
+struct CreateAccess : QWidget {
+  static void Create(QWidget& w) { (w.*&CreateAccess::create)(0, true, true); }
+};
+WId NativeWindow(QWidget& w) {
+  if (!w.testAttribute(Qt::WA_WState_Created)) CreateAccess::Create(w);
+  return w.internalWinId();
+}
+
 // What the toolkit knows of the frame: exact on window systems that draw or report frames
 // themselves, nothing on X11 before the window manager has framed the window.
 QMargins ToolkitFrame(QWidget& w) {
-  w.winId();
+  NativeWindow(w);
   return w.windowHandle() ? w.windowHandle()->frameMargins() : QMargins();
 }
 
@@ -81,7 +91,7 @@ QMargins WindowFrame(QWidget& w) {
   auto* x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
   Display* display = x11 ? x11->display() : nullptr;
   if (!display) return ToolkitFrame(w);
-  const auto window = ::Window(w.winId());
+  const auto window = ::Window(NativeWindow(w));
   const Atom extents = XInternAtom(display, "_NET_FRAME_EXTENTS", False);
   QMargins frame;
   XWindowAttributes attributes{};
@@ -112,6 +122,34 @@ QMargins WindowFrame(QWidget& w) {
   return frame / w.devicePixelRatioF();
 #else
   return ToolkitFrame(w);
+#endif
+}
+
+void WaitUntilWithdrawn(QWidget& w) {
+#if QT_CONFIG(xcb)
+  auto* x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
+  Display* display = x11 ? x11->display() : nullptr;
+  if (!display || !w.windowHandle()) return;
+  const auto window = ::Window(NativeWindow(w));
+  const Atom wmState = XInternAtom(display, "WM_STATE", False);
+  // The manager deletes WM_STATE (or sets it to WithdrawnState, 0) once it has let go.
+  auto managed = [&] {
+    Atom type = 0;
+    int format = 0;
+    unsigned long count = 0, after = 0;
+    unsigned char* data = nullptr;
+    const int status = XGetWindowProperty(display, window, wmState, 0, 2, False, wmState, &type,
+                                          &format, &count, &after, &data);
+    const bool found = status == Success && type == wmState && format == 32 && count >= 1 &&
+                       data && reinterpret_cast<const long*>(data)[0] != 0;
+    if (data) XFree(data);
+    return found;
+  };
+  const auto deadline = std::chrono::steady_clock::now() + kFrameAnswerWait;
+  while (managed() && std::chrono::steady_clock::now() < deadline)
+    std::this_thread::sleep_for(std::chrono::milliseconds(2));
+#else
+  Q_UNUSED(w);
 #endif
 }
 

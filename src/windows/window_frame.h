@@ -18,6 +18,12 @@ namespace tessora {
 // Creates w's native window.
 QMargins WindowFrame(QWidget& w);
 
+// Waits (briefly) until the window manager has let go of the hidden window w, so that showing it
+// again is a new start with the state and frame asked for: a manager that is still withdrawing
+// the window would otherwise drop what the toolkit set for the next mapping. At once without a
+// window manager, and off X11.
+void WaitUntilWithdrawn(QWidget& w);
+
 // The desktop's work area (the screen less panels) of the screen w is on.
 QRect WorkArea(const QWidget& w);
 

@@ -137,10 +137,10 @@ no_progress_window() { ! progress_window >/dev/null; }
 has_main_window() { main_window >/dev/null; }
 
 # Menus and message boxes are top-level windows titled "Tessora" (xdotool's search misses the
-# override-redirect menus, xwininfo lists them).
+# override-redirect menus, xwininfo lists them; under a window manager a box sits in its frame).
 visible_popups() {
   local id
-  xwininfo -root -children 2>/dev/null | awk '$2 == "\"Tessora\":" { print $1 }' |
+  xwininfo -root -tree 2>/dev/null | awk '$2 == "\"Tessora\":" { print $1 }' |
     while read -r id; do
       if xwininfo -id "$id" 2>/dev/null | grep -q IsViewable; then echo "$id"; fi
     done
@@ -295,7 +295,10 @@ menu_command() {
 start_wm() {
   command -v openbox >/dev/null || fail "openbox is not installed"
   openbox --sm-disable >"$work/openbox.log" 2>&1 &
-  wm_running() { xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id'; }
+  wm_running() {
+    xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id' &&
+      xprop -root _NET_WORKAREA 2>/dev/null | grep -q '='
+  }
   wait_until 20 "the window manager" wm_running
 }
 

@@ -98,7 +98,8 @@ def viewable_named(title):
 
 def popups():
     """Viewable top-level windows titled "Tessora": message boxes and open menus."""
-    out = sh("xwininfo", "-root", "-children")
+    # Under the window manager a box is a child of its frame.
+    out = sh("xwininfo", "-root", "-tree")
     found = []
     for line in out.splitlines():
         m = re.match(r'\s*(0x[0-9a-f]+) "Tessora":', line)
