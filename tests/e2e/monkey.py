@@ -124,6 +124,7 @@ class Monkey:
         self.checks = 0
         self.starts = 0
         self.wm = None
+        self.main_cache = None
 
     # --- set-up ----------------------------------------------------------------------------
 
@@ -181,7 +182,9 @@ class Monkey:
             "SDL_AUDIODRIVER": "dummy",
             "PATH": self.bin + ":" + env.get("PATH", ""),
             "BROWSER": os.path.join(self.bin, "xdg-open"),
-            "ASAN_OPTIONS": "detect_leaks=1:abort_on_error=1:strict_string_checks=1",
+            # Not strict_string_checks: libxkbcommon's strndup of an unterminated but bounded
+            # buffer is correct code that the check reports.
+            "ASAN_OPTIONS": "detect_leaks=1:abort_on_error=1:handle_abort=1",
             "UBSAN_OPTIONS": "halt_on_error=1:print_stacktrace=1",
             "LSAN_OPTIONS": f"suppressions={self.args.lsan}:print_suppressions=0",
         })
@@ -191,6 +194,7 @@ class Monkey:
         self.starts += 1
         deadline = time.time() + 60
         while not self.main_window():
+            self.main_cache = None
             self.check_alive()
             if time.time() > deadline:
                 raise Found("the main window did not appear within 60 s")
@@ -199,10 +203,14 @@ class Monkey:
     # --- what is on the screen ---------------------------------------------------------------
 
     def main_window(self):
-        for wid, g in viewable_named(MAIN_TITLE):
-            if (g[2], g[3]) != PROGRESS_SIZE:
-                return wid, g
-        return None
+        # Asked several times per action: kept for the action (act() forgets it).
+        if self.main_cache is None:
+            self.main_cache = (None,)
+            for wid, g in viewable_named(MAIN_TITLE):
+                if (g[2], g[3]) != PROGRESS_SIZE:
+                    self.main_cache = ((wid, g),)
+                    break
+        return self.main_cache[0]
 
     def progress_window(self):
         for wid, g in viewable_named(MAIN_TITLE):
@@ -248,13 +256,14 @@ class Monkey:
                                   [str(i) for i in ids]).returncode == 0
         if not answered:
             self.check_alive()
-            # Let the sanitizer's handler print where the program is stuck.
-            self.proc.send_signal(signal.SIGSEGV)
+            # Stopped with the sanitizer's stack dump (handle_abort), to show where it hangs.
+            self.proc.send_signal(signal.SIGABRT)
             try:
                 self.proc.wait(10)
             except subprocess.TimeoutExpired:
                 self.proc.kill()
-            raise Found(f"the player did not answer within {PING_MS} ms")
+            raise Found(f"the player did not answer within {PING_MS} ms (stopped with SIGABRT "
+                        "by this test: the stack below shows where it was)")
 
     # --- input -----------------------------------------------------------------------------
 
@@ -485,6 +494,7 @@ class Monkey:
     ]
 
     def act(self):
+        self.main_cache = None
         if self.rng.random() < 0.9:
             self.answer_popups()
         names = [a for a, _ in self.ACTIONS]
@@ -515,6 +525,7 @@ class Monkey:
         xdo("mouseup", 3)
         xdo("keyup", "ctrl", "shift", "alt")
         for attempt in range(10):
+            self.main_cache = None
             self.answer_popups()
             self.check()
             main = [w for w in windows_named(MAIN_TITLE)]
@@ -573,8 +584,12 @@ class Monkey:
         for line in self.history:
             print("  " + line, file=sys.stderr)
         if self.proc and self.proc.poll() is None:
-            self.proc.kill()
-            self.proc.wait()
+            # A sanitizer ends the program once it has written its report.
+            try:
+                self.proc.wait(20)
+            except subprocess.TimeoutExpired:
+                self.proc.kill()
+                self.proc.wait()
         text = self.log_text().decode(errors="replace") if os.path.exists(self.log_path) else ""
         if text.strip():
             print("--- player output ---", file=sys.stderr)
