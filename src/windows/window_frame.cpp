@@ -63,10 +63,6 @@ bool ManagerSupports(Display* display, Atom what) {
 }
 #endif
 
-}  // namespace
-
-namespace {
-
 // The native window of the top-level w, made if need be. Not winId(): that marks w as wanting a
 // native window of its own, and Qt then gives native windows to the widgets of w's parent too.
 struct CreateAccess : QWidget {
