@@ -39,6 +39,7 @@
 #include "play/render.h"
 #include "windows/about.h"
 #include "windows/orgwnd.h"
+#include "windows/window_frame.h"
 
 namespace tessora {
 
@@ -166,13 +167,17 @@ class BoardView : public QWidget {
   }
 };
 
+// A fixed frame with caption: no maximise button; the first show fixes the size.
+constexpr Qt::WindowFlags kFramedFlags = Qt::Window | Qt::CustomizeWindowHint |
+                                         Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
+                                         Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint;
+// No frame at all. (Qt drops FramelessWindowHint from flags that ask for buttons.)
+constexpr Qt::WindowFlags kFramelessFlags = Qt::Window | Qt::FramelessWindowHint;
+
 TFormMain::TFormMain(QWidget* parent) : QMainWindow(parent) {
   setObjectName("FormMain");
   setWindowTitle(Text(str::kMainCaption));
-  // A fixed frame with caption: no maximise button; the first show fixes the size.
-  setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
-                 Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint |
-                 Qt::WindowCloseButtonHint);
+  setWindowFlags(kFramedFlags);
   BuildMenu();
   BuildStatusBar();
   board_ = new BoardView(this);
@@ -233,9 +238,7 @@ TFormMain::~TFormMain() {
   b.BackDC.reset();
   b.SceneDC.reset();
   b.ScratchBitmap.reset();
-  b.PieceImage.reset();
-  b.Picture.reset();
-  b.GhostImage.reset();
+  ReleaseImages(b);
   // The drag group only refers to pieces: empty it before the pieces go.
   b.DragGroup.clear();
   b.GrabbedPiece = nullptr;
@@ -304,8 +307,7 @@ void TFormMain::FormCreate() {
     if (std::optional<std::string> dir = MakePrivateTempDir()) {
       b.TempDir = *dir;
     } else {
-      ShowMessage("Cannot create a temporary directory; the puzzle can not be unpacked.",
-                  MsgIcon::Error, MsgButtons::Ok);
+      ShowMessage(LoadString(str::kNoTempDir), MsgIcon::Error, MsgButtons::Ok);
     }
     if (!b.TempDir.empty()) {
       for (const auto& [id, name] : kSoundFiles) {
@@ -322,7 +324,7 @@ void TFormMain::showEvent(QShowEvent* e) {
   QMainWindow::showEvent(e);
   // Spontaneous shows come from the window system (a window restored from the task bar), not
   // from the program showing its window.
-  if (!e->spontaneous()) Guarded([this] { FormShow(); });
+  if (!e->spontaneous() && !reframing_) Guarded([this] { FormShow(); });
 }
 
 void TFormMain::FormShow() {
@@ -344,12 +346,18 @@ void TFormMain::FormShow() {
 }
 
 void TFormMain::FitToWorkArea() {
-  const QRect area = screen()->availableGeometry();
-  // A window manager's frame lies outside the client size that resize() sets.
-  const QSize frame = frameGeometry().size() - geometry().size();
-  move(area.topLeft());
-  // Fixed: the work area is also the minimum, and the window can not be maximised or sized.
-  setFixedSize(area.size() - frame);
+  // The outer frame covers the work area. The window manager's frame is asked for before the
+  // window is mapped, so that the first game is built for the board that will show.
+  const QRect area = WorkArea(*this);
+  // Placed and sized exactly, not maximised: a window manager frames a maximised window
+  // differently (without borders), and it would not be the window that was measured.
+  if (windowState() & Qt::WindowMaximized) setWindowState(windowState() & ~Qt::WindowMaximized);
+  // Fixed: the work area is also the minimum, and the window can not be maximised or sized. The
+  // frame of a window that can not be sized has no grip: fixed before the frame is asked for.
+  setFixedSize(area.size());
+  const QMargins frame = WindowFrame(*this);
+  setFixedSize(area.size().shrunkBy(frame));
+  SetOuterGeometry(*this, area, frame);
 }
 
 void TFormMain::BoardResized() {
@@ -410,7 +418,7 @@ void TFormMain::FormClose() {
   RemoveDirIfEmpty(b.TempDir);
   // Back to the normal framed window.
   if (windowState() & Qt::WindowFullScreen) setWindowState(windowState() & ~Qt::WindowFullScreen);
-  if (windowFlags() & Qt::FramelessWindowHint) setWindowFlag(Qt::FramelessWindowHint, false);
+  if (windowFlags() & Qt::FramelessWindowHint) setWindowFlags(kFramedFlags);
   fullScreen_ = false;
 }
 
@@ -476,19 +484,25 @@ void TFormMain::CloseThumbnail() {
 
 void TFormMain::FullScreenMenuClick() {
   SetHourglass(true);
+  reframing_ = true;
   if (fullScreen_) {
     fullScreen_ = false;
-    setWindowFlag(Qt::FramelessWindowHint, false);
-    showNormal();
+    setWindowFlags(kFramedFlags);
+    WaitUntilWithdrawn(*this);
+    setWindowState(windowState() & ~(Qt::WindowFullScreen | Qt::WindowMaximized));
+    // Placed while still unmapped, as at the first show.
     FitToWorkArea();
+    show();
   } else {
     fullScreen_ = true;
     // The fixed size of the framed window would keep it from covering the screen.
     setMinimumSize(0, 0);
     setMaximumSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
-    setWindowFlag(Qt::FramelessWindowHint, true);
+    setWindowFlags(kFramelessFlags);
+    WaitUntilWithdrawn(*this);
     showFullScreen();
   }
+  reframing_ = false;
   SetHourglass(false);
 }
 
@@ -516,7 +530,28 @@ void TFormMain::MediaPlayerNotify() {
   if (b_->MusicOn && !sound_->MusicPlaying()) PlayMusic();
 }
 
+namespace {
+
+// Over a message box shown while a game is built (the hourglass is on), the normal arrow.
+class ArrowWhileBusy {
+ public:
+  explicit ArrowWhileBusy(bool busy) : busy_(busy) {
+    if (busy_) QApplication::setOverrideCursor(Qt::ArrowCursor);
+  }
+  ~ArrowWhileBusy() {
+    if (busy_) QApplication::restoreOverrideCursor();
+  }
+  ArrowWhileBusy(const ArrowWhileBusy&) = delete;
+  ArrowWhileBusy& operator=(const ArrowWhileBusy&) = delete;
+
+ private:
+  bool busy_;
+};
+
+}  // namespace
+
 MsgResult TFormMain::ShowMessage(const std::string& text, MsgIcon icon, MsgButtons buttons) {
+  const ArrowWhileBusy arrow(hourglass_);
   if (messageHook) return messageHook(text, icon, buttons);
   QMessageBox::Icon qIcon = QMessageBox::Critical;
   if (icon == MsgIcon::Question) qIcon = QMessageBox::Question;

@@ -146,6 +146,8 @@ class TFormMain : public QMainWindow, public Platform {
   bool paintPending_ = true;
   bool hourglass_ = false;
   bool fullScreen_ = false;
+  // A change of frame hides and shows the window again; that is not a show of the window.
+  bool reframing_ = false;
   TOrgWindow* orgWindow_ = nullptr;
 };
 

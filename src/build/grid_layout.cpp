@@ -35,6 +35,8 @@ std::optional<bool> IsBitmapPath(const std::string& path) {
 }
 
 void ReleaseImages(BoardState& b) {
+  // The thumbnail window shows Picture without owning it: it lets go first.
+  if (b.Picture) b.Ui->ThumbnailSetPicture(nullptr);
   b.PieceImage.reset();
   b.Picture.reset();
   b.GhostImage.reset();

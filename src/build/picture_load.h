@@ -40,7 +40,8 @@ struct GridLayout {
 };
 GridLayout ComputeGridLayout(int32_t width, int32_t height, int32_t sizeIndex, int32_t cellSize,
                              int32_t tabSize);
-// Destroys PieceImage, Picture and GhostImage; Finished := true.
+// Destroys PieceImage, Picture and GhostImage, after the thumbnail has let go of Picture;
+// Finished := true.
 void ReleaseImages(BoardState& b);
 
 // Whether the path names a bitmap: its extension, from the last "." of the whole path, is

@@ -13,7 +13,9 @@
 #include <cstdlib>
 #include <filesystem>
 #include <functional>
+#include <optional>
 #include <span>
+#include <string>
 #include <string_view>
 #include <system_error>
 #include <vector>
@@ -76,6 +78,23 @@ std::vector<std::filesystem::path> SolvedSoundCandidates() {
   return files;
 }
 
+// What tells one version of a file from another, as far as the file system keeps it.
+struct FileStamp {
+  std::uintmax_t size;
+  std::filesystem::file_time_type written;
+  bool operator==(const FileStamp&) const = default;
+};
+
+std::optional<FileStamp> StampOf(const std::string& path) {
+  std::error_code error;
+  if (!std::filesystem::is_regular_file(path, error)) return std::nullopt;
+  const std::uintmax_t size = std::filesystem::file_size(path, error);
+  if (error) return std::nullopt;
+  const std::filesystem::file_time_type written = std::filesystem::last_write_time(path, error);
+  if (error) return std::nullopt;
+  return FileStamp{size, written};
+}
+
 }  // namespace
 
 struct SoundEngine::Impl {
@@ -88,6 +107,10 @@ struct SoundEngine::Impl {
   bool available = false;   // the device is open
   Mix_Chunk* effect = nullptr;
   Mix_Music* music = nullptr;
+  // The file music was loaded from, as it was then; empty without music.
+  std::string musicPath;
+  std::optional<FileStamp> musicStamp;
+  int musicLoads = 0;
   // Changes whenever the program stops or replaces the music; a finished notice that was posted
   // before the change belongs to music the program no longer wants to hear about.
   std::atomic<uint64_t> musicGeneration{0};
@@ -199,8 +222,23 @@ void SoundEngine::PlayMusic(const std::string& path) {
   Impl& d = *impl_;
   if (!d.available) return;
   d.HaltMusic();
-  Mix_FreeMusic(d.music);
-  d.music = path.empty() ? nullptr : Mix_LoadMUS(path.c_str());
+  // The same file, unchanged since it was loaded (the loop starting it again at its end), is
+  // played again from its beginning as it is: loading it loads the whole sound font as well,
+  // which holds up the game for a noticeable moment every time round.
+  const std::optional<FileStamp> stamp = path.empty() ? std::nullopt : StampOf(path);
+  if (!d.music || !stamp || path != d.musicPath || stamp != d.musicStamp) {
+    Mix_FreeMusic(d.music);
+    d.music = nullptr;
+    d.musicPath.clear();
+    if (stamp) {
+      d.music = Mix_LoadMUS(path.c_str());
+      ++d.musicLoads;
+    }
+    if (d.music) {
+      d.musicPath = path;
+      d.musicStamp = stamp;
+    }
+  }
   // Played once: the game starts it again when it has finished.
   if (!d.music) return;
   d.musicStarted.store(NowTicks());
@@ -224,6 +262,11 @@ void SoundEngine::CloseMusic() {
   d.HaltMusic();
   Mix_FreeMusic(d.music);
   d.music = nullptr;
+  d.musicPath.clear();
+}
+
+int SoundEngine::MusicLoads() const {
+  return impl_->musicLoads;
 }
 
 }  // namespace tessora

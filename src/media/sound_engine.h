@@ -26,13 +26,17 @@ class SoundEngine {
   // The desktop's "complete" event sound when the sound theme has one, else our own jingle.
   void PlaySolved();
 
-  // Opens the MIDI file (closing any music already open) and plays it from its beginning.
+  // Opens the MIDI file (closing any music already open) and plays it from its beginning. The
+  // music already open from the same file, unchanged since, is played again without loading it
+  // anew.
   void PlayMusic(const std::string& path);
   // Stops the music when it plays; it stays open.
   void StopMusic();
   [[nodiscard]] bool MusicPlaying() const;
   // Stops and releases the music.
   void CloseMusic();
+  // How often music was loaded from a file (each load also loads the sound font).
+  [[nodiscard]] int MusicLoads() const;
 
  private:
   struct Impl;

@@ -6,7 +6,6 @@
 #include <vector>
 
 // jpeglib.h needs FILE and size_t declared before it.
-#include <jerror.h>
 #include <jpeglib.h>
 
 #include "platform/picture_limits.h"
@@ -22,23 +21,16 @@ constexpr int64_t kMaxScanPixels = 50 * kMaxPicturePixels;
 // Thrown out of libjpeg's callbacks; libjpeg-turbo unwinds cleanly.
 struct JpegFailure {};
 
-struct DecodeState {
-  bool dataEnded = false;
-};
-
 [[noreturn]] void ErrorExit(j_common_ptr) {
   throw JpegFailure{};
 }
 
 void OutputMessage(j_common_ptr) {}
 
+// Warnings (data ending early, a marker inside the data, stray bytes) are what libjpeg
+// recovers from: the picture is taken as it decodes, silently.
 void EmitMessage(j_common_ptr cinfo, int level) {
-  if (level >= 0) return;  // trace output
-  // The file ended, or a scan's data ended before all its blocks: libjpeg fills in grey.
-  const int code = cinfo->err->msg_code;
-  if (code == JWRN_JPEG_EOF || code == JWRN_HIT_MARKER)
-    static_cast<DecodeState*>(cinfo->client_data)->dataEnded = true;
-  ++cinfo->err->num_warnings;
+  if (level < 0) ++cinfo->err->num_warnings;
 }
 
 void CheckProgress(j_common_ptr cinfo) {
@@ -87,7 +79,6 @@ std::optional<Image24> ReadJpeg(std::span<const uint8_t> file) {
   jpeg_decompress_struct cinfo{};
   jpeg_error_mgr err{};
   jpeg_progress_mgr progress{};
-  DecodeState state;
   cinfo.err = jpeg_std_error(&err);
   err.error_exit = ErrorExit;
   err.emit_message = EmitMessage;
@@ -96,7 +87,6 @@ std::optional<Image24> ReadJpeg(std::span<const uint8_t> file) {
   DecompressGuard guard(&cinfo);
   try {
     jpeg_create_decompress(&cinfo);
-    cinfo.client_data = &state;
     progress.progress_monitor = CheckProgress;
     cinfo.progress = &progress;
     jpeg_mem_src(&cinfo, file.data(), static_cast<unsigned long>(file.size()));
@@ -108,7 +98,7 @@ std::optional<Image24> ReadJpeg(std::span<const uint8_t> file) {
     if (!PictureSizeAllowed(cinfo.output_width, cinfo.output_height)) return std::nullopt;
 
     jpeg_start_decompress(&cinfo);
-    if (state.dataEnded || cinfo.output_components != (cmyk ? 4 : 3)) return std::nullopt;
+    if (cinfo.output_components != (cmyk ? 4 : 3)) return std::nullopt;
     Image24 img(int32_t(cinfo.output_width), int32_t(cinfo.output_height));
     std::vector<uint8_t> cmykRow(cmyk ? size_t(img.Width()) * 4 : 0);
     while (cinfo.output_scanline < cinfo.output_height) {
@@ -117,8 +107,6 @@ std::optional<Image24> ReadJpeg(std::span<const uint8_t> file) {
       if (jpeg_read_scanlines(&cinfo, &row, 1) != 1) return std::nullopt;
       if (cmyk) CmykToBgr(cmykRow.data(), img.Width(), cinfo.saw_Adobe_marker, img.Row(y));
     }
-    // A cut-off file decodes with grey in place of the missing part: refuse it.
-    if (state.dataEnded) return std::nullopt;
     return img;
   } catch (const JpegFailure&) {
     return std::nullopt;

@@ -4,13 +4,14 @@
 // turned into RGB without colour management: a file with an Adobe marker (as Photoshop writes
 // them) stores its inks inverted, 255 = no ink; one without stores them plainly.
 //
+// What libjpeg decodes with only a warning is taken as decoded: a file whose data end early or
+// meet a marker in the middle of a scan gives the picture with libjpeg's grey (or the coarser
+// earlier scans) in place of what is missing; stray bytes between segments are skipped.
 // Refused, and never by ending or hanging the process: anything libjpeg reports as an error,
-// a picture larger than the picture limits (checked from the header, before decoding), a file
-// whose data end before the picture is complete, also when the cut-off data are closed by an end
-// marker (libjpeg would only warn and fill the rest with grey), and a progressive file with an
-// absurd number of scans: more than 500, or more than the work of 50 scans of the largest
-// picture allowed (scans x pixels above 50 x kMaxPicturePixels). Other warnings (such as stray
-// bytes between segments) are ignored. No warning is printed.
+// a picture larger than the picture limits (checked from the header, before decoding), and a
+// progressive file with an absurd number of scans: more than 500, or more than the work of 50
+// scans of the largest picture allowed (scans x pixels above 50 x kMaxPicturePixels). No warning
+// is printed.
 #pragma once
 
 #include <cstdint>

@@ -27,6 +27,7 @@ constexpr Entry kTable[] = {
     {str::kSeconds, " seconds "},
     {str::kCannotExtract, "Unable to extract the image. The file might be corrupted."},
     {str::kQuitQuestion, "Do you really want to quit this program?"},
+    {str::kNoTempDir, "Cannot create a temporary directory; the puzzle can not be unpacked."},
     {str::kKeptGameQuestion,
      "You did not finish this puzzle last time. Do you want to continue where you left off?"},
     {str::kCanNotKeep, "This game can not be kept for later: %s"},

@@ -23,8 +23,10 @@ inline constexpr int kSecond = 10024;
 inline constexpr int kSeconds = 10025;
 inline constexpr int kCannotExtract = 10026;
 inline constexpr int kQuitQuestion = 10029;
-inline constexpr int kKeptGameQuestion = 10030;
-inline constexpr int kCanNotKeep = 10031;       // "%s" is the reason
+// "Cannot create a temporary directory; the puzzle can not be unpacked."
+inline constexpr int kNoTempDir = 10030;
+inline constexpr int kKeptGameQuestion = 10031;
+inline constexpr int kCanNotKeep = 10032;       // "%s" is the reason
 inline constexpr int kMakerHomePage = 11001;    // address
 inline constexpr int kProductHomePage = 11002;  // address
 inline constexpr int kPictureAuthorPage = 11003;

@@ -6,6 +6,7 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QScreen>
+#include <QShowEvent>
 #include <QStyle>
 
 #include <vector>
@@ -13,6 +14,7 @@
 #include "platform/resources.h"
 #include "platform/strings.h"
 #include "windows/controls.h"
+#include "windows/window_frame.h"
 
 namespace tessora {
 
@@ -120,11 +122,24 @@ TFormAbout::TFormAbout(QWidget* parent)
   bitBtn1->setDefault(true);
   connect(bitBtn1, &QPushButton::clicked, this, &QDialog::accept);
 
-  // Centred on the screen rather than on the owner.
-  if (QScreen* s = screen() ? screen() : QGuiApplication::primaryScreen()) {
-    QRect g = s->geometry();
-    move(g.x() + (g.width() - width()) / 2, g.y() + (g.height() - height()) / 2);
+}
+
+void TFormAbout::showEvent(QShowEvent* e) {
+  // Centred on the screen rather than on the owner, by its outer frame; still unmapped here, so
+  // the window manager's frame is asked for ahead.
+  if (!e->spontaneous()) {
+    if (QScreen* s = screen() ? screen() : QGuiApplication::primaryScreen()) {
+      const QRect g = s->geometry();
+      const QMargins frame = WindowFrame(*this);
+      const QSize outer = size().grownBy(frame);
+      SetOuterGeometry(*this,
+                       QRect(QPoint(g.x() + (g.width() - outer.width()) / 2,
+                                    g.y() + (g.height() - outer.height()) / 2),
+                             outer),
+                       frame);
+    }
   }
+  QDialog::showEvent(e);
 }
 
 void TFormAbout::Open(int addressId) {

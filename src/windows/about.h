@@ -17,6 +17,9 @@ class TFormAbout : public QDialog {
   // Opens an address in the user's browser; each link line calls it with its address.
   std::function<void(const std::string&)> openAddress;
 
+ protected:
+  void showEvent(QShowEvent* e) override;
+
  private:
   void Label4Click();
   void Label7Click();

@@ -1,16 +1,15 @@
 #include "windows/orgwnd.h"
 
 #include <QCloseEvent>
-#include <QGuiApplication>
 #include <QImage>
 #include <QPainter>
-#include <QScreen>
 
 #include <algorithm>
 
 #include "platform/image24.h"
 #include "platform/strings.h"
 #include "platform/surface.h"
+#include "windows/window_frame.h"
 
 namespace tessora {
 
@@ -20,13 +19,8 @@ TOrgWindow::TOrgWindow(QWidget* parent) : QWidget(parent, Qt::Tool | Qt::WindowS
   // Every paint covers the whole client area: no background erase first.
   setAttribute(Qt::WA_OpaquePaintEvent);
   setAttribute(Qt::WA_NoSystemBackground);
-  ApplyDesignedSize();
-}
-
-void TOrgWindow::ApplyDesignedSize() {
-  // The frame is known only once the window system has made the window.
-  QSize frame = frameGeometry().size() - size();
-  resize(172 - frame.width(), 151 - frame.height());
+  // The designed outer size; the first showing takes the frame off it.
+  resize(kDesignedSize);
 }
 
 void TOrgWindow::SetPicture(const Image24* picture) {
@@ -35,18 +29,21 @@ void TOrgWindow::SetPicture(const Image24* picture) {
     designedSize_ = false;
     // A window can not be smaller than one pixel.
     resize(std::max(picture->Width(), 1), std::max(picture->Height(), 1));
-    PlaceInCorner();
+    PlaceInCorner(WindowFrame(*this));
   }
   update();
 }
 
-void TOrgWindow::PlaceInCorner() {
-  QScreen* s = screen() ? screen() : QGuiApplication::primaryScreen();
-  if (!s) return;
-  QRect work = s->availableGeometry();
-  QSize outer = frameGeometry().size();
+void TOrgWindow::PlaceInCorner(const QMargins& frame) {
+  const QRect work = WorkArea(*this);
+  if (work.isEmpty()) return;
+  const QSize outer = size().grownBy(frame);
   // QRect::right() is the last pixel inside; the work area's right edge lies just after it.
-  move(work.x() + work.width() - outer.width() - 1, work.y() + work.height() - outer.height() - 1);
+  SetOuterGeometry(*this,
+                   QRect(QPoint(work.x() + work.width() - outer.width() - 1,
+                                work.y() + work.height() - outer.height() - 1),
+                         outer),
+                   frame);
 }
 
 void TOrgWindow::showEvent(QShowEvent* e) {
@@ -69,11 +66,13 @@ void TOrgWindow::closeEvent(QCloseEvent* e) {
 }
 
 void TOrgWindow::FormShow() {
+  // Still unmapped: the window manager's frame is asked for ahead.
+  const QMargins frame = WindowFrame(*this);
   if (designedSize_) {
-    ApplyDesignedSize();
+    resize(kDesignedSize.shrunkBy(frame));
     designedSize_ = false;
   }
-  PlaceInCorner();
+  PlaceInCorner(frame);
 }
 
 void TOrgWindow::FormResize() {

@@ -38,10 +38,12 @@ class TOrgWindow : public QWidget, public ThumbnailView {
   void FormResize();
   void FormPaint();
   void FormClose();
-  // The outer edges one pixel inside the work area's right and bottom edges.
-  void PlaceInCorner();
-  // The designed outer size, as far as the frame is known yet.
-  void ApplyDesignedSize();
+  // Moves the window, its client size kept, so that the outer edges (frame as given) lie one
+  // pixel inside the work area's right and bottom edges.
+  void PlaceInCorner(const QMargins& frame);
+
+  // The outer size as designed, frame included, used until a picture sets the size.
+  static constexpr QSize kDesignedSize{172, 151};
 
   const Image24* shownPicture_ = nullptr;
   // No picture has set the size yet: the first showing still applies the designed size.

@@ -279,5 +279,75 @@ TEST_F(GameFixture, EveryPixelOfACellOffThePieceIsWhiteAndTheMasksAgree) {
   }
 }
 
+// A thumbnail window that paints the picture it was handed whenever the game lets window
+// messages through: the one pass while cutting, and every message box.
+class PaintingThumbnail : public test::FakePlatform {
+ public:
+  const BoardState* board = nullptr;
+  int paints = 0;
+  int stalePaints = 0;  // paints of a picture that is not the board's current one
+  uint32_t checksum = 0;
+
+  MsgResult ShowMessage(const std::string& text, MsgIcon icon, MsgButtons buttons) override {
+    Paint();
+    return FakePlatform::ShowMessage(text, icon, buttons);
+  }
+  void ProcessMessages() override {
+    Paint();
+    FakePlatform::ProcessMessages();
+  }
+
+ private:
+  void Paint() {
+    ++paints;
+    if (!thumbnail) return;
+    if (thumbnail != board->Picture.get()) ++stalePaints;
+    // Every pixel, as the window's stretch reads them: a released picture is a use after free
+    // that the address sanitizer reports here.
+    for (int32_t y = 0; y < thumbnail->Height(); ++y)
+      for (int32_t x = 0; x < thumbnail->Width(); ++x)
+        checksum += thumbnail->PixelAt(x, y);
+  }
+};
+
+TEST(ThumbnailLifetime, TheThumbnailNeverPaintsAReleasedPicture) {
+  test::ScopedTempDir dir;
+  const std::string good = dir.File("good.bmp"), narrow = dir.File("narrow.bmp");
+  test::WriteBmp24(good, test::GradientPicture(400, 300));
+  test::WriteBmp24(narrow, test::GradientPicture(102, 300));
+  struct Case {
+    const char* name;
+    std::string path;
+    bool built;
+  } cases[] = {
+      {"a rebuild that succeeds", good, true},
+      {"a picture that can not be opened", dir.File("missing.bmp"), false},
+      {"a picture too narrow for two columns", narrow, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    PaintingThumbnail ui;
+    ui.clientWidth = 1024;
+    ui.clientHeight = 760;
+    BoardState b{ui};
+    ui.board = &b;
+    b.ScratchBitmap = std::make_unique<Surface>(96, 96);
+    b.BoardWidth = 1024;
+    b.BoardHeight = 760;
+    b.Rng.Seed(7);
+    // The thumbnail is open and shows the first game's picture.
+    ASSERT_TRUE(NewGame(b, good));
+    ASSERT_NE(ui.thumbnail, nullptr);
+    ASSERT_EQ(ui.thumbnail, b.Picture.get());
+    ui.paints = 0;
+
+    EXPECT_EQ(NewGame(b, c.path), c.built);
+    EXPECT_GT(ui.paints, 0);
+    EXPECT_EQ(ui.stalePaints, 0);
+    EXPECT_EQ(ui.thumbnail, b.Picture.get());
+    EXPECT_EQ(ui.thumbnail != nullptr, c.built);
+  }
+}
+
 }  // namespace
 }  // namespace tessora

@@ -138,10 +138,10 @@ no_progress_window() { ! progress_window >/dev/null; }
 has_main_window() { main_window >/dev/null; }
 
 # Menus and message boxes are top-level windows titled "Tessora" (xdotool's search misses the
-# override-redirect menus, xwininfo lists them).
+# override-redirect menus, xwininfo lists them; under a window manager a box sits in its frame).
 visible_popups() {
   local id
-  xwininfo -root -children 2>/dev/null | awk '$2 == "\"Tessora\":" { print $1 }' |
+  xwininfo -root -tree 2>/dev/null | awk '$2 == "\"Tessora\":" { print $1 }' |
     while read -r id; do
       if xwininfo -id "$id" 2>/dev/null | grep -q IsViewable; then echo "$id"; fi
     done
@@ -287,4 +287,36 @@ menu_command() {
   wait_until 20 "the menu of alt+$1 to open" some_popup
   xdotool key "$2"
   wait_until 20 "the menu of alt+$1 to close after $2" no_popup
+}
+
+# --- a window manager -------------------------------------------------------------------------
+
+# start_wm: starts openbox in this X server and waits until it manages windows. Frames, the
+# work area and focus then behave as on a desktop.
+start_wm() {
+  command -v openbox >/dev/null || fail "openbox is not installed"
+  openbox --sm-disable >"$work/openbox.log" 2>&1 &
+  wm_running() {
+    xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id' &&
+      xprop -root _NET_WORKAREA 2>/dev/null | grep -q '='
+  }
+  wait_until 20 "the window manager" wm_running
+}
+
+# work_area: "X Y WIDTH HEIGHT" of the desktop's work area (_NET_WORKAREA, first desktop).
+work_area() {
+  xprop -root _NET_WORKAREA 2>/dev/null | sed -n 's/.*= *//p' | tr -d ',' | awk '{ print $1, $2, $3, $4 }'
+}
+
+# frame_extents ID: "LEFT RIGHT TOP BOTTOM" of the window manager's frame around a window.
+frame_extents() {
+  xprop -id "$1" _NET_FRAME_EXTENTS 2>/dev/null | sed -n 's/.*= *//p' | tr -d ','
+}
+
+# outer_geometry ID: "X Y WIDTH HEIGHT" of a window with its frame.
+outer_geometry() {
+  local x y w h l r t b
+  read -r x y w h _ <<<"$(geometry "$1")"
+  read -r l r t b <<<"$(frame_extents "$1")"
+  echo "$((x - ${l:-0})) $((y - ${t:-0})) $((w + ${l:-0} + ${r:-0})) $((h + ${t:-0} + ${b:-0}))"
 }

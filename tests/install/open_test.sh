@@ -35,8 +35,8 @@ open_photo() {
   rm -rf "$work/tmp"
   mkdir "$work/tmp"
   mkdir -p -m 700 "$work/runtime"
-  TMPDIR="$work/tmp" XDG_RUNTIME_DIR="$work/runtime" SDL_AUDIODRIVER=dummy \
-    "$open" "$@" </dev/null >"$work/app.log" 2>&1 &
+  TMPDIR="$work/tmp" XDG_RUNTIME_DIR="$work/runtime" XDG_STATE_HOME="$work/state" \
+    SDL_AUDIODRIVER=dummy "$open" "$@" </dev/null >"$work/app.log" 2>&1 &
   app_pid=$!
 }
 open_photo "$work/photo.jpg"

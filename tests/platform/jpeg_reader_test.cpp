@@ -59,10 +59,10 @@ std::vector<uint8_t> CmykQuadrants(bool inverted) {
 constexpr Quadrants kCmykExpected{0xFFFF0000, 0xFF00FF00, 0xFF0000FF, 0xFF7F7F7F};
 
 // Largest channel difference from the expected quadrant colour, over the pixels at least 4
-// pixels away from the quadrant borders (JPEG blurs edges).
-int MaxInteriorError(const Image24& img, const Quadrants& q) {
+// pixels away from the quadrant borders (JPEG blurs edges), in the top rows of the picture.
+int MaxInteriorError(const Image24& img, const Quadrants& q, int32_t rows = kHeight) {
   int worst = 0;
-  for (int32_t y = 0; y < kHeight; ++y)
+  for (int32_t y = 0; y < rows; ++y)
     for (int32_t x = 0; x < kWidth; ++x) {
       if (std::abs(x - kSplitX) < 4 || std::abs(y - kSplitY) < 4) continue;
       const Pixel got = img.PixelAt(x, y), want = q.At(x, y);
@@ -176,6 +176,14 @@ std::vector<uint8_t> RandomBytes(uint32_t seed, size_t size, std::vector<uint8_t
   return prefix;
 }
 
+std::vector<uint8_t> Cut(const std::vector<uint8_t>& f, size_t size) {
+  return std::vector<uint8_t>(f.begin(), f.begin() + std::ptrdiff_t(size));
+}
+std::vector<uint8_t> Closed(std::vector<uint8_t> f) {
+  f.insert(f.end(), {0xFF, 0xD9});
+  return f;
+}
+
 TEST(JpegReader, RepeatedScansAreAcceptedUpToALimit) {
   const std::vector<uint8_t> progressive =
       EncodeJpeg(QuadrantPicture(kColourQuadrants), JpegKind::Progressive);
@@ -193,14 +201,6 @@ TEST(JpegReader, DamagedOrOversizedFilesAreRefused) {
   const std::vector<uint8_t> progressive =
       EncodeJpeg(QuadrantPicture(kColourQuadrants), JpegKind::Progressive);
   const size_t baselineScan = size_t(test::FindJpegSegment(baseline, 0xDA));
-  const size_t midScan = baselineScan + (baseline.size() - baselineScan) / 2;
-  auto cut = [](const std::vector<uint8_t>& f, size_t size) {
-    return std::vector<uint8_t>(f.begin(), f.begin() + std::ptrdiff_t(size));
-  };
-  auto closed = [](std::vector<uint8_t> f) {
-    f.insert(f.end(), {0xFF, 0xD9});
-    return f;
-  };
   struct Case {
     const char* name;
     std::vector<uint8_t> file;
@@ -208,14 +208,9 @@ TEST(JpegReader, DamagedOrOversizedFilesAreRefused) {
       {"empty file", {}},
       {"start of image only", {0xFF, 0xD8}},
       {"start and end of image", {0xFF, 0xD8, 0xFF, 0xD9}},
-      {"cut inside the headers", cut(baseline, 100)},
-      {"cut before the scan data", cut(baseline, baselineScan)},
-      {"baseline cut in the middle of its scan", cut(baseline, midScan)},
-      {"baseline without its last 10 bytes", cut(baseline, baseline.size() - 10)},
-      {"progressive cut in half", cut(progressive, progressive.size() / 2)},
-      {"scan data cut short, then an end of image", closed(cut(baseline, midScan))},
-      {"progressive cut short, then an end of image",
-       closed(cut(progressive, progressive.size() / 2))},
+      {"cut inside the headers", Cut(baseline, 100)},
+      {"cut before the scan data", Cut(baseline, baselineScan)},
+      {"cut before the scan data, then an end of image", Closed(Cut(baseline, baselineScan))},
       {"random bytes", RandomBytes(1, 4096)},
       {"random bytes after a start of image", RandomBytes(2, 4096, {0xFF, 0xD8})},
       {"a BMP file", test::EncodeBmp(test::PictureFromText({"012"}, {kBlack, kWhite, kBlack}),
@@ -228,6 +223,50 @@ TEST(JpegReader, DamagedOrOversizedFilesAreRefused) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     EXPECT_FALSE(ReadJpeg(c.file).has_value());
+  }
+}
+
+// libjpeg only warns when the data of a scan end early or meet a marker, and fills in what is
+// missing: such a picture is played as decoded. What came before the damage shows as encoded.
+TEST(JpegReader, DataDamagedWithinAScanAreDecodedAsLibjpegDoes) {
+  const std::vector<uint8_t> baseline =
+      EncodeJpeg(QuadrantPicture(kColourQuadrants), JpegKind::Baseline);
+  const std::vector<uint8_t> progressive =
+      EncodeJpeg(QuadrantPicture(kColourQuadrants), JpegKind::Progressive);
+  const size_t baselineScan = size_t(test::FindJpegSegment(baseline, 0xDA));
+  const size_t midScan = baselineScan + (baseline.size() - baselineScan) / 2;
+  auto withMarkerAt = [](std::vector<uint8_t> f, size_t at, uint8_t marker) {
+    f.insert(f.begin() + std::ptrdiff_t(at), {0xFF, marker});
+    return f;
+  };
+  struct Case {
+    const char* name;
+    std::vector<uint8_t> file;
+    int32_t intactRows;  // rows from the top that must show the picture as encoded
+    int tolerance;
+  } cases[] = {
+      // Half the scan data hold the first row of 16-pixel blocks; the rows next to the missing
+      // ones take some of libjpeg's grey through the smoothed colour.
+      {"baseline cut in the middle of its scan", Cut(baseline, midScan), 12, 16},
+      {"baseline without its last 10 bytes", Cut(baseline, baseline.size() - 10), 12, 16},
+      {"scan data cut short, then an end of image", Closed(Cut(baseline, midScan)), 12, 16},
+      {"an end of image in the middle of the scan", withMarkerAt(baseline, midScan, 0xD9), 12, 16},
+      {"a restart marker in the middle of the scan", withMarkerAt(baseline, midScan, 0xD3), 12,
+       16},
+      // The first scans carry every block's average colour: the quadrants show, coarser.
+      {"progressive cut in half", Cut(progressive, progressive.size() / 2), 8, 32},
+      {"progressive cut short, then an end of image",
+       Closed(Cut(progressive, progressive.size() / 2)), 8, 32},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    testing::internal::CaptureStderr();
+    const std::optional<Image24> img = ReadJpeg(c.file);
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
+    ASSERT_TRUE(img.has_value());
+    EXPECT_EQ(img->Width(), kWidth);
+    EXPECT_EQ(img->Height(), kHeight);
+    EXPECT_LE(MaxInteriorError(*img, kColourQuadrants, c.intactRows), c.tolerance);
   }
 }
 
@@ -246,7 +285,7 @@ TEST(JpegReader, PrintsNothing) {
   std::optional<Image24> random = ReadJpeg(RandomBytes(3, 1000, {0xFF, 0xD8}));
   const std::string printed = testing::internal::GetCapturedStderr();
 
-  EXPECT_FALSE(truncated.has_value());
+  EXPECT_FALSE(truncated.has_value());  // cut inside the headers
   EXPECT_TRUE(withGarbage.has_value());
   EXPECT_FALSE(random.has_value());
   EXPECT_EQ(printed, "");

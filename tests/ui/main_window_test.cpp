@@ -485,6 +485,7 @@ TEST_F(MainWindowTest, WithoutTemporaryDirectoryTheErrorIsShownAndNothingIsUnpac
   window_->packagePath = MakePackage();
   window_->FormCreate();
   ASSERT_EQ(messages_.size(), 1u);
+  EXPECT_EQ(messages_[0].text, LoadString(str::kNoTempDir));
   EXPECT_EQ(messages_[0].icon, MsgIcon::Error);
   EXPECT_TRUE(Board().TempDir.empty());
   window_->show();
@@ -540,6 +541,52 @@ TEST_F(MainWindowTest, ClosingFromFullScreenRestoresTheFrame) {
   answers_ = {MsgResult::Yes};
   EXPECT_TRUE(window_->close());
   EXPECT_FALSE(window_->windowFlags() & Qt::FramelessWindowHint);
+}
+
+TEST_F(MainWindowTest, FullScreenAndBackIsNotAShowOfTheWindow) {
+  Start();
+  const QRect area = window_->screen()->availableGeometry();
+  Board().Rng.Seed(12345);
+  const uint64_t state = Board().Rng.State();
+  window_->FullScreenMenuClick();
+  ASSERT_TRUE(window_->FullScreen());
+  EXPECT_TRUE(window_->isVisible());
+  EXPECT_EQ(Board().Rng.State(), state);
+  window_->FullScreenMenuClick();
+  ASSERT_FALSE(window_->FullScreen());
+  EXPECT_TRUE(window_->isVisible());
+  // Not reseeded, and back at the work area with the fixed size of the first show.
+  EXPECT_EQ(Board().Rng.State(), state);
+  EXPECT_EQ(window_->frameGeometry(), area);
+  EXPECT_EQ(window_->minimumSize(), window_->size());
+  EXPECT_EQ(window_->maximumSize(), window_->size());
+  EXPECT_EQ(QApplication::overrideCursor(), nullptr);
+}
+
+TEST_F(MainWindowTest, MessageBoxesWhileAGameIsBuiltShowTheArrow) {
+  Start();
+  const std::string narrow = (root_ / "narrow.bmp").string();
+  test::WriteBmp24(narrow, test::GradientPicture(40, 300));
+  struct Case {
+    const char* name;
+    std::string path;
+  } cases[] = {
+      {"a picture that can not be opened", (root_ / "missing.jpg").string()},
+      {"a picture too narrow for two columns", narrow},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::vector<int> shapes;  // -1: no cursor of the program's own
+    window_->messageHook = [&](const std::string&, MsgIcon, MsgButtons) {
+      const QCursor* cursor = QApplication::overrideCursor();
+      shapes.push_back(cursor ? int(cursor->shape()) : -1);
+      return MsgResult::Ok;
+    };
+    Board().PictureFile = c.path;
+    window_->NewGameMenuClick();
+    EXPECT_EQ(shapes, std::vector<int>{int(Qt::ArrowCursor)});
+    EXPECT_EQ(QApplication::overrideCursor(), nullptr);
+  }
 }
 
 TEST_F(MainWindowTest, BoardShowsWhatTheGameDrewUntilItAsksForARepaint) {

@@ -443,6 +443,41 @@ TEST_F(SoundEngineTest, MusicThatEndsIsReportedOnceOnTheUiThread) {
   EXPECT_FALSE(engine_->MusicPlaying());
 }
 
+// Found by the random-input test: every time round the loop the music was loaded again, and
+// with it the whole sound font, holding up the game each time (for seconds on a busy machine).
+TEST_F(SoundEngineTest, MusicStartedAgainAtItsEndPlaysWithoutLoadingAgain) {
+  if (!fs::exists(kSoundFont)) GTEST_SKIP() << "no soundfont at " << kSoundFont;
+  const fs::path midi = Put("tessora.mid", MakeMidi(2, 24));  // 0.25 s of notes, then the tail
+  OpenDiskEngine();
+  engine_->PlayMusic(midi.string());
+  ASSERT_TRUE(PumpUntil([this] { return finished_ > 0; }, 7000)) << "the end was never reported";
+  const auto bytesAtEnd = static_cast<size_t>(fs::file_size(output_));
+  // What the game does at the end: start it again.
+  engine_->PlayMusic(midi.string());
+  EXPECT_TRUE(engine_->MusicPlaying());
+  EXPECT_EQ(engine_->MusicLoads(), 1);
+  Pump(700);
+  const auto bytesAtChange = static_cast<size_t>(fs::file_size(output_));
+
+  // A file changed since is loaded anew; a file gone is silence.
+  WriteFile(midi, MakeMidi(3, 24));
+  engine_->PlayMusic(midi.string());
+  EXPECT_TRUE(engine_->MusicPlaying());
+  EXPECT_EQ(engine_->MusicLoads(), 2);
+  fs::remove(midi);
+  engine_->PlayMusic(midi.string());
+  EXPECT_FALSE(engine_->MusicPlaying());
+  EXPECT_EQ(engine_->MusicLoads(), 2);
+
+  // Started again, the music sounds again from its first notes.
+  const std::vector<int16_t> samples = CloseAndReadOutput();
+  ASSERT_GT(samples.size(), bytesAtChange / 2);
+  EXPECT_GT(Peak(std::vector<int16_t>(samples.begin() + std::ptrdiff_t(bytesAtEnd / 2),
+                                      samples.begin() + std::ptrdiff_t(bytesAtChange / 2))),
+            500)
+      << "the music started again made no sound";
+}
+
 TEST_F(SoundEngineTest, UnplayableMusicIsSilentAndNeverReportsAnEnd) {
   std::string brokenTrack = MakeMidi(4, 48);
   brokenTrack.replace(30, 8, "\xF7\xFF\xFF\xFF\xFF\x90\x90\x90");

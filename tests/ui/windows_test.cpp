@@ -470,9 +470,12 @@ TEST_F(AboutBoxTest, FollowsTheDesign) {
   EXPECT_EQ(form.size(), QSize(288, 397));
   EXPECT_EQ(form.minimumSize(), QSize(288, 397));
   EXPECT_EQ(form.maximumSize(), QSize(288, 397));
+  // Centred on the screen by its outer frame when shown.
+  form.show();
   QRect screen = ScreenRect(&form);
-  EXPECT_EQ(form.frameGeometry().topLeft(), QPoint(screen.x() + (screen.width() - 288) / 2,
-                                                   screen.y() + (screen.height() - 397) / 2));
+  const QRect outer = form.frameGeometry();
+  EXPECT_EQ(outer.topLeft(), QPoint(screen.x() + (screen.width() - outer.width()) / 2,
+                                    screen.y() + (screen.height() - outer.height()) / 2));
   const Place places[] = {
       {"GroupBox1", {8, 0, 273, 151}},
       {"Image1", {16, 16, 33, 33}},

@@ -1,0 +1,123 @@
+// Small X11 questions for the end-to-end scripts that xdotool and xprop can not ask.
+//
+//   xprobe ping MILLISECONDS WINDOW...
+//       Sends each window's client a _NET_WM_PING and waits for an answer, which a client sends
+//       from its event loop: exit status 0 when one answered in time, 1 when none did. Windows
+//       that no longer exist are passed over.
+//   xprobe steal-focus MILLISECONDS
+//       Maps a window of its own, gives it the keyboard focus, keeps it that long and destroys
+//       it, so that the other windows lose the focus and get it back.
+#include <X11/Xatom.h>
+#include <X11/Xlib.h>
+#include <X11/Xutil.h>
+#include <poll.h>
+
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+// Waits for the next event up to the deadline; false when the time ran out.
+bool NextEvent(Display* d, XEvent& e, Clock::time_point deadline) {
+  while (XPending(d) == 0) {
+    const auto left =
+        std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now()).count();
+    if (left <= 0) return false;
+    pollfd fd{ConnectionNumber(d), POLLIN, 0};
+    poll(&fd, 1, int(left));
+  }
+  XNextEvent(d, &e);
+  return true;
+}
+
+int IgnoreErrors(Display*, XErrorEvent*) {
+  return 0;
+}
+
+int Ping(Display* d, long ms, const Window* windows, int count) {
+  const Window root = DefaultRootWindow(d);
+  const Atom protocols = XInternAtom(d, "WM_PROTOCOLS", False);
+  const Atom ping = XInternAtom(d, "_NET_WM_PING", False);
+  // The answer goes to the root window for whoever listens to its structure (Qt) or its
+  // substructure (as the specification has it).
+  XSelectInput(d, root, StructureNotifyMask | SubstructureNotifyMask);
+  // A stamp of our own tells our answer from the window manager's pings.
+  const long stamp = long(Clock::now().time_since_epoch().count() & 0x3FFFFFFF);
+  for (int i = 0; i < count; ++i) {
+    XEvent e{};
+    e.xclient.type = ClientMessage;
+    e.xclient.window = windows[i];
+    e.xclient.message_type = protocols;
+    e.xclient.format = 32;
+    e.xclient.data.l[0] = long(ping);
+    e.xclient.data.l[1] = stamp;
+    e.xclient.data.l[2] = long(windows[i]);
+    XSendEvent(d, windows[i], False, NoEventMask, &e);
+  }
+  XFlush(d);
+  const auto deadline = Clock::now() + std::chrono::milliseconds(ms);
+  XEvent answer{};
+  while (NextEvent(d, answer, deadline)) {
+    if (answer.type == ClientMessage && answer.xclient.message_type == protocols &&
+        Atom(answer.xclient.data.l[0]) == ping && answer.xclient.data.l[1] == stamp)
+      return 0;
+  }
+  return 1;
+}
+
+int StealFocus(Display* d, long ms) {
+  const Window root = DefaultRootWindow(d);
+  const Window w = XCreateSimpleWindow(d, root, 40, 40, 200, 120, 0, 0, 0xFFFFFF);
+  XStoreName(d, w, "xprobe focus");
+  XSelectInput(d, w, StructureNotifyMask | FocusChangeMask);
+  XMapRaised(d, w);
+  const auto mapDeadline = Clock::now() + std::chrono::seconds(2);
+  XEvent e{};
+  while (NextEvent(d, e, mapDeadline))
+    if (e.type == MapNotify && e.xmap.window == w) break;
+  XSetInputFocus(d, w, RevertToPointerRoot, CurrentTime);
+  XFlush(d);
+  std::this_thread::sleep_for(std::chrono::milliseconds(ms));
+  XDestroyWindow(d, w);
+  XSync(d, False);
+  return 0;
+}
+
+int Usage() {
+  std::fprintf(stderr, "usage: xprobe ping MILLISECONDS WINDOW... | steal-focus MILLISECONDS\n");
+  return 2;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (argc < 3) return Usage();
+  Display* d = XOpenDisplay(nullptr);
+  if (!d) {
+    std::fprintf(stderr, "xprobe: no display\n");
+    return 2;
+  }
+  int status = 2;
+  const std::string command = argv[1];
+  // A window may go away between the question and the answer.
+  XSetErrorHandler(IgnoreErrors);
+  if (command == "ping" && argc >= 4) {
+    std::vector<Window> windows;
+    for (int i = 3; i < argc; ++i)
+      windows.push_back(Window(std::strtoul(argv[i], nullptr, 0)));
+    status = Ping(d, std::strtol(argv[2], nullptr, 10), windows.data(), int(windows.size()));
+  } else if (command == "steal-focus" && argc == 3) {
+    status = StealFocus(d, std::strtol(argv[2], nullptr, 10));
+  } else {
+    status = Usage();
+  }
+  XCloseDisplay(d);
+  return status;
+}
