@@ -78,7 +78,10 @@ wait_until 20 "the puzzle's main window, the second time" has_main_window
 quit_app
 
 # --- a damaged picture, from the desktop: a message box ---------------------------------------
-head -c 700 "$work/photo.jpg" >"$work/damaged.jpg"
+# Cut before the scan: libjpeg refuses a file without image data (data cut within the scan only
+# warn, and such a picture is played as it decodes).
+python3 -c 'import sys; d = open(sys.argv[1], "rb").read(); open(sys.argv[2], "wb").write(d[:d.index(b"\xff\xda")])' \
+  "$work/photo.jpg" "$work/damaged.jpg"
 listing() { find "$cache" -mindepth 1 -printf '%f %i %s %T@\n' | sort; }
 before=$(listing)
 open_photo "$work/damaged.jpg"

@@ -157,7 +157,13 @@ TEST(PreparePicture, RefusesWhatThePlayerCouldNotPlay) {
   };
   std::vector<uint8_t> cutJpeg =
       EncodeJpeg(Quarters(200, 200, kRed, kGreen, kBlue, kYellow), JpegKind::Baseline);
-  cutJpeg.resize(cutJpeg.size() / 2);
+  // Cut before its scan: libjpeg refuses a file without image data. (Data cut within the scan
+  // only warn, and the player plays what they decode to.)
+  for (size_t i = 2; i + 1 < cutJpeg.size(); ++i)
+    if (cutJpeg[i] == 0xFF && cutJpeg[i + 1] == 0xDA) {
+      cutJpeg.resize(i);
+      break;
+    }
   std::vector<uint8_t> cutBmp = EncodeBmp24(Quarters(200, 200, kRed, kGreen, kBlue, kYellow));
   cutBmp.resize(cutBmp.size() / 2);
   const Case cases[] = {
