@@ -91,6 +91,8 @@ BenchGame::BenchGame(int32_t sizeIndex, int32_t arrangeMode, bool large)
   b.GhostOn = false;
   b.SoundOn = true;
   b.TempDir = "/nonexistent/";
+  // The buffers as the player keeps them.
+  b.KeepBackDC = false;
   // The board as every game after the first one finds it: one wider than the client area,
   // without the status bar.
   b.BoardWidth = ui.ClientWidth() + 1;

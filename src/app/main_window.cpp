@@ -28,6 +28,7 @@
 #include <utility>
 
 #include "app/commands.h"
+#include "app/screen_blit.h"
 #include "build/picture_load.h"
 #include "package/package.h"
 #include "platform/resources.h"
@@ -137,11 +138,31 @@ class BoardView : public QWidget {
     setObjectName("Board");
     // Every pixel comes from the window surface: nothing to erase first.
     setAttribute(Qt::WA_OpaquePaintEvent);
+    if (ScreenBlit::Supported()) {
+      // Its own X window, painted straight from the window surface instead of through the
+      // toolkit's backing store; only this widget, not the menu and status bars beside it.
+      blit_ = std::make_unique<ScreenBlit>();
+      setAttribute(Qt::WA_DontCreateNativeAncestors);
+      setAttribute(Qt::WA_NativeWindow);
+      setAttribute(Qt::WA_PaintOnScreen);
+      setAttribute(Qt::WA_NoSystemBackground);
+    }
+  }
+
+  // Shows region of the window surface: on the screen directly, or through a painter.
+  void Show(const Surface& window, const QRegion& region) {
+    if (blit_) return blit_->Put(*this, window, region);
+    const QImage image(reinterpret_cast<const uchar*>(window.Data()), window.Width(),
+                       window.Height(), qsizetype(window.Width()) * 4, QImage::Format_RGB32);
+    QPainter painter(this);
+    for (const QRect& r : region)
+      painter.drawImage(r.topLeft(), image, r);
   }
 
   TFormMain* owner_;  // null once the main window is being destroyed
 
  protected:
+  QPaintEngine* paintEngine() const override { return blit_ ? nullptr : QWidget::paintEngine(); }
   void paintEvent(QPaintEvent* e) override {
     if (owner_) owner_->PaintBoard(e->region());
   }
@@ -163,6 +184,9 @@ class BoardView : public QWidget {
     QWidget::resizeEvent(e);
     if (owner_) owner_->BoardResized();
   }
+
+ private:
+  std::unique_ptr<ScreenBlit> blit_;
 };
 
 TFormMain::TFormMain(QWidget* parent) : QMainWindow(parent) {
@@ -179,6 +203,7 @@ TFormMain::TFormMain(QWidget* parent) : QMainWindow(parent) {
   packagePath = OwnExecutablePath();
 
   b_ = std::make_unique<BoardState>(*this);
+  b_->KeepBackDC = false;
   sound_ = std::make_unique<SoundEngine>([this] { MediaPlayerNotify(); });
 
   timer_ = new QTimer(this);
@@ -330,7 +355,8 @@ void TFormMain::FormShow() {
   if (b.TempDir.empty()) return;
   if (!ReadPackage(b, packagePath)) return;
   NewGame(b, b.PictureFile);
-  ComposeScene(b);
+  // NewGame ends by composing the board whichever way it went (built, or failed after its
+  // message); composing it again would give the same pixels.
   InvalidateWindow();
 }
 
@@ -355,11 +381,7 @@ void TFormMain::PaintBoard(const QRegion& region) {
     paintPending_ = false;
     FormPaint(*b_);
   }
-  const QImage image(reinterpret_cast<const uchar*>(window.Data()), window.Width(), window.Height(),
-                     qsizetype(window.Width()) * 4, QImage::Format_RGB32);
-  QPainter painter(board_);
-  for (const QRect& r : region)
-    painter.drawImage(r.topLeft(), image, r);
+  board_->Show(window, region);
 }
 
 bool TFormMain::event(QEvent* e) {
