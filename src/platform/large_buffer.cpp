@@ -1,6 +1,9 @@
 #include "platform/large_buffer.h"
 
+#include <array>
 #include <cstdint>
+#include <mutex>
+#include <utility>
 
 #if defined(__linux__)
 #include <sys/mman.h>
@@ -17,6 +20,41 @@ constexpr size_t kPage = 4096;
 size_t MappedBytes(size_t bytes) {
   return (bytes + kPage - 1) & ~(kPage - 1);
 }
+
+// The last few buffers let go, kept for the next request of the same size (the buffers of the
+// next game on the same screen), so that their memory need not be cleared by the system and
+// written for the first time again.
+class Spares {
+ public:
+  void* Take(size_t length) {
+    const std::lock_guard lock(mutex_);
+    for (Spare& s : spares_)
+      if (s.p && s.length == length) return std::exchange(s.p, nullptr);
+    return nullptr;
+  }
+  // Keeps p, giving back to the system the oldest spare that makes room for it.
+  void Keep(void* p, size_t length) {
+    const std::lock_guard lock(mutex_);
+    Spare& oldest = spares_[next_];
+    next_ = (next_ + 1) % spares_.size();
+    if (oldest.p) munmap(oldest.p, oldest.length);
+    oldest = Spare{p, length};
+  }
+
+ private:
+  struct Spare {
+    void* p = nullptr;
+    size_t length = 0;
+  };
+  std::mutex mutex_;
+  std::array<Spare, 2> spares_{};
+  size_t next_ = 0;
+};
+
+Spares& SpareBuffers() {
+  static Spares* spares = new Spares;  // never destroyed: buffers may go after static exit
+  return *spares;
+}
 #endif
 
 }  // namespace
@@ -25,6 +63,7 @@ void* AllocateLarge(size_t bytes) {
 #if defined(__linux__)
   if (bytes >= kLargeBufferBytes) {
     const size_t length = MappedBytes(bytes);
+    if (void* spare = SpareBuffers().Take(length)) return spare;
     // Mapped with room to spare for the alignment, which is then given back.
     void* raw = mmap(nullptr, length + kHugePage, PROT_READ | PROT_WRITE,
                      MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
@@ -47,7 +86,7 @@ void FreeLarge(void* p, size_t bytes) noexcept {
   if (!p) return;
 #if defined(__linux__)
   if (bytes >= kLargeBufferBytes) {
-    munmap(p, MappedBytes(bytes));
+    SpareBuffers().Keep(p, MappedBytes(bytes));
     return;
   }
 #endif
