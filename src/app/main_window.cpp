@@ -149,6 +149,9 @@ class BoardView : public QWidget {
     }
   }
 
+  // Whether regions the game drew can go to the screen at once, without a paint event.
+  [[nodiscard]] bool ShowsAtOnce() const { return blit_ && isVisible() && internalWinId() != 0; }
+
   // Shows region of the window surface: on the screen directly, or through a painter.
   void Show(const Surface& window, const QRegion& region) {
     if (blit_) return blit_->Put(*this, window, region);
@@ -572,10 +575,15 @@ int32_t TFormMain::StatusBarHeight() {
 }
 
 void TFormMain::WindowUpdated(const Rect& r) {
+  const QRect rect(r.Left, r.Top, r.Width(), r.Height());
+  // Straight to the screen when it can go there: a drag step then costs one pass of the event
+  // loop, as any mouse move does, instead of a second one for a paint event. A full repaint
+  // the game asked for still comes as a paint event and shows these pixels too.
+  if (board_->ShowsAtOnce()) return board_->Show(b_->Window, QRegion(rect));
   // The window surface keeps what the game drew, so a deferred paint shows the same pixels;
   // update() lets Qt merge the many small rectangles of a fast drag into one paint per pass
   // of the event loop instead of painting (and flushing) once per rectangle.
-  board_->update(QRect(r.Left, r.Top, r.Width(), r.Height()));
+  board_->update(rect);
 }
 
 void TFormMain::InvalidateWindow() {
