@@ -3,8 +3,10 @@
 #include <algorithm>
 #include <cstdlib>
 #include <filesystem>
+#include <map>
 #include <memory>
 #include <optional>
+#include <utility>
 #include <stdexcept>
 #include <vector>
 
@@ -47,15 +49,14 @@ Image24 ScaleBilinear(const Image24& src, int32_t w, int32_t h) {
 
 class PictureFile {
  public:
-  PictureFile() {
+  PictureFile(int32_t width, int32_t height) {
     std::optional<Image24> demo = LoadPictureFile(TESSORA_DEMO_PICTURE, false);
     if (!demo) throw std::runtime_error("can not read " TESSORA_DEMO_PICTURE);
     dir_ = MakePrivateTempDir().value_or("");
     if (dir_.empty()) throw std::runtime_error("can not make a temporary directory");
     path_ = dir_ + "bench.jpg";
     const std::vector<uint8_t> jpeg =
-        test::EncodeJpeg(ScaleBilinear(*demo, kBenchPictureWidth, kBenchPictureHeight),
-                         test::JpegKind::Baseline, 90);
+        test::EncodeJpeg(ScaleBilinear(*demo, width, height), test::JpegKind::Baseline, 90);
     WriteFileBytes(path_, jpeg.data(), jpeg.size());
   }
   ~PictureFile() {
@@ -73,18 +74,25 @@ class PictureFile {
 
 }  // namespace
 
-const std::string& BenchPicturePath() {
-  static const PictureFile file;
-  return file.Path();
+const std::string& BenchPicturePath(int32_t width, int32_t height) {
+  static std::map<std::pair<int32_t, int32_t>, std::unique_ptr<PictureFile>> files;
+  std::unique_ptr<PictureFile>& file = files[{width, height}];
+  if (!file) file = std::make_unique<PictureFile>(width, height);
+  return file->Path();
 }
 
-BenchGame::BenchGame(int32_t sizeIndex, int32_t arrangeMode) {
+BenchGame::BenchGame(int32_t sizeIndex, int32_t arrangeMode, bool large)
+    : ui(large ? kLargeScreenWidth : 1920, large ? kLargeScreenHeight : 1080),
+      picture(large ? BenchPicturePath(kLargePictureWidth, kLargePictureHeight)
+                    : BenchPicturePath()) {
   ApplySizeIndex(b, sizeIndex);
   b.ArrangeMode = arrangeMode;
   b.RotationOn = true;
   b.GhostOn = false;
   b.SoundOn = true;
   b.TempDir = "/nonexistent/";
+  // The buffers as the player keeps them.
+  b.KeepBackDC = false;
   // The board as every game after the first one finds it: one wider than the client area,
   // without the status bar.
   b.BoardWidth = ui.ClientWidth() + 1;
@@ -94,7 +102,7 @@ BenchGame::BenchGame(int32_t sizeIndex, int32_t arrangeMode) {
 
 bool BenchGame::Build() {
   b.Rng.Seed(kBenchSeed);
-  return NewGame(b, BenchPicturePath());
+  return NewGame(b, picture);
 }
 
 void BenchGame::Solve() {

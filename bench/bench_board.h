@@ -10,10 +10,12 @@
 
 namespace tessora::bench {
 
-// The window of the benchmarks: a 1920 x 1080 client area whose status bar takes 22 rows, so
-// the board is 1921 x 1058. Everything else is silent and records nothing.
+// The window of the benchmarks: a 1920 x 1080 client area (or another size) whose status bar
+// takes 22 rows, so the board is 1921 x 1058. Everything else is silent and records nothing.
 class QuietPlatform : public Platform {
  public:
+  QuietPlatform() = default;
+  QuietPlatform(int32_t width, int32_t height) : width_(width), height_(height) {}
   MsgResult ShowMessage(const std::string&, MsgIcon, MsgButtons buttons) override {
     ++messages;
     return buttons == MsgButtons::YesNo ? MsgResult::Yes : MsgResult::Ok;
@@ -21,8 +23,8 @@ class QuietPlatform : public Platform {
   void SetHourglass(bool) override {}
   void ConfineCursor(const Rect&) override {}
   void ReleaseCursor() override {}
-  int32_t ClientWidth() override { return 1920; }
-  int32_t ClientHeight() override { return 1080; }
+  int32_t ClientWidth() override { return width_; }
+  int32_t ClientHeight() override { return height_; }
   int32_t StatusBarHeight() override { return 22; }
   void WindowUpdated(const Rect&) override {}
   void InvalidateWindow() override {}
@@ -50,6 +52,8 @@ class QuietPlatform : public Platform {
   int messages = 0;
 
  private:
+  int32_t width_ = 1920;
+  int32_t height_ = 1080;
   int32_t progress_ = 0;
   int32_t progressMax_ = 0;
 };
@@ -57,17 +61,25 @@ class QuietPlatform : public Platform {
 inline constexpr uint32_t kBenchSeed = 20240611;
 inline constexpr int32_t kBenchPictureWidth = 1895;
 inline constexpr int32_t kBenchPictureHeight = 1020;
+// The large game: a 3600 x 2000 picture on a 3840 x 2160 screen, 90 x 50 = 4,500 pieces of size
+// class 4.
+inline constexpr int32_t kLargePictureWidth = 3600;
+inline constexpr int32_t kLargePictureHeight = 2000;
+inline constexpr int32_t kLargeScreenWidth = 3840;
+inline constexpr int32_t kLargeScreenHeight = 2160;
 
-// The demo picture scaled (bilinear) to 1895 x 1020 and stored as a JPEG (quality 90) in a
-// private temporary directory, made once per run and removed at exit. Throws when the demo
-// picture can not be read.
-const std::string& BenchPicturePath();
+// The demo picture scaled (bilinear) to width x height (1895 x 1020 unless told) and stored as a
+// JPEG (quality 90) in a private temporary directory, made once per run and size and removed at
+// exit. Throws when the demo picture can not be read.
+const std::string& BenchPicturePath(int32_t width = kBenchPictureWidth,
+                                    int32_t height = kBenchPictureHeight);
 
-// A game on the full-HD board: size class sizeIndex, turning allowed, ghost off and the
-// arrangement arrangeMode, as a packed puzzle starts. Build() runs NewGame with the fixed seed.
+// A game on the full-HD board (or the 4K board with the large picture): size class sizeIndex,
+// turning allowed, ghost off and the arrangement arrangeMode, as a packed puzzle starts. Build()
+// runs NewGame with the fixed seed.
 class BenchGame {
  public:
-  BenchGame(int32_t sizeIndex, int32_t arrangeMode);
+  BenchGame(int32_t sizeIndex, int32_t arrangeMode, bool large = false);
   BenchGame(const BenchGame&) = delete;
   BenchGame& operator=(const BenchGame&) = delete;
 
@@ -81,6 +93,7 @@ class BenchGame {
 
   QuietPlatform ui;
   BoardState b{ui};
+  std::string picture;
 };
 
 // The top-left that piece g must take to lie exactly beside q, its neighbour in the picture, at

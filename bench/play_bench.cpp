@@ -1,6 +1,9 @@
-// Play on a full-HD board with the ~1,200 pieces of size class 4: drag steps, releases and
-// turns.
+// Play on a full-HD board with the ~1,200 pieces of size class 4, and on a 4K board with 4,500
+// pieces (large:1): drag steps, releases and turns; and, as the yardstick of the drag step and
+// the turn of the whole puzzle in the same run, copying their update rectangle twice.
 #include <benchmark/benchmark.h>
+
+#include <cstring>
 
 #include "bench_board.h"
 #include "build/quarter_turn.h"
@@ -42,7 +45,7 @@ BENCHMARK(BM_DragStepSinglePiece)->Unit(benchmark::kMicrosecond);
 
 // One drag step of the whole solved puzzle, held as one group.
 void BM_DragStepWholePuzzle(benchmark::State& state) {
-  BenchGame game(4, 3);
+  BenchGame game(4, 3, state.range(0) != 0);
   if (!game.Build()) return state.SkipWithError("NewGame failed");
   game.Solve();
   const TPuzzle* grip = game.Piece(game.b.Cols / 2, game.b.Rows / 2);
@@ -57,7 +60,7 @@ void BM_DragStepWholePuzzle(benchmark::State& state) {
   }
   state.counters["group"] = double(game.b.DragGroup.size());
 }
-BENCHMARK(BM_DragStepWholePuzzle)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_DragStepWholePuzzle)->ArgName("large")->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 
 // The press that lifts the whole solved puzzle: the pick, the layer the drag steps lay over the
 // scene, and the first showing. Letting go again is not timed.
@@ -82,7 +85,7 @@ BENCHMARK(BM_GrabWholePuzzle)->Unit(benchmark::kMillisecond);
 // picture, and the snap moves it there; without, it is let go 3 pixels from where it lay.
 void BM_ReleaseSinglePiece(benchmark::State& state) {
   const bool snap = state.range(0) != 0;
-  BenchGame game(4, 3);
+  BenchGame game(4, 3, state.range(1) != 0);
   if (!BuildLoose(game)) return state.SkipWithError("NewGame failed");
   BoardState& b = game.b;
   TPuzzle& q = *game.Piece(b.Cols / 2, b.Rows / 2);
@@ -119,11 +122,17 @@ void BM_ReleaseSinglePiece(benchmark::State& state) {
   }
   state.counters["pieces"] = double(b.Pieces->size());
 }
-BENCHMARK(BM_ReleaseSinglePiece)->ArgName("snap")->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_ReleaseSinglePiece)
+    ->ArgNames({"snap", "large"})
+    ->Args({0, 0})
+    ->Args({1, 0})
+    ->Args({0, 1})
+    ->Args({1, 1})
+    ->Unit(benchmark::kMicrosecond);
 
 // One turn of the whole solved puzzle: RotateGroup alone, the pick before it not counted.
 void BM_RotateWholePuzzle(benchmark::State& state) {
-  BenchGame game(4, 3);
+  BenchGame game(4, 3, state.range(0) != 0);
   if (!game.Build()) return state.SkipWithError("NewGame failed");
   game.Solve();
   BoardState& b = game.b;
@@ -136,7 +145,7 @@ void BM_RotateWholePuzzle(benchmark::State& state) {
     RotateGroup(b, kTurnCounterClockwise, at.X, at.Y);
   }
 }
-BENCHMARK(BM_RotateWholePuzzle)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_RotateWholePuzzle)->ArgName("large")->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 
 // The same turn as the user makes it: Ctrl + left press (pick, turn, drop pass) and release.
 void BM_TurnPressWholePuzzle(benchmark::State& state) {
@@ -153,6 +162,47 @@ void BM_TurnPressWholePuzzle(benchmark::State& state) {
   }
 }
 BENCHMARK(BM_TurnPressWholePuzzle)->Unit(benchmark::kMillisecond);
+
+// The rectangle that a drag step (step:1) or a turn (step:0) of the whole solved puzzle shows,
+// clipped to the board: the update rectangle of the pick point and, for the step, of the point 4
+// pixels further; the turn shows its turned group inside the update rectangle of its drop pass.
+Rect WholePuzzleRect(bool large, bool step) {
+  BenchGame game(4, 3, large);
+  if (!game.Build()) return Rect{};
+  game.Solve();
+  BoardState& b = game.b;
+  const Point at = BodyPoint(*game.Piece(b.Cols / 2, b.Rows / 2));
+  if (!PickPiece(b, at)) return Rect{};
+  const int32_t d = step ? 4 : 0;
+  return UpdateRect(b, at.X + d, at.Y + d).Intersected(Rect{0, 0, b.BoardWidth, b.BoardHeight});
+}
+
+// Copies the rectangle of BM_DragStepWholePuzzle (step:1) or BM_RotateWholePuzzle (step:0)
+// twice with memcpy, row by row: from one board-sized surface into a second and from that into
+// a third, as a drag step once went through the back buffer to the window.
+void BM_CopyRectTwice(benchmark::State& state) {
+  const bool step = state.range(0) != 0, large = state.range(1) != 0;
+  const Rect r = WholePuzzleRect(large, step);
+  if (r.IsEmpty()) return state.SkipWithError("no rectangle");
+  const int32_t w = large ? kLargeScreenWidth + 1 : 1921, h = large ? kLargeScreenHeight : 1080;
+  Surface from(w, h, 0xFF123456u), over(w, h), to(w, h);
+  const size_t bytes = size_t(r.Width()) * sizeof(Pixel);
+  for (auto _ : state) {
+    for (int32_t y = r.Top; y < r.Bottom; ++y)
+      std::memcpy(over.Row(y) + r.Left, from.Row(y) + r.Left, bytes);
+    for (int32_t y = r.Top; y < r.Bottom; ++y)
+      std::memcpy(to.Row(y) + r.Left, over.Row(y) + r.Left, bytes);
+    benchmark::ClobberMemory();
+  }
+  state.counters["pixels"] = double(r.Width()) * r.Height();
+}
+BENCHMARK(BM_CopyRectTwice)
+    ->ArgNames({"step", "large"})
+    ->Args({1, 0})
+    ->Args({0, 0})
+    ->Args({1, 1})
+    ->Args({0, 1})
+    ->Unit(benchmark::kMillisecond);
 
 }  // namespace
 }  // namespace tessora::bench

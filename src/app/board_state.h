@@ -77,6 +77,11 @@ struct BoardState {
   // A surface is its own drawing context here: SceneDC and BackDC are the scene and back
   // bitmaps themselves.
   std::unique_ptr<Surface> BackDC;
+  // Whether BackDC holds the background layer at all times, as ComposeScene leaves it. Only a
+  // drag step that can not lay the held group over the scene as one layer draws on it, after
+  // copying the scene under it; without this (the player), the buffer is made by such a step
+  // alone, which spares a board-sized buffer and a copy of the whole board per composition.
+  bool KeepBackDC = true;
   std::unique_ptr<Surface> SceneDC;
   std::unique_ptr<Surface> ScratchBitmap;
   std::unique_ptr<Image24> PieceImage;

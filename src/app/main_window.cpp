@@ -29,6 +29,7 @@
 
 #include "app/commands.h"
 #include "app/kept_game.h"
+#include "app/screen_blit.h"
 #include "build/picture_load.h"
 #include "package/package.h"
 #include "platform/resources.h"
@@ -139,11 +140,34 @@ class BoardView : public QWidget {
     setObjectName("Board");
     // Every pixel comes from the window surface: nothing to erase first.
     setAttribute(Qt::WA_OpaquePaintEvent);
+    if (ScreenBlit::Supported()) {
+      // Its own X window, painted straight from the window surface instead of through the
+      // toolkit's backing store; only this widget, not the menu and status bars beside it.
+      blit_ = std::make_unique<ScreenBlit>();
+      setAttribute(Qt::WA_DontCreateNativeAncestors);
+      setAttribute(Qt::WA_NativeWindow);
+      setAttribute(Qt::WA_PaintOnScreen);
+      setAttribute(Qt::WA_NoSystemBackground);
+    }
+  }
+
+  // Whether regions the game drew can go to the screen at once, without a paint event.
+  [[nodiscard]] bool ShowsAtOnce() const { return blit_ && isVisible() && internalWinId() != 0; }
+
+  // Shows region of the window surface: on the screen directly, or through a painter.
+  void Show(const Surface& window, const QRegion& region) {
+    if (blit_) return blit_->Put(*this, window, region);
+    const QImage image(reinterpret_cast<const uchar*>(window.Data()), window.Width(),
+                       window.Height(), qsizetype(window.Width()) * 4, QImage::Format_RGB32);
+    QPainter painter(this);
+    for (const QRect& r : region)
+      painter.drawImage(r.topLeft(), image, r);
   }
 
   TFormMain* owner_;  // null once the main window is being destroyed
 
  protected:
+  QPaintEngine* paintEngine() const override { return blit_ ? nullptr : QWidget::paintEngine(); }
   void paintEvent(QPaintEvent* e) override {
     if (owner_) owner_->PaintBoard(e->region());
   }
@@ -165,6 +189,9 @@ class BoardView : public QWidget {
     QWidget::resizeEvent(e);
     if (owner_) owner_->BoardResized();
   }
+
+ private:
+  std::unique_ptr<ScreenBlit> blit_;
 };
 
 // A fixed frame with caption: no maximise button; the first show fixes the size.
@@ -185,6 +212,7 @@ TFormMain::TFormMain(QWidget* parent) : QMainWindow(parent) {
   packagePath = OwnExecutablePath();
 
   b_ = std::make_unique<BoardState>(*this);
+  b_->KeepBackDC = false;
   sound_ = std::make_unique<SoundEngine>([this] { MediaPlayerNotify(); });
 
   timer_ = new QTimer(this);
@@ -341,7 +369,8 @@ void TFormMain::FormShow() {
   if (b.TempDir.empty()) return;
   if (!ReadPackage(b, packagePath)) return;
   StartFirstGame(b);
-  ComposeScene(b);
+  // A game, new or restored, ends by composing the board whichever way it went (built, or failed
+  // after its message); composing it again would give the same pixels.
   InvalidateWindow();
 }
 
@@ -372,11 +401,7 @@ void TFormMain::PaintBoard(const QRegion& region) {
     paintPending_ = false;
     FormPaint(*b_);
   }
-  const QImage image(reinterpret_cast<const uchar*>(window.Data()), window.Width(), window.Height(),
-                     qsizetype(window.Width()) * 4, QImage::Format_RGB32);
-  QPainter painter(board_);
-  for (const QRect& r : region)
-    painter.drawImage(r.topLeft(), image, r);
+  board_->Show(window, region);
 }
 
 bool TFormMain::event(QEvent* e) {
@@ -597,10 +622,15 @@ int32_t TFormMain::StatusBarHeight() {
 }
 
 void TFormMain::WindowUpdated(const Rect& r) {
+  const QRect rect(r.Left, r.Top, r.Width(), r.Height());
+  // Straight to the screen when it can go there: a drag step then costs one pass of the event
+  // loop, as any mouse move does, instead of a second one for a paint event. A full repaint
+  // the game asked for still comes as a paint event and shows these pixels too.
+  if (board_->ShowsAtOnce()) return board_->Show(b_->Window, QRegion(rect));
   // The window surface keeps what the game drew, so a deferred paint shows the same pixels;
   // update() lets Qt merge the many small rectangles of a fast drag into one paint per pass
   // of the event loop instead of painting (and flushing) once per rectangle.
-  board_->update(QRect(r.Left, r.Top, r.Width(), r.Height()));
+  board_->update(rect);
 }
 
 void TFormMain::InvalidateWindow() {

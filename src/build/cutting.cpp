@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <exception>
+#include <utility>
 #include <vector>
 
 #include "app/kept_game.h"
@@ -90,7 +91,8 @@ bool CutPicture(BoardState& b, const KeptGame* kept) {
       // A kept piece takes its place once all are made.
       const int32_t x = k ? 0 : b.Rng.Next() % spreadWidth;
       const int32_t y = k ? 0 : b.Rng.Next() % spreadHeight;
-      CopyCell(*b.GhostImage, j * P - T, i * P - T, *b.PieceImage, j * C, i * C, C);
+      // From the picture, which the ghost still equals (it is faded at the end).
+      CopyCell(*b.Picture, j * P - T, i * P - T, *b.PieceImage, j * C, i * C, C);
 
       auto piece = std::make_unique<TPuzzle>(x, y, C, C);
       piece->Col = int16_t(j);
@@ -144,10 +146,10 @@ bool CutPicture(BoardState& b, const KeptGame* kept) {
   }
 
   const int32_t gw = b.Cols * P - b.RightTrim, gh = b.Rows * P - b.BottomTrim;
-  if (gw == b.Picture->Width() && gh == b.Picture->Height())
-    *b.GhostImage = *b.Picture;  // into the ghost's own memory when it has the size
-  else
-    *b.GhostImage = CropTopLeft(*b.Picture, gw, gh);
+  // The picture's own memory becomes the ghost, cut to the pieces' extent: no copy, and no
+  // second picture-sized buffer. The picture is made anew just below.
+  *b.GhostImage = std::move(*b.Picture);
+  b.GhostImage->SetSize(gw, gh);
   *b.Picture = StretchNearest(*b.GhostImage, gw / 2, gh / 2);
   FadeImage(*b.GhostImage);
 

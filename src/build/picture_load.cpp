@@ -89,7 +89,9 @@ bool LoadPicture(BoardState& b, const std::string& path, const KeptGame* kept) {
   b.Finished = false;
   if (b.Picture->Width() != b.PictureWidth || b.Picture->Height() != b.PictureHeight)
     *b.Picture = CropTopLeft(*b.Picture, b.PictureWidth, b.PictureHeight);
-  b.GhostImage = std::make_unique<Image24>(*b.Picture);
+  // The ghost is the picture itself until cutting ends by fading it. A copy is made now only to
+  // be shown while the pieces are cut; otherwise the picture's own memory becomes the ghost then.
+  b.GhostImage = std::make_unique<Image24>(b.GhostOn ? *b.Picture : Image24());
 
   bool ok = CutPicture(b, kept);
   b.Finished = !ok;

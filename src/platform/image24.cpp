@@ -9,8 +9,8 @@ namespace {
 
 // The pixels of a width x height picture (sizes not negative) holding the top-left part of src
 // that fits, black elsewhere; every byte is written once.
-std::vector<uint8_t> TopLeftPixels(const Image24& src, int32_t width, int32_t height) {
-  std::vector<uint8_t> data;
+PixelBytes TopLeftPixels(const Image24& src, int32_t width, int32_t height) {
+  PixelBytes data;
   data.reserve(size_t(width) * 3 * size_t(height));
   const int32_t keepW = std::min(width, src.Width()), keepH = std::min(height, src.Height());
   for (int32_t y = 0; y < keepH; ++y) {
@@ -27,7 +27,15 @@ void Image24::SetSize(int32_t width, int32_t height) {
   width = std::max(width, 0);
   height = std::max(height, 0);
   if (width == width_ && height == height_) return;
-  data_ = TopLeftPixels(*this, width, height);
+  if (width <= width_ && height <= height_) {
+    // Smaller: each kept row moves to its new place, never behind a row still to be read.
+    const size_t stride = size_t(width) * 3;
+    for (int32_t y = 0; y < height; ++y)
+      std::memmove(data_.data() + size_t(y) * stride, Row(y), stride);
+    data_.resize(stride * size_t(height));
+  } else {
+    data_ = TopLeftPixels(*this, width, height);
+  }
   width_ = width;
   height_ = height;
 }

@@ -8,8 +8,12 @@
 #include <vector>
 
 #include "platform/color.h"
+#include "platform/large_buffer.h"
 
 namespace tessora {
+
+// The bytes of a picture, rows from the top.
+using PixelBytes = std::vector<uint8_t, LargeBufferAllocator<uint8_t>>;
 
 class Image24 {
  public:
@@ -39,7 +43,7 @@ class Image24 {
  private:
   int32_t width_ = 0;
   int32_t height_ = 0;
-  std::vector<uint8_t> data_;
+  PixelBytes data_;
 };
 
 // Nearest-neighbour stretch of the whole of src into a new image of the given size: each

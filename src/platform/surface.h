@@ -8,6 +8,7 @@
 #include "platform/color.h"
 #include "platform/geometry.h"
 #include "platform/image24.h"
+#include "platform/large_buffer.h"
 #include "platform/mono_bitmap.h"
 
 namespace tessora {
@@ -70,7 +71,7 @@ class Surface {
  private:
   int32_t width_ = 0;
   int32_t height_ = 0;
-  std::vector<Pixel> pixels_;
+  std::vector<Pixel, LargeBufferAllocator<Pixel>> pixels_;
 };
 
 }  // namespace tessora

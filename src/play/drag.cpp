@@ -134,6 +134,7 @@ void ShowLifted(BoardState& b, const Rect& r) {
     b.Ui->WindowUpdated(r.Intersected(b.Window.Bounds()));
     return;
   }
+  if (!b.BackDC) b.BackDC = std::make_unique<Surface>(b.SceneDC->Width(), b.SceneDC->Height());
   Surface& back = *b.BackDC;
   const std::vector<const TPuzzle*> group(b.DragGroup.begin(), b.DragGroup.end());
   int32_t top = r.Top, bottom = r.Bottom;

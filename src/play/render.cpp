@@ -16,14 +16,14 @@ Rect GhostRect(const BoardState& b) {
 }
 
 void ComposeScene(BoardState& b) {
-  if (b.SceneDC && b.BackDC) {
+  if (b.SceneDC && (b.BackDC || !b.KeepBackDC)) {
     Rect board{0, 0, b.BoardWidth, b.BoardHeight};
     b.SceneDC->Fill(board, b.BackBrush);
     if (b.GhostImage && b.GhostOn) {
       Rect g = GhostRect(b);
       b.SceneDC->CopyFrom(g.Left, g.Top, g.Width(), g.Height(), *b.GhostImage, 0, 0);
     }
-    b.BackDC->CopyFrom(0, 0, b.BoardWidth, b.BoardHeight, *b.SceneDC, 0, 0);
+    if (b.BackDC) b.BackDC->CopyFrom(0, 0, b.BoardWidth, b.BoardHeight, *b.SceneDC, 0, 0);
     if (b.Pieces && b.PieceImage && b.ScratchBitmap) {
       // A group lifted by a drag is not part of the scene: every drag step draws it over the
       // scene, and a board composed anew in the middle of a drag (the window resized from the
@@ -45,7 +45,9 @@ void RebuildBuffers(BoardState& b) {
   // Buffers of the right size are kept instead of made anew, which spares the system handing
   // out and clearing fresh memory for them. They must look new: black, except for the board,
   // which the composition below paints whole.
+  if (!b.KeepBackDC) b.BackDC.reset();
   for (std::unique_ptr<Surface>* buffer : {&b.BackDC, &b.SceneDC}) {
+    if (buffer == &b.BackDC && !b.KeepBackDC) continue;
     if (*buffer && (*buffer)->Width() == cw + 1 && (*buffer)->Height() == ch) {
       (*buffer)->Fill(Rect{0, std::max(b.BoardHeight, 0), cw + 1, ch}, kBlack);
     } else {

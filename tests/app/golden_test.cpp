@@ -301,5 +301,28 @@ TEST(GoldenGames, EverySizeClassAndArrangementPlaysAsRecorded) {
   if (!allMatch) std::printf("The games as played now:\n%s", table.c_str());
 }
 
+// The player keeps no back buffer ready (a drag makes one when it needs it): its games are the
+// recorded games all the same.
+TEST(GoldenGames, PlayAsRecordedWithoutAKeptBackBuffer) {
+  for (const GoldenCase& c : kGolden) {
+    SCOPED_TRACE("size " + std::to_string(c.sizeIndex) + ", arrangement " +
+                 std::to_string(c.arrangeMode) + (c.rotation ? "" : ", no turning"));
+    test::ScopedTempDir dir;
+    ASSERT_FALSE(dir.Path().empty());
+    GoldenGame game(c, dir.Path());
+    game.b.KeepBackDC = false;
+    ASSERT_TRUE(NewGame(game.b, game.b.PictureFile));
+    EXPECT_EQ(game.b.BackDC, nullptr);
+    Fnv1a chain;
+    chain.Add(int64_t(game.StateHash()));
+    ASSERT_EQ(chain.Value(), c.hashes[0]) << "after the deal";
+    for (int i = 1; i <= kSteps; ++i) {
+      game.Step(chain);
+      if (i % kStepsPerCheckpoint == 0)
+        ASSERT_EQ(chain.Value(), c.hashes[size_t(i / kStepsPerCheckpoint)]) << "after step " << i;
+    }
+  }
+}
+
 }  // namespace
 }  // namespace tessora

@@ -504,6 +504,48 @@ TEST(FormMouseMove, AHeldGroupIsShownAsItIsAtEveryStep) {
   }
 }
 
+TEST(FormMouseMove, WithoutAKeptBackBufferADragShowsTheSame) {
+  // The player keeps no back buffer: a drag that lays the held group as one layer needs none,
+  // and one that can not makes it when it first needs it. Either way the window shows what it
+  // shows with a back buffer kept ready.
+  struct Case {
+    const char* name;
+    bool bothWhite;  // the grabbed piece takes some of its cell from off its outline
+    bool backMade;
+  } cases[] = {
+      {"the group laid as one layer", false, false},
+      {"a piece white in both masks", true, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    BusyBoard t;
+    t.b.KeepBackDC = false;
+    RebuildBuffers(t.b);
+    EXPECT_EQ(t.b.BackDC, nullptr);
+    if (c.bothWhite) {
+      for (int32_t x = 0; x < 6; ++x)
+        t.Piece(0, 0).InvMask.Set(x, 1, true);
+      t.Show();
+    }
+    Point at = PlayBoard::BodyPoint(t.Piece(0, 0));
+    Press(t.b, at);
+    ASSERT_EQ(t.b.GrabbedPiece, &t.Piece(0, 0));
+    EXPECT_TRUE(SameRegion(t.b.Window, LiftedView(t.b), t.BoardRect())) << "after the press";
+    for (Point d : {Point{20, 15}, Point{-7, 31}, Point{140, 90}}) {
+      at = Point{at.X + d.X, at.Y + d.Y};
+      FormMouseMove(t.b, KeyState{}, at.X, at.Y);
+      SCOPED_TRACE(::testing::Message() << "moved to " << at.X << "," << at.Y);
+      EXPECT_TRUE(SameRegion(t.b.Window, LiftedView(t.b), t.BoardRect()));
+    }
+    EXPECT_EQ(t.b.BackDC != nullptr, c.backMade);
+    Release(t.b, at);
+    ExpectBoardAsRecomposed(t);
+    // A new board size leaves no buffer of the old one behind.
+    RebuildBuffers(t.b);
+    EXPECT_EQ(t.b.BackDC, nullptr);
+  }
+}
+
 TEST(FormMouseMove, ABoardComposedAnewDuringADragKeepsNoCopyOfTheGroup) {
   // Full screen switched from the keyboard in the middle of a drag resizes the board and
   // composes it again.

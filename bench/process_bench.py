@@ -1,0 +1,313 @@
+#!/usr/bin/env python3
+"""Measures the whole player process: CPU time and peak memory from its start until the board is
+ready, and the CPU time of mouse moves over the board, on X servers of two screen sizes.
+
+Every game runs in Xvfb without a window manager, with SDL_AUDIODRIVER=dummy. The CPU time of a
+start is utime + stime of the player (all its threads) from its start until its user-interface thread has
+been idle for two seconds; it is then killed and the times come from wait4(). The pictures are plasma fractals
+made by ImageMagick with a fixed seed. The runs of all cases alternate, so that the machine's
+changing load falls on every case alike; each figure is the median of the runs, and the ratios are
+ratios of those medians, measured in one go.
+
+Usage: process_bench.py --player PLAYER --pack TESSORA_PACK [--runs N] [--moves N]
+"""
+
+import argparse
+import os
+import signal
+import statistics
+import subprocess
+import sys
+import tempfile
+import time
+
+CONVERT = "/usr/bin/convert"
+IMPORT = "/usr/bin/import"
+
+# The games: a picture (width, height), the size class, and the screen it runs on.
+SCREENS = {"1080p": (1920, 1080), "4K": (3840, 2160)}
+GAMES = {
+    "4 pieces, 1080p": ((143, 142), 1, "1080p"),
+    "1,000 pieces, 1080p": ((1600, 1000), 4, "1080p"),
+    "4 pieces, 4K": ((143, 142), 1, "4K"),
+    "4,500 pieces, 4K": ((3600, 2000), 4, "4K"),
+}
+# The game whose mouse moves are timed.
+MOVES_GAME = "1,000 pieces, 1080p"
+
+IDLE_SECONDS = 2.0
+POLL = 0.05
+# The user-interface thread counts as idle while it uses less CPU than this over the idle time.
+# (The audio thread of SDL mixes without a pause while the device is open, so the process as a
+# whole is never idle; its time counts all the same.)
+IDLE_SLACK_NS = 1_000_000
+
+
+def thread_cpu_ns(pid, tid):
+    try:
+        with open(f"/proc/{pid}/task/{tid}/schedstat") as f:
+            return int(f.read().split()[0])
+    except (FileNotFoundError, ProcessLookupError):
+        return None
+
+
+def process_cpu_ns(pid):
+    """CPU time of every living thread of pid, in nanoseconds (the scheduler's own count)."""
+    try:
+        tids = os.listdir(f"/proc/{pid}/task")
+    except FileNotFoundError:
+        return None
+    return sum(t for t in (thread_cpu_ns(pid, tid) for tid in tids) if t is not None)
+
+
+def wait_idle(pid, seconds=IDLE_SECONDS, limit=120.0):
+    """Waits until the user-interface thread of pid has used (almost) no CPU for seconds; False
+    when the process ended or that never happened."""
+    history = []  # (time, cpu)
+    start = time.monotonic()
+    while time.monotonic() - start < limit:
+        cpu = thread_cpu_ns(pid, pid)
+        if cpu is None:
+            return False
+        now = time.monotonic()
+        history.append((now, cpu))
+        while len(history) > 1 and now - history[1][0] >= seconds:
+            history.pop(0)
+        if now - history[0][0] >= seconds and cpu - history[0][1] < IDLE_SLACK_NS:
+            return True
+        time.sleep(POLL)
+    return False
+
+
+class XServer:
+    """Xvfb with one screen of the given size, no window manager."""
+
+    def __init__(self, width, height):
+        read, write = os.pipe()
+        self.proc = subprocess.Popen(
+            ["Xvfb", "-displayfd", str(write), "-screen", "0", f"{width}x{height}x24",
+             "-nolisten", "tcp", "-noreset"],
+            pass_fds=(write,), stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+        os.close(write)
+        number = b""
+        while not number.endswith(b"\n"):
+            chunk = os.read(read, 16)
+            if not chunk:
+                raise RuntimeError("Xvfb did not start")
+            number += chunk
+        os.close(read)
+        self.display = ":" + number.decode().strip()
+
+    def close(self):
+        self.proc.terminate()
+        self.proc.wait()
+
+
+class Player:
+    def __init__(self, puzzle, display, work):
+        self.tmp = tempfile.mkdtemp(dir=work)
+        runtime = tempfile.mkdtemp(dir=work)
+        env = dict(os.environ, DISPLAY=display, SDL_AUDIODRIVER="dummy", TMPDIR=self.tmp,
+                   XDG_RUNTIME_DIR=runtime, QT_QPA_PLATFORM="xcb")
+        env.pop("WAYLAND_DISPLAY", None)
+        self.proc = subprocess.Popen([puzzle], env=env, stdout=subprocess.DEVNULL,
+                                     stderr=subprocess.DEVNULL)
+        self.pid = self.proc.pid
+
+    def kill(self):
+        """Ends the player; returns (CPU seconds, peak resident MiB) over its whole life."""
+        os.kill(self.pid, signal.SIGKILL)
+        _, _, usage = os.wait4(self.pid, 0)
+        self.proc.returncode = -9
+        return usage.ru_utime + usage.ru_stime, usage.ru_maxrss / 1024.0
+
+
+def make_puzzles(pack, player, work):
+    puzzles = {}
+    for name, ((w, h), size, _) in GAMES.items():
+        picture = os.path.join(work, f"plasma-{w}x{h}.jpg")
+        if not os.path.exists(picture):
+            subprocess.run([CONVERT, "-seed", "7", "-size", f"{w}x{h}", "plasma:fractal",
+                            "-quality", "92", picture], check=True)
+        out = os.path.join(work, f"puzzle-{w}x{h}-{size}")
+        if not os.path.exists(out):
+            subprocess.run([pack, "--player", player, "--picture", picture, "--size", str(size),
+                            "--arrange", "2", "--rotation", "on", "--output", out], check=True,
+                           stdout=subprocess.DEVNULL)
+        puzzles[name] = out
+    return puzzles
+
+
+def screenshot(display, width, height):
+    raw = subprocess.run([IMPORT, "-display", display, "-window", "root", "-depth", "8", "rgb:-"],
+                         check=True, capture_output=True).stdout
+    assert len(raw) == width * height * 3
+    return raw
+
+
+def window_rects(display, name):
+    """Geometry of the viewable windows titled name: (x, y, w, h)."""
+    ids = subprocess.run(["xdotool", "search", "--name", f"^{name}$"], capture_output=True,
+                         text=True, env=dict(os.environ, DISPLAY=display)).stdout.split()
+    rects = []
+    for wid in ids:
+        info = subprocess.run(["xwininfo", "-display", display, "-id", wid], capture_output=True,
+                              text=True).stdout
+        fields = {}
+        for line in info.splitlines():
+            key, _, value = line.strip().partition(":")
+            fields[key] = value.strip()
+        if fields.get("Map State") == "IsViewable":
+            rects.append((int(fields["Absolute upper-left X"]), int(fields["Absolute upper-left Y"]),
+                          int(fields["Width"]), int(fields["Height"])))
+    return rects
+
+
+def find_piece(raw, width, height, avoid):
+    """A screen point in the upper half of the board on a piece's body: the centre of a 15 x 15
+    block without any pixel of the board's colour (the commonest one), outside the windows in
+    avoid."""
+    def colour(x, y):
+        i = (y * width + x) * 3
+        return tuple(raw[i:i + 3])
+
+    counts = {}
+    for y in range(100, height - 100, 7):
+        for x in range(0, width, 7):
+            c = colour(x, y)
+            counts[c] = counts.get(c, 0) + 1
+    back = max(counts, key=counts.get)
+
+    def avoided(x, y):
+        return any(ax - 130 <= x < ax + aw + 130 and ay - 130 <= y < ay + ah + 130
+                   for ax, ay, aw, ah in avoid)
+
+    for y in range(200, height // 2, 9):
+        for x in range(200, width - 200, 9):
+            if avoided(x, y):
+                continue
+            if all(colour(x + dx, y + dy) != back for dx in range(-7, 8, 2)
+                   for dy in range(-7, 8, 2)):
+                return x, y
+    raise RuntimeError("no piece found on the board")
+
+
+def move_path(x, y, moves):
+    """moves points near (x, y), 4 pixels apart, to and fro along a diagonal."""
+    points = []
+    for k in range(moves):
+        t = k % 60
+        d = 4 * (t if t < 30 else 60 - t)
+        points.append((x + d, y + d // 2))
+    return points
+
+
+def xdotool(display, *args):
+    subprocess.run(["xdotool", *map(str, args)], check=True, env=dict(os.environ, DISPLAY=display))
+
+
+def time_moves(player, display, points, pause):
+    """CPU nanoseconds of the player while the pointer moves through points, pause apart."""
+    chain = []
+    for x, y in points:
+        chain += ["mousemove", x, y, "sleep", pause]
+    wait_idle(player.pid, 0.5)
+    before = process_cpu_ns(player.pid)
+    xdotool(display, *chain)
+    wait_idle(player.pid, 0.5)
+    return process_cpu_ns(player.pid) - before
+
+
+def median(values):
+    return statistics.median(values) if values else float("nan")
+
+
+def main():
+    parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
+    parser.add_argument("--player", required=True)
+    parser.add_argument("--pack", required=True)
+    parser.add_argument("--runs", type=int, default=5)
+    parser.add_argument("--moves", type=int, default=1000)
+    args = parser.parse_args()
+    player = os.path.realpath(args.player)
+    pack = os.path.realpath(args.pack)
+
+    with tempfile.TemporaryDirectory(prefix="tessora-process-bench.") as work:
+        puzzles = make_puzzles(pack, player, work)
+        servers = {name: XServer(*size) for name, size in SCREENS.items()}
+        try:
+            cpu = {name: [] for name in GAMES}
+            rss = {name: [] for name in GAMES}
+            plain, dragging = [], []
+            print(f"load average before: {open('/proc/loadavg').read().split()[:3]}", flush=True)
+            for run in range(args.runs):
+                for name, (_, _, screen) in GAMES.items():
+                    p = Player(puzzles[name], servers[screen].display, work)
+                    idle = wait_idle(p.pid)
+                    spent, peak = p.kill()
+                    if not idle:
+                        raise RuntimeError(f"{name}: the player ended or never went idle")
+                    cpu[name].append(spent * 1e3)
+                    rss[name].append(peak)
+                    print(f"run {run + 1}: {name}: {spent * 1e3:.0f} ms CPU, {peak:.0f} MiB",
+                          flush=True)
+                # The mouse moves, in a game of their own.
+                screen = GAMES[MOVES_GAME][2]
+                display = servers[screen].display
+                w, h = SCREENS[screen]
+                p = Player(puzzles[MOVES_GAME], display, work)
+                try:
+                    if not wait_idle(p.pid):
+                        raise RuntimeError("the player ended or never went idle")
+                    # Away from the progress window (the main window is as large as the screen).
+                    avoid = [r for r in window_rects(display, "Tessora Christmas Edition")
+                             if r[2] < w // 2]
+                    before = screenshot(display, w, h)
+                    x, y = find_piece(before, w, h, avoid)
+                    points = move_path(x, y, args.moves)
+                    plain.append(time_moves(p, display, points, 0.005) / args.moves / 1e3)
+                    xdotool(display, "mousemove", x, y)
+                    wait_idle(p.pid, 0.5)
+                    xdotool(display, "mousedown", 1)
+                    dragging.append(time_moves(p, display, points, 0.005) / args.moves / 1e3)
+                    xdotool(display, "mouseup", 1)
+                    wait_idle(p.pid, 0.5)
+                    # The piece must have gone with the pointer.
+                    after = screenshot(display, w, h)
+                    changed = sum(before[i:i + 3] != after[i:i + 3]
+                                  for i in range(((y - 40) * w + x - 40) * 3,
+                                                 ((y + 40) * w + x - 40) * 3, 3))
+                    if changed < 500:
+                        raise RuntimeError(f"the drag at {x}, {y} moved no piece")
+                finally:
+                    p.kill()
+                print(f"run {run + 1}: mouse moves: {plain[-1]:.0f} us, dragging {dragging[-1]:.0f} us",
+                      flush=True)
+            print(f"load average after: {open('/proc/loadavg').read().split()[:3]}")
+        finally:
+            for server in servers.values():
+                server.close()
+
+    m = {name: median(values) for name, values in cpu.items()}
+    print()
+    print("| game | CPU to the ready board (median) | peak resident (median) |")
+    print("| --- | --- | --- |")
+    for name in GAMES:
+        print(f"| {name} | {m[name]:.0f} ms | {median(rss[name]):.0f} MiB |")
+    print()
+    print("| ratio | measured | goal |")
+    print("| --- | --- | --- |")
+    print(f"| 1,000 pieces / 4 pieces, 1080p | {m['1,000 pieces, 1080p'] / m['4 pieces, 1080p']:.2f} x"
+          " | <= 1.3 x |")
+    print(f"| 4 pieces, 4K / 1080p | {m['4 pieces, 4K'] / m['4 pieces, 1080p']:.2f} x | <= 1.2 x |")
+    print(f"| 4,500 pieces, 4K / 4 pieces, 4K | {m['4,500 pieces, 4K'] / m['4 pieces, 4K']:.2f} x"
+          " | <= 2 x |")
+    print(f"| mouse move dragging / not dragging | {median(dragging) / median(plain):.2f} x"
+          f" ({median(dragging):.0f} / {median(plain):.0f} us) | <= 1.3 x |")
+    print(f"| peak resident: 4 pieces 4K / 1,000 pieces 1080p / 4,500 pieces 4K |"
+          f" {median(rss['4 pieces, 4K']):.0f} / {median(rss['1,000 pieces, 1080p']):.0f} /"
+          f" {median(rss['4,500 pieces, 4K']):.0f} MiB | <= 100 / <= 75 / <= 150 MiB |")
+
+
+if __name__ == "__main__":
+    sys.exit(main())
