@@ -144,6 +144,8 @@ class BoardView : public QWidget {
       // Its own X window, painted straight from the window surface instead of through the
       // toolkit's backing store; only this widget, not the menu and status bars beside it.
       blit_ = std::make_unique<ScreenBlit>();
+      // Without this, the menu and status bars beside it would become X windows too.
+      QCoreApplication::setAttribute(Qt::AA_DontCreateNativeWidgetSiblings);
       setAttribute(Qt::WA_DontCreateNativeAncestors);
       setAttribute(Qt::WA_NativeWindow);
       setAttribute(Qt::WA_PaintOnScreen);

@@ -139,9 +139,20 @@ has_main_window() { main_window >/dev/null; }
 
 # Menus and message boxes are top-level windows titled "Tessora" (xdotool's search misses the
 # override-redirect menus, xwininfo lists them; under a window manager a box sits in its frame).
+# The board's own X window, inside the main window, carries that name too and is no popup.
 visible_popups() {
   local id
-  xwininfo -root -tree 2>/dev/null | awk '$2 == "\"Tessora\":" { print $1 }' |
+  xwininfo -root -tree 2>/dev/null | awk -v main="\"$main_title\":" '
+    $1 ~ /^0x/ {
+      match($0, /^ */)
+      while (n > 0 && indent[n] >= RLENGTH) n--
+      inside = 0
+      for (i = 1; i <= n; i++) if (isMain[i]) inside = 1
+      n++
+      indent[n] = RLENGTH
+      isMain[n] = index($0, main) > 0
+      if ($2 == "\"Tessora\":" && !inside) print $1
+    }' |
     while read -r id; do
       if xwininfo -id "$id" 2>/dev/null | grep -q IsViewable; then echo "$id"; fi
     done

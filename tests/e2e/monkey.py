@@ -99,11 +99,21 @@ def viewable_named(title):
 def popups():
     """Viewable top-level windows titled "Tessora": message boxes and open menus."""
     # Under the window manager a box is a child of its frame.
+    # The board's own X window, inside the main window, carries that name too and is no popup.
     out = sh("xwininfo", "-root", "-tree")
     found = []
+    ancestors = []  # (indent, is the main window) of the lines above that enclose this one
     for line in out.splitlines():
+        w = re.match(r'(\s*)(0x[0-9a-f]+) ', line)
+        if not w:
+            continue
+        indent = len(w.group(1))
+        while ancestors and ancestors[-1][0] >= indent:
+            ancestors.pop()
+        inside = any(is_main for _, is_main in ancestors)
+        ancestors.append((indent, f'"{MAIN_TITLE}":' in line))
         m = re.match(r'\s*(0x[0-9a-f]+) "Tessora":', line)
-        if m:
+        if m and not inside:
             g = geometry(m.group(1))
             if g and g[4]:
                 found.append(int(m.group(1), 16))
