@@ -28,7 +28,7 @@ namespace {
 namespace fs = std::filesystem;
 
 // What a puzzle file is made of.
-struct PuzzleSpec {
+struct PuzzleRecipe {
   int32_t width = 300, height = 220;  // 8 x 6 pieces of 48 pixels
   std::vector<uint8_t> music = test::PatternBytes(200, 9, test::kMidiHead);
   std::vector<uint8_t> program = test::PatternBytes(1000, 1, test::kElfHead);
@@ -77,17 +77,17 @@ class KeptGameTest : public testing::Test {
  protected:
   KeptGameTest() { MakePuzzle({}); }
 
-  void MakePuzzle(const PuzzleSpec& spec) {
+  void MakePuzzle(const PuzzleRecipe& recipe) {
     const std::vector<uint8_t> picture =
-        test::EncodeBmp24(test::GradientPicture(spec.width, spec.height));
-    PackageTrailer t = test::TrailerFor(picture.size(), spec.music.size());
+        test::EncodeBmp24(test::GradientPicture(recipe.width, recipe.height));
+    PackageTrailer t = test::TrailerFor(picture.size(), recipe.music.size());
     t.SizeCode = 4;
     t.PictureIsBitmap = 1;
     t.ArrangeMode = 2;
     t.PictureScale = 100;
     t.RotationAllowed = 1;
-    spec.options(t);
-    test::WriteTestFile(puzzle_, test::AssemblePackage(spec.program, spec.music, picture, t));
+    recipe.options(t);
+    test::WriteTestFile(puzzle_, test::AssemblePackage(recipe.program, recipe.music, picture, t));
   }
 
   std::unique_ptr<Player> Start(MsgResult answer = MsgResult::Yes, int32_t clientWidth = 800,
@@ -254,25 +254,26 @@ TEST_F(KeptGameTest, AKeptGameBelongsToItsPackageOnly) {
   const Sha256Digest kept = first->b.Kept.Package;
   struct Case {
     const char* name;
-    std::function<void(PuzzleSpec&)> change;
+    std::function<void(PuzzleRecipe&)> change;
     bool samePuzzle;
   } cases[] = {
-      {"other program bytes before the package", [](PuzzleSpec& s) { s.program.resize(77); }, true},
+      {"other program bytes before the package", [](PuzzleRecipe& s) { s.program.resize(77); },
+       true},
       {"other arrangement",
-       [](PuzzleSpec& s) { s.options = [](PackageTrailer& t) { t.ArrangeMode = 1; }; }, false},
+       [](PuzzleRecipe& s) { s.options = [](PackageTrailer& t) { t.ArrangeMode = 1; }; }, false},
       {"other colour",
-       [](PuzzleSpec& s) { s.options = [](PackageTrailer& t) { t.BackColor ^= 1; }; }, false},
+       [](PuzzleRecipe& s) { s.options = [](PackageTrailer& t) { t.BackColor ^= 1; }; }, false},
       {"other text in the trailer",
-       [](PuzzleSpec& s) { s.options = [](PackageTrailer& t) { t.Text1[3] ^= 0x40; }; }, false},
-      {"other music", [](PuzzleSpec& s) { s.music.back() ^= 1; }, false},
-      {"no music", [](PuzzleSpec& s) { s.music.clear(); }, false},
-      {"other picture", [](PuzzleSpec& s) { s.width = 301; }, false},
+       [](PuzzleRecipe& s) { s.options = [](PackageTrailer& t) { t.Text1[3] ^= 0x40; }; }, false},
+      {"other music", [](PuzzleRecipe& s) { s.music.back() ^= 1; }, false},
+      {"no music", [](PuzzleRecipe& s) { s.music.clear(); }, false},
+      {"other picture", [](PuzzleRecipe& s) { s.width = 301; }, false},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    PuzzleSpec spec;
-    c.change(spec);
-    MakePuzzle(spec);
+    PuzzleRecipe recipe;
+    c.change(recipe);
+    MakePuzzle(recipe);
     std::unique_ptr<Player> other = Start();
     EXPECT_EQ(other->b.Kept.Package == kept, c.samePuzzle);
     EXPECT_EQ(other->Asked(), c.samePuzzle);

@@ -73,14 +73,7 @@ for round in 1 2; do
 done
 
 # --- the thumbnail --------------------------------------------------------------------------
-thumbnail() {
-  local id
-  for id in $(xdotool search --name '^Thumbnail$' 2>/dev/null); do
-    read -r _ _ _ _ m <<<"$(geometry "$id")"
-    [[ $m == IsViewable ]] && { echo "$id"; return 0; }
-  done
-  return 1
-}
+thumbnail() { viewable_window Thumbnail; }
 has_thumbnail() { thumbnail >/dev/null; }
 no_thumbnail() { ! thumbnail >/dev/null; }
 # thumbnail_in_corner WIDTH HEIGHT [OUTER]: the thumbnail has that client size (outer size with
@@ -106,14 +99,7 @@ menu_command o t
 wait_until 20 "the thumbnail to close" no_thumbnail
 
 # --- the About box --------------------------------------------------------------------------
-about() {
-  local id
-  for id in $(xdotool search --name '^About$' 2>/dev/null); do
-    read -r _ _ _ _ m <<<"$(geometry "$id")"
-    [[ $m == IsViewable ]] && { echo "$id"; return 0; }
-  done
-  return 1
-}
+about() { viewable_window About; }
 has_about() { about >/dev/null; }
 no_about() { ! about >/dev/null; }
 about_centred() {

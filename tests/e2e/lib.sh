@@ -133,6 +133,15 @@ main_window() {
   done
   return 1
 }
+# viewable_window TITLE: the id of a viewable window titled exactly TITLE.
+viewable_window() {
+  local id
+  for id in $(xdotool search --name "^$1\$" 2>/dev/null); do
+    read -r _ _ _ _ m <<<"$(geometry "$id")"
+    [[ $m == IsViewable ]] && { echo "$id"; return 0; }
+  done
+  return 1
+}
 has_progress_window() { progress_window >/dev/null; }
 no_progress_window() { ! progress_window >/dev/null; }
 has_main_window() { main_window >/dev/null; }

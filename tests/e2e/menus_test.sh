@@ -67,14 +67,7 @@ ghost_gone() {
 wait_until 20 "the ghost image to go" ghost_gone
 
 # --- Options > Show thumbnail -----------------------------------------------------------------
-thumbnail() {
-  local id
-  for id in $(xdotool search --name '^Thumbnail$' 2>/dev/null); do
-    read -r _ _ _ _ m <<<"$(geometry "$id")"
-    [[ $m == IsViewable ]] && { echo "$id"; return 0; }
-  done
-  return 1
-}
+thumbnail() { viewable_window Thumbnail; }
 has_thumbnail() { thumbnail >/dev/null; }
 no_thumbnail() { ! thumbnail >/dev/null; }
 menu_command o t

@@ -46,7 +46,7 @@ int Ping(Display* d, long ms, const Window* windows, int count) {
   const Atom protocols = XInternAtom(d, "WM_PROTOCOLS", False);
   const Atom ping = XInternAtom(d, "_NET_WM_PING", False);
   // The answer goes to the root window for whoever listens to its structure (Qt) or its
-  // substructure (as the specification has it).
+  // substructure (as the window manager standard has it).
   XSelectInput(d, root, StructureNotifyMask | SubstructureNotifyMask);
   // A stamp of our own tells our answer from the window manager's pings.
   const long stamp = long(Clock::now().time_since_epoch().count() & 0x3FFFFFFF);
