@@ -6,8 +6,10 @@
 #include <QWindow>
 #include <QtGlobal>
 
+#include <algorithm>
 #include <chrono>
 #include <thread>
+#include <vector>
 
 // Xlib's macros (None, Bool, Status, ...) clash with Qt's names: include it after Qt.
 #if QT_CONFIG(xcb)
@@ -24,42 +26,39 @@ namespace {
 // after this long is not going to.
 constexpr auto kFrameAnswerWait = std::chrono::milliseconds(1000);
 
-// The four CARDINALs of _NET_FRAME_EXTENTS (left, right, top, bottom), if w has them.
-bool ReadFrameExtents(Display* display, ::Window w, Atom extents, QMargins& out) {
-  Atom type = 0;
+// The values of a format-32 property of w that has the given type; none when w lacks it.
+// (Format-32 values come as longs, whatever their size.)
+std::vector<long> PropertyValues(Display* display, ::Window w, Atom property, Atom type,
+                                 long most) {
+  Atom actualType = 0;
   int format = 0;
   unsigned long count = 0, after = 0;
   unsigned char* data = nullptr;
-  const int status = XGetWindowProperty(display, w, extents, 0, 4, False, XA_CARDINAL, &type,
+  const int status = XGetWindowProperty(display, w, property, 0, most, False, type, &actualType,
                                         &format, &count, &after, &data);
-  bool found = false;
-  if (status == Success && type == XA_CARDINAL && format == 32 && count == 4 && data) {
-    // Format 32 properties come as longs, whatever their size.
+  std::vector<long> values;
+  if (status == Success && actualType == type && format == 32 && data) {
     const auto* v = reinterpret_cast<const long*>(data);
-    out = QMargins(int(v[0]), int(v[2]), int(v[1]), int(v[3]));
-    found = true;
+    values.assign(v, v + count);
   }
   if (data) XFree(data);
-  return found;
+  return values;
+}
+
+// The four CARDINALs of _NET_FRAME_EXTENTS (left, right, top, bottom), if w has them.
+bool ReadFrameExtents(Display* display, ::Window w, Atom extents, QMargins& out) {
+  const std::vector<long> v = PropertyValues(display, w, extents, XA_CARDINAL, 4);
+  if (v.size() != 4) return false;
+  out = QMargins(int(v[0]), int(v[2]), int(v[1]), int(v[3]));
+  return true;
 }
 
 // Whether the window manager lists the atom among what it supports.
 bool ManagerSupports(Display* display, Atom what) {
   const Atom supported = XInternAtom(display, "_NET_SUPPORTED", False);
-  Atom type = 0;
-  int format = 0;
-  unsigned long count = 0, after = 0;
-  unsigned char* data = nullptr;
-  const int status = XGetWindowProperty(display, DefaultRootWindow(display), supported, 0, 4096,
-                                        False, XA_ATOM, &type, &format, &count, &after, &data);
-  bool found = false;
-  if (status == Success && type == XA_ATOM && format == 32 && data) {
-    const auto* atoms = reinterpret_cast<const Atom*>(data);
-    for (unsigned long i = 0; i < count && !found; ++i)
-      found = atoms[i] == what;
-  }
-  if (data) XFree(data);
-  return found;
+  const std::vector<long> atoms =
+      PropertyValues(display, DefaultRootWindow(display), supported, XA_ATOM, 4096);
+  return std::find(atoms.begin(), atoms.end(), long(what)) != atoms.end();
 }
 #endif
 
@@ -91,8 +90,8 @@ QMargins WindowFrame(QWidget& w) {
   const Atom extents = XInternAtom(display, "_NET_FRAME_EXTENTS", False);
   QMargins frame;
   XWindowAttributes attributes{};
-  const bool mapped = XGetWindowAttributes(display, window, &attributes) != 0 &&
-                      attributes.map_state != IsUnmapped;
+  const bool mapped =
+      XGetWindowAttributes(display, window, &attributes) != 0 && attributes.map_state != IsUnmapped;
   if (mapped) {
     // Framed already: the manager keeps the property up to date.
     if (!ReadFrameExtents(display, window, extents, frame)) return {};
@@ -130,16 +129,8 @@ void WaitUntilWithdrawn(QWidget& w) {
   const Atom wmState = XInternAtom(display, "WM_STATE", False);
   // The manager deletes WM_STATE (or sets it to WithdrawnState, 0) once it has let go.
   auto managed = [&] {
-    Atom type = 0;
-    int format = 0;
-    unsigned long count = 0, after = 0;
-    unsigned char* data = nullptr;
-    const int status = XGetWindowProperty(display, window, wmState, 0, 2, False, wmState, &type,
-                                          &format, &count, &after, &data);
-    const bool found = status == Success && type == wmState && format == 32 && count >= 1 &&
-                       data && reinterpret_cast<const long*>(data)[0] != 0;
-    if (data) XFree(data);
-    return found;
+    const std::vector<long> state = PropertyValues(display, window, wmState, wmState, 2);
+    return !state.empty() && state[0] != 0;
   };
   const auto deadline = std::chrono::steady_clock::now() + kFrameAnswerWait;
   while (managed() && std::chrono::steady_clock::now() < deadline)
