@@ -10,9 +10,9 @@
 #include <stdexcept>
 #include <vector>
 
-#include "build/picture_load.h"
-#include "build/quarter_turn.h"
-#include "package/package.h"
+#include "game/new_game.h"
+#include "puzzle/quarter_turn.h"
+#include "game/read_package.h"
 #include "platform/picture_file.h"
 #include "platform/system.h"
 #include "play/render.h"
@@ -86,18 +86,18 @@ BenchGame::BenchGame(int32_t sizeIndex, int32_t arrangeMode, bool large)
       picture(large ? BenchPicturePath(kLargePictureWidth, kLargePictureHeight)
                     : BenchPicturePath()) {
   ApplySizeIndex(b, sizeIndex);
-  b.ArrangeMode = arrangeMode;
-  b.RotationOn = true;
-  b.GhostOn = false;
-  b.SoundOn = true;
+  b.Options.ArrangeMode = Arrangement(arrangeMode);
+  b.Options.RotationOn = true;
+  b.Options.GhostOn = false;
+  b.Options.SoundOn = true;
   b.TempDir = "/nonexistent/";
   // The buffers as the player keeps them.
-  b.KeepBackDC = false;
+  b.Surfaces.KeepBackDC = false;
   // The board as every game after the first one finds it: one wider than the client area,
   // without the status bar.
   b.BoardWidth = ui.ClientWidth() + 1;
   b.BoardHeight = ui.ClientHeight() - ui.StatusBarHeight();
-  b.ScratchBitmap = std::make_unique<Surface>(96, 96);
+  b.Surfaces.ScratchBitmap = std::make_unique<Surface>(96, 96);
 }
 
 bool BenchGame::Build() {

@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <string>
 
-#include "app/board_state.h"
+#include "game/board_state.h"
 #include "platform/platform.h"
 
 namespace tessora::bench {

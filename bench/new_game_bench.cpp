@@ -6,7 +6,7 @@
 #include <optional>
 
 #include "bench_board.h"
-#include "build/picture_load.h"
+#include "game/new_game.h"
 #include "platform/picture_file.h"
 
 namespace tessora::bench {

@@ -6,7 +6,7 @@
 #include <cstring>
 
 #include "bench_board.h"
-#include "build/quarter_turn.h"
+#include "puzzle/quarter_turn.h"
 #include "play/arrange.h"
 #include "play/drag.h"
 #include "play/piece_store.h"
@@ -33,13 +33,13 @@ void BM_DragStepSinglePiece(benchmark::State& state) {
   if (!BuildLoose(game)) return state.SkipWithError("NewGame failed");
   const Point at = BodyPoint(*game.b.Pieces->back());
   Press(game.b, at);
-  if (game.b.DragGroup.size() != 1) return state.SkipWithError("no single piece picked");
+  if (game.b.Held.DragGroup.size() != 1) return state.SkipWithError("no single piece picked");
   int step = 0;
   for (auto _ : state) {
     const int32_t dx = (step++ & 1) ? 0 : 4;
     FormMouseMove(game.b, KeyState{}, at.X + dx, at.Y + dx);
   }
-  state.counters["group"] = double(game.b.DragGroup.size());
+  state.counters["group"] = double(game.b.Held.DragGroup.size());
 }
 BENCHMARK(BM_DragStepSinglePiece)->Unit(benchmark::kMicrosecond);
 
@@ -51,14 +51,14 @@ void BM_DragStepWholePuzzle(benchmark::State& state) {
   const TPuzzle* grip = game.Piece(game.b.Cols / 2, game.b.Rows / 2);
   const Point at = BodyPoint(*grip);
   Press(game.b, at);
-  if (game.b.DragGroup.size() != game.b.Pieces->size())
+  if (game.b.Held.DragGroup.size() != game.b.Pieces->size())
     return state.SkipWithError("the whole puzzle was not picked");
   int step = 0;
   for (auto _ : state) {
     const int32_t dx = (step++ & 1) ? 0 : 4;
     FormMouseMove(game.b, KeyState{}, at.X + dx, at.Y + dx);
   }
-  state.counters["group"] = double(game.b.DragGroup.size());
+  state.counters["group"] = double(game.b.Held.DragGroup.size());
 }
 BENCHMARK(BM_DragStepWholePuzzle)->ArgName("large")->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 
@@ -72,7 +72,7 @@ void BM_GrabWholePuzzle(benchmark::State& state) {
   for (auto _ : state) {
     Press(game.b, at);
     state.PauseTiming();
-    if (game.b.DragGroup.size() != game.b.Pieces->size())
+    if (game.b.Held.DragGroup.size() != game.b.Pieces->size())
       return state.SkipWithError("the whole puzzle was not picked");
     FormMouseUp(game.b, MouseButton::Left, KeyState{}, at.X, at.Y);
     state.ResumeTiming();
@@ -105,7 +105,7 @@ void BM_ReleaseSinglePiece(benchmark::State& state) {
         snap ? Point{place.X + 2, place.Y + 1} : Point{g.Rect.Left + 3, g.Rect.Top};
     const Point to{from.X + target.X - g.Rect.Left, from.Y + target.Y - g.Rect.Top};
     Press(b, from);
-    if (b.GrabbedPiece != &g || b.DragGroup.size() != 1) return state.SkipWithError("wrong pick");
+    if (b.Held.GrabbedPiece != &g || b.Held.DragGroup.size() != 1) return state.SkipWithError("wrong pick");
     FormMouseMove(b, KeyState{}, to.X, to.Y);
     state.ResumeTiming();
     FormMouseUp(b, MouseButton::Left, KeyState{}, to.X, to.Y);
@@ -139,7 +139,7 @@ void BM_RotateWholePuzzle(benchmark::State& state) {
   const Point at = BodyPoint(*game.Piece(b.Cols / 2, b.Rows / 2));
   for (auto _ : state) {
     state.PauseTiming();
-    if (!PickPiece(b, at) || b.DragGroup.size() != b.Pieces->size())
+    if (!PickPiece(b, at) || b.Held.DragGroup.size() != b.Pieces->size())
       return state.SkipWithError("the whole puzzle was not picked");
     state.ResumeTiming();
     RotateGroup(b, kTurnCounterClockwise, at.X, at.Y);

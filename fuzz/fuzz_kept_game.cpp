@@ -14,7 +14,7 @@
 #include <string>
 #include <vector>
 
-#include "app/kept_game.h"
+#include "game/kept_game.h"
 #include "fuzz_files.h"
 #include "kept_game_puzzle.h"
 #include "platform/system.h"

@@ -13,10 +13,10 @@
 #include <memory>
 #include <string>
 
-#include "app/board_state.h"
-#include "build/picture_load.h"
+#include "game/board_state.h"
+#include "game/new_game.h"
 #include "fuzz_files.h"
-#include "package/package.h"
+#include "game/read_package.h"
 #include "platform/system.h"
 #include "play/render.h"
 #include "support/fake_platform.h"
@@ -37,13 +37,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     ui.statusBarHeight = 20;
     BoardState b(ui);
     RebuildBuffers(b);
-    b.ScratchBitmap = std::make_unique<Surface>(96, 96);
+    b.Surfaces.ScratchBitmap = std::make_unique<Surface>(96, 96);
     ApplySizeIndex(b, 1 + ((selector >> 1) & 3));
     const int32_t arrange = (selector >> 3) & 3;
-    b.ArrangeMode = arrange == 0 ? 3 : arrange;
-    b.RotationOn = (selector & 0x20) != 0;
+    b.Options.ArrangeMode = Arrangement(arrange == 0 ? 3 : arrange);
+    b.Options.RotationOn = (selector & 0x20) != 0;
     static constexpr int32_t kScales[] = {100, 250, 1, -40};
-    b.PictureScale = kScales[selector >> 6];
+    b.Options.PictureScale = kScales[selector >> 6];
     b.Rng.Seed(20261216);
 
     const bool ok = NewGame(b, path);

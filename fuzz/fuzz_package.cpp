@@ -3,9 +3,9 @@
 #include <cstdint>
 #include <string>
 
-#include "app/board_state.h"
+#include "game/board_state.h"
 #include "fuzz_files.h"
-#include "package/package.h"
+#include "game/read_package.h"
 #include "platform/system.h"
 #include "support/fake_platform.h"
 

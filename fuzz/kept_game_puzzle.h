@@ -5,8 +5,8 @@
 #include <memory>
 #include <string>
 
-#include "app/board_state.h"
-#include "package/package.h"
+#include "game/board_state.h"
+#include "game/read_package.h"
 #include "platform/sha256.h"
 #include "play/render.h"
 #include "support/fake_platform.h"
@@ -27,11 +27,11 @@ inline void SetUpKeptGameBoard(BoardState& b, test::FakePlatform& ui, const std:
   ui.statusBarHeight = 20;
   b.BoardWidth = 400;
   b.BoardHeight = 320;
-  b.ScratchBitmap = std::make_unique<Surface>(96, 96);
+  b.Surfaces.ScratchBitmap = std::make_unique<Surface>(96, 96);
   ApplySizeIndex(b, 4);
-  b.ArrangeMode = 2;
-  b.RotationOn = true;
-  b.GhostOn = false;
+  b.Options.ArrangeMode = 2;
+  b.Options.RotationOn = true;
+  b.Options.GhostOn = false;
   b.PictureFile = picture;
   const std::string name = "the kept game puzzle";
   b.Kept.Package = Sha256Of({reinterpret_cast<const uint8_t*>(name.data()), name.size()});

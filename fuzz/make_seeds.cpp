@@ -9,8 +9,8 @@
 #include <string>
 #include <vector>
 
-#include "app/kept_game.h"
-#include "build/picture_load.h"
+#include "game/kept_game.h"
+#include "game/new_game.h"
 #include "kept_game_puzzle.h"
 #include "package/trailer.h"
 #include "platform/system.h"

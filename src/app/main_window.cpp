@@ -27,11 +27,11 @@
 #include <system_error>
 #include <utility>
 
-#include "app/commands.h"
-#include "app/kept_game.h"
+#include "game/commands.h"
+#include "game/kept_game.h"
 #include "app/screen_blit.h"
-#include "build/picture_load.h"
-#include "package/package.h"
+#include "game/new_game.h"
+#include "game/read_package.h"
 #include "platform/resources.h"
 #include "platform/strings.h"
 #include "platform/system.h"
@@ -214,7 +214,7 @@ TFormMain::TFormMain(QWidget* parent) : QMainWindow(parent) {
   packagePath = OwnExecutablePath();
 
   b_ = std::make_unique<BoardState>(*this);
-  b_->KeepBackDC = false;
+  b_->Surfaces.KeepBackDC = false;
   sound_ = std::make_unique<SoundEngine>([this] { MediaPlayerNotify(); });
 
   timer_ = new QTimer(this);
@@ -265,14 +265,14 @@ TFormMain::~TFormMain() {
   sound_.reset();
 
   BoardState& b = *b_;
-  b.BackDC.reset();
-  b.SceneDC.reset();
-  b.ScratchBitmap.reset();
+  b.Surfaces.BackDC.reset();
+  b.Surfaces.SceneDC.reset();
+  b.Surfaces.ScratchBitmap.reset();
   ReleaseImages(b);
   // The drag group only refers to pieces: empty it before the pieces go.
-  b.DragGroup.clear();
-  b.GrabbedPiece = nullptr;
-  ClearPieces(b);
+  b.Held.DragGroup.clear();
+  b.Held.GrabbedPiece = nullptr;
+  b.ClearPieces();
   b.TempDir.clear();
   b.MusicFile.clear();
   b.PictureFile.clear();
@@ -366,7 +366,7 @@ void TFormMain::FormShow() {
   FitToWorkArea();
   b.BoardWidth = ClientWidth();
   b.BoardHeight = ClientHeight();
-  b.ScratchBitmap = std::make_unique<Surface>(96, 96);
+  b.Surfaces.ScratchBitmap = std::make_unique<Surface>(96, 96);
   // Without our directory there is nowhere to unpack the picture: the board stays empty.
   if (b.TempDir.empty()) return;
   if (!ReadPackage(b, packagePath)) return;
@@ -396,7 +396,7 @@ void TFormMain::BoardResized() {
 }
 
 void TFormMain::PaintBoard(const QRegion& region) {
-  Surface& window = b_->Window;
+  Surface& window = b_->Surfaces.Window;
   // The game's paint handler runs only when the game asked for a full repaint (or the surface
   // does not fit the client area), so regions the game drew itself are shown as drawn.
   if (paintPending_ || window.Width() != ClientWidth() || window.Height() != ClientHeight()) {
@@ -536,9 +536,9 @@ void TFormMain::FullScreenMenuClick() {
 void TFormMain::SetBackgroundMenuClick() {
   std::optional<ColorRef> chosen;
   if (colorHook) {
-    chosen = colorHook(b_->BackColor);
+    chosen = colorHook(b_->Options.BackColor);
   } else {
-    const Pixel p = PixelFromColor(b_->BackColor);
+    const Pixel p = PixelFromColor(b_->Options.BackColor);
     const QColor colour = QColorDialog::getColor(QColor::fromRgb(p & 0xFFFFFF), this);
     if (colour.isValid())
       chosen =
@@ -554,7 +554,7 @@ void TFormMain::AboutMenuClick() {
 }
 
 void TFormMain::MediaPlayerNotify() {
-  if (b_->MusicOn && !sound_->MusicPlaying()) PlayMusic();
+  if (b_->Options.MusicOn && !sound_->MusicPlaying()) PlayMusic();
 }
 
 namespace {
@@ -628,7 +628,7 @@ void TFormMain::WindowUpdated(const Rect& r) {
   // Straight to the screen when it can go there: a drag step then costs one pass of the event
   // loop, as any mouse move does, instead of a second one for a paint event. A full repaint
   // the game asked for still comes as a paint event and shows these pixels too.
-  if (board_->ShowsAtOnce()) return board_->Show(b_->Window, QRegion(rect));
+  if (board_->ShowsAtOnce()) return board_->Show(b_->Surfaces.Window, QRegion(rect));
   // The window surface keeps what the game drew, so a deferred paint shows the same pixels;
   // update() lets Qt merge the many small rectangles of a fast drag into one paint per pass
   // of the event loop instead of painting (and flushing) once per rectangle.
@@ -687,7 +687,7 @@ void TFormMain::PlaySolvedSound() {
 }
 
 void TFormMain::PlayMusic() {
-  if (b_->MusicOn && !b_->MusicFile.empty()) sound_->PlayMusic(b_->MusicFile);
+  if (b_->Options.MusicOn && !b_->MusicFile.empty()) sound_->PlayMusic(b_->MusicFile);
 }
 
 void TFormMain::StopMusic() {

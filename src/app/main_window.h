@@ -10,8 +10,8 @@
 #include <optional>
 #include <string>
 
-#include "app/board_state.h"
-#include "app/companion_views.h"
+#include "game/board_state.h"
+#include "platform/companion_views.h"
 #include "app/cursor_confine.h"
 #include "media/sound_engine.h"
 #include "platform/platform.h"

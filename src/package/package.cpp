@@ -9,19 +9,14 @@
 #include "platform/sha256.h"
 #include "platform/strings.h"
 #include "platform/system.h"
-#include "play/render.h"
 
 namespace tessora {
 
-void ApplySizeIndex(BoardState& b, int32_t code) {
+int32_t SizeClassOf(int32_t code) {
   if (code >= 11 && code <= 14) code -= 10;
   if (code >= 5 && code <= 10) code = 3;
   if (code < 1 || code > 14) code = 3;
-  static constexpr int32_t kCell[] = {96, 80, 64, 48};
-  static constexpr int32_t kTab[] = {16, 14, 10, 8};
-  b.SizeIndex = code;
-  b.CellSize = kCell[code - 1];
-  b.TabSize = kTab[code - 1];
+  return code;
 }
 
 namespace {
@@ -30,11 +25,6 @@ struct FileCloser {
   void operator()(std::FILE* f) const { std::fclose(f); }
 };
 using File = std::unique_ptr<std::FILE, FileCloser>;
-
-bool Fail(BoardState& b) {
-  b.Ui->ShowMessage(LoadString(str::kCannotExtract), MsgIcon::Error, MsgButtons::Ok);
-  return false;
-}
 
 // Reads up to size bytes at offset from the start; nothing on a read error. A short read is
 // not an error: the bytes delivered are returned.
@@ -49,17 +39,18 @@ std::optional<std::vector<uint8_t>> ReadAt(std::FILE* f, int64_t offset, int32_t
 
 }  // namespace
 
-bool ReadPackage(BoardState& b, const std::string& exePath) {
+std::optional<ExtractedPackage> ExtractPackage(const std::string& exePath,
+                                               const std::string& tempDir) {
   File f(std::fopen(exePath.c_str(), "rb"));
-  if (!f) return Fail(b);
+  if (!f) return std::nullopt;
 
-  if (fseeko(f.get(), 0, SEEK_END) != 0) return Fail(b);
+  if (fseeko(f.get(), 0, SEEK_END) != 0) return std::nullopt;
   int64_t length = ftello(f.get());
-  if (length < int64_t(kTrailerSize)) return Fail(b);
+  if (length < int64_t(kTrailerSize)) return std::nullopt;
   std::array<uint8_t, kTrailerSize> raw{};
   if (fseeko(f.get(), off_t(length - int64_t(kTrailerSize)), SEEK_SET) != 0 ||
       std::fread(raw.data(), 1, raw.size(), f.get()) != raw.size())
-    return Fail(b);
+    return std::nullopt;
   PackageTrailer t = ParseTrailer(raw);
 
   // The lengths come from the file: they must describe data that lies inside it, so no read
@@ -67,41 +58,30 @@ bool ReadPackage(BoardState& b, const std::string& exePath) {
   int64_t room = length - int64_t(kTrailerSize);
   if (t.PictureBytes < 0 || t.MusicBytes < 0 || int64_t(t.PictureBytes) > room ||
       int64_t(t.PictureBytes) + int64_t(t.MusicBytes) > room)
-    return Fail(b);
+    return std::nullopt;
 
-  b.ArrangeMode = t.ArrangeMode;
-  ApplySizeIndex(b, t.SizeCode);
-  b.BackColor = t.BackColor;
-  b.PictureScale = t.PictureScale;
-  b.RotationOn = t.RotationAllowed != 0;
-  b.GhostOn = false;
-  b.Ui->SetMenuEnabled(MenuItem::ShoworiginalMenu, t.GhostAllowed != 0);
-  b.Ui->SetMenuEnabled(MenuItem::ShowThumbnailMenu, t.ThumbnailAllowed != 0);
-  SetBackColor(b, b.BackColor);
-  SyncArrangeMenu(b);
+  ExtractedPackage out;
+  out.Trailer = t;
 
   int64_t pictureAt = room - t.PictureBytes;
   auto picture = ReadAt(f.get(), pictureAt, t.PictureBytes);
-  if (!picture) return Fail(b);
-  b.PictureFile = JoinPath(b.TempDir, t.PictureIsBitmap != 0 ? "tessora.bmp" : "tessora.jpg");
-  WriteFileBytes(b.PictureFile, picture->data(), picture->size());
+  if (!picture) return std::nullopt;
+  out.PictureFile = JoinPath(tempDir, t.PictureIsBitmap != 0 ? "tessora.bmp" : "tessora.jpg");
+  WriteFileBytes(out.PictureFile, picture->data(), picture->size());
 
   // The puzzle is named by its package bytes as they lie in the file: music, picture, trailer.
   Sha256 package;
   if (t.MusicBytes != 0) {
     auto music = ReadAt(f.get(), pictureAt - t.MusicBytes, t.MusicBytes);
-    if (!music) return Fail(b);
-    b.MusicFile = JoinPath(b.TempDir, "tessora.mid");
-    WriteFileBytes(b.MusicFile, music->data(), music->size());
-    b.Ui->SetMenuChecked(MenuItem::MusiconMenu, true);
+    if (!music) return std::nullopt;
+    out.MusicFile = JoinPath(tempDir, "tessora.mid");
+    WriteFileBytes(out.MusicFile, music->data(), music->size());
     package.Update(*music);
-  } else {
-    b.Ui->SetMenuEnabled(MenuItem::MusiconMenu, false);
   }
   package.Update(*picture);
   package.Update(raw);
-  b.Kept.Package = package.Finish();
-  return true;
+  out.Package = package.Finish();
+  return out;
 }
 
 }  // namespace tessora

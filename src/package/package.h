@@ -2,18 +2,30 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string>
 
-#include "app/board_state.h"
+#include "package/trailer.h"
+#include "platform/sha256.h"
 
 namespace tessora {
 
-// Sets SizeIndex, CellSize and TabSize from a trailer size code.
-void ApplySizeIndex(BoardState& b, int32_t code);
+// The size class (1, largest pieces, .. 4) of a trailer size code; codes out of range count as
+// class 3.
+int32_t SizeClassOf(int32_t code);
 
-// Reads the trailer at the end of the file at exePath, applies its options and writes the
-// picture (and the music, when there is some) into TempDir. Returns false after showing the
-// extraction message. A file that can not be created throws std::runtime_error.
-bool ReadPackage(BoardState& b, const std::string& exePath);
+// What a package held, its picture and music written out.
+struct ExtractedPackage {
+  PackageTrailer Trailer;
+  std::string PictureFile;  // in the temp directory
+  std::string MusicFile;    // empty when the package has no music
+  Sha256Digest Package{};   // of the package bytes as they lie in the file: music, picture, trailer
+};
+
+// Reads the trailer at the end of the file at exePath and writes the picture (and the music,
+// when there is some) into tempDir. Nothing when the file holds no whole package. A file that
+// can not be created throws std::runtime_error.
+std::optional<ExtractedPackage> ExtractPackage(const std::string& exePath,
+                                               const std::string& tempDir);
 
 }  // namespace tessora

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <algorithm>
+#include <array>
 #include <cstdint>
 
 namespace tessora {
@@ -23,6 +24,9 @@ struct Rect {
   [[nodiscard]] int32_t Width() const { return Right - Left; }
   [[nodiscard]] int32_t Height() const { return Bottom - Top; }
   [[nodiscard]] bool IsEmpty() const { return Right <= Left || Bottom <= Top; }
+  [[nodiscard]] Point TopLeft() const { return Point{Left, Top}; }
+  // The middle pixel, rounded up and left.
+  [[nodiscard]] Point Centre() const { return Point{Left + Width() / 2, Top + Height() / 2}; }
   [[nodiscard]] bool Contains(Point p) const {
     return Left <= p.X && p.X < Right && Top <= p.Y && p.Y < Bottom;
   }
@@ -42,6 +46,14 @@ struct Rect {
   [[nodiscard]] Rect United(const Rect& o) const {
     return Rect{std::min(Left, o.Left), std::min(Top, o.Top), std::max(Right, o.Right),
                 std::max(Bottom, o.Bottom)};
+  }
+
+  // What is left of this rectangle without inner, which must lie inside it: the parts above,
+  // below, left of and right of inner, some of them empty.
+  [[nodiscard]] std::array<Rect, 4> Less(const Rect& inner) const {
+    return {Rect{Left, Top, Right, inner.Top}, Rect{Left, inner.Bottom, Right, Bottom},
+            Rect{Left, inner.Top, inner.Left, inner.Bottom},
+            Rect{inner.Right, inner.Top, Right, inner.Bottom}};
   }
 
   friend bool operator==(const Rect&, const Rect&) = default;

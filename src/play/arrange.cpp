@@ -8,13 +8,13 @@
 
 namespace tessora {
 
-bool IsLoose(const BoardState& b, const TPuzzle& piece) {
+bool IsLoose(const Board& b, const TPuzzle& piece) {
   for (const auto& other : *b.Pieces)
     if (other.get() != &piece && other->Group == piece.Group) return false;
   return true;
 }
 
-int32_t Rnd(BoardState& b, int32_t n) {
+int32_t Rnd(Board& b, int32_t n) {
   if (n == 0) return 0;
   return b.Rng.Next() % n;  // C++ remainder takes the sign of the dividend, which is >= 0
 }
@@ -26,7 +26,7 @@ void PlaceAt(TPuzzle& p, int32_t x, int32_t y, int32_t size) { p.Rect = Rect{x, 
 // Walks Pieces front to back, taking the next element first, and hands each loose piece to
 // place, which may move it.
 template <typename F>
-void ForEachLoose(BoardState& b, F place) {
+void ForEachLoose(Board& b, F place) {
   PieceList& list = *b.Pieces;
   // Placing pieces changes no Group, so the pieces per group are counted once instead of
   // searching the list again for every piece.
@@ -41,7 +41,7 @@ void ForEachLoose(BoardState& b, F place) {
 
 }  // namespace
 
-void ArrangeRandom(BoardState& b) {
+void ArrangeRandom(Board& b) {
   if (!b.Pieces) return ComposeScene(b);
   const int32_t w = b.BoardWidth - b.CellSize - 10, h = b.BoardHeight - b.CellSize - 10;
   PieceList& list = *b.Pieces;
@@ -54,7 +54,7 @@ void ArrangeRandom(BoardState& b) {
   ComposeScene(b);
 }
 
-void ArrangeGrid(BoardState& b) {
+void ArrangeGrid(Board& b) {
   if (!b.Pieces) return ComposeScene(b);
   PieceList& list = *b.Pieces;
   for (int pass = 0; pass < 10; ++pass) {
@@ -86,7 +86,7 @@ void ArrangeGrid(BoardState& b) {
   ComposeScene(b);
 }
 
-void ArrangeAtEdge(BoardState& b) {
+void ArrangeAtEdge(Board& b) {
   if (!b.Pieces) return ComposeScene(b);
   const Rect ghost = GhostRect(b);
   const int32_t topRoom = ghost.Top - b.CellSize, leftRoom = ghost.Left - b.CellSize;

@@ -32,51 +32,47 @@ std::string TimeInWords(uint32_t seconds) {
   return text;
 }
 
-void ShowStatus(BoardState& b) {
+void ShowStatus(Board& b) {
   std::string size;
   if (b.Cols != 0 && b.Rows != 0)
     size = FormatText(LoadString(str::kPuzzleSize),
                       {std::to_string(b.Rows), std::to_string(b.Cols),
                        std::to_string(int64_t(b.Rows) * b.Cols)});
   b.Ui->SetStatusText(1, size);
-  uint32_t ms = b.Finished ? b.PauseTick - b.StartTick : b.Ui->TickCount() - b.StartTick;
+  const uint32_t ms = b.Clock.Elapsed(b.Ui->TickCount(), b.Finished);
   b.Ui->SetStatusText(0, FormatText(LoadString(str::kElapsed), {ElapsedText(ms / 1000)}));
 }
 
-void TimerTimer(BoardState& b) {
-  uint32_t s = (b.Ui->TickCount() - b.StartTick) / 1000;
-  if (int32_t(s) == b.ShownSeconds || b.Finished) return;
+void TimerTimer(Board& b) {
+  uint32_t s = (b.Ui->TickCount() - b.Clock.StartTick) / 1000;
+  if (int32_t(s) == b.Clock.ShownSeconds || b.Finished) return;
   b.Ui->SetStatusText(0, FormatText(LoadString(str::kElapsed), {ElapsedText(s)}));
-  b.ShownSeconds = int32_t(s);
+  b.Clock.ShownSeconds = int32_t(s);
 }
 
-void PauseClock(BoardState& b) {
+void PauseClock(Board& b) {
   if (b.Finished) return;
   b.Ui->SetTimerEnabled(false);
-  b.PauseTick = b.Ui->TickCount();
-  b.ClockPaused = true;
+  b.Clock.Pause(b.Ui->TickCount());
 }
 
-void ResumeClock(BoardState& b) {
+void ResumeClock(Board& b) {
   if (b.Finished || b.Ui->ProgressVisible()) return;
   b.Ui->SetTimerEnabled(true);
-  b.StartTick += b.Ui->TickCount() - b.PauseTick;
-  b.ClockPaused = false;
+  b.Clock.Resume(b.Ui->TickCount());
 }
 
-void StartClock(BoardState& b) {
+void StartClock(Board& b) {
   b.Ui->SetTimerEnabled(true);
   // A restored game goes on from the time already played.
-  b.PauseTick = b.Ui->TickCount();
-  b.StartTick = b.PauseTick - b.Kept.PlayedBefore;
-  b.ClockPaused = false;
+  b.Clock.Start(b.Ui->TickCount());
 }
 
-void ShowSolvedMessage(BoardState& b) {
+void ShowSolvedMessage(Board& b) {
   b.Ui->SetTimerEnabled(false);
-  b.PauseTick = b.Ui->TickCount();
+  b.Clock.Stop(b.Ui->TickCount());
   ShowStatus(b);
-  uint32_t s = (b.PauseTick - b.StartTick) / 1000;
+  const uint32_t s = b.Clock.Elapsed(0, true) / 1000;
   std::string message = FormatText(LoadString(str::kSolved), {TimeInWords(s)});
   b.Ui->ShowMessage(message, MsgIcon::Information, MsgButtons::Ok);
 }

@@ -4,7 +4,7 @@
 #include <cstdint>
 #include <string>
 
-#include "app/board_state.h"
+#include "play/board.h"
 
 namespace tessora {
 
@@ -13,13 +13,13 @@ std::string ElapsedText(uint32_t seconds);
 // The time in words: "1 hour 2 minutes 5 seconds"; "0 seconds" for no time at all.
 std::string TimeInWords(uint32_t seconds);
 
-void ShowStatus(BoardState& b);
-void TimerTimer(BoardState& b);
-void PauseClock(BoardState& b);
-void ResumeClock(BoardState& b);
+void ShowStatus(Board& b);
+void TimerTimer(Board& b);
+void PauseClock(Board& b);
+void ResumeClock(Board& b);
 // Starts the clock at zero when the user closes the progress window.
-void StartClock(BoardState& b);
+void StartClock(Board& b);
 // Stops the clock and congratulates the user.
-void ShowSolvedMessage(BoardState& b);
+void ShowSolvedMessage(Board& b);
 
 }  // namespace tessora

@@ -4,11 +4,11 @@
 #include <optional>
 #include <vector>
 
-#include "app/kept_game.h"
-#include "build/quarter_turn.h"
+#include "puzzle/quarter_turn.h"
 #include "platform/system.h"
 #include "play/clock.h"
 #include "play/lifted_group.h"
+#include "play/painter.h"
 #include "play/piece_store.h"
 #include "play/render.h"
 #include "play/rotate.h"
@@ -43,17 +43,17 @@ struct SnapMatch {
 
 // The first piece of another group, in the same orientation, that one piece of the held group
 // lies beside within the slack, where the picture has it as that piece's neighbour.
-std::optional<SnapMatch> FindSnap(const BoardState& b) {
+std::optional<SnapMatch> FindSnap(const Board& b) {
   const int32_t tab = b.TabSize, cell = b.CellSize;
   // The held group's pieces share one Group; the pieces of other groups are looked up once
   // instead of walking the whole list for every piece of a large group.
   std::vector<const TPuzzle*> candidates;
-  const int16_t held = b.DragGroup.empty() ? 0 : b.DragGroup.front()->Group;
-  const bool oneGroup = std::all_of(b.DragGroup.begin(), b.DragGroup.end(),
+  const int16_t held = b.Held.DragGroup.empty() ? 0 : b.Held.DragGroup.front()->Group;
+  const bool oneGroup = std::all_of(b.Held.DragGroup.begin(), b.Held.DragGroup.end(),
                                     [held](const TPuzzle* g) { return g->Group == held; });
   for (const auto& q : *b.Pieces)
     if (!oneGroup || q->Group != held) candidates.push_back(q.get());
-  for (TPuzzle* g : b.DragGroup) {
+  for (TPuzzle* g : b.Held.DragGroup) {
     const Rect& gr = g->Rect;
     for (const TPuzzle* qp : candidates) {
       const TPuzzle& q = *qp;
@@ -85,22 +85,22 @@ std::optional<SnapMatch> FindSnap(const BoardState& b) {
 }
 
 // DragGroup := every piece of the held group, highest first.
-void CollectHeldGroup(BoardState& b) {
-  b.DragGroup.clear();
+void CollectHeldGroup(Board& b) {
+  b.Held.DragGroup.clear();
   for (const auto& q : *b.Pieces)
-    if (q->Group == b.GrabbedPiece->Group) b.DragGroup.push_front(q.get());
+    if (q->Group == b.Held.GrabbedPiece->Group) b.Held.DragGroup.push_front(q.get());
 }
 
 // Moves the held group exactly beside the piece it fits and makes the other group part of it.
-void SnapAndMerge(BoardState& b, const SnapMatch& m) {
-  for (TPuzzle* g : b.DragGroup)
+void SnapAndMerge(Board& b, const SnapMatch& m) {
+  for (TPuzzle* g : b.Held.DragGroup)
     EraseFromScene(b, g->Rect);
-  RedrawUnderPieces(b, b.DragGroup, 0);
+  RedrawUnderPieces(b, b.Held.DragGroup, 0);
   const int32_t dx = m.Target.X - m.Moved->Rect.Left, dy = m.Target.Y - m.Moved->Rect.Top;
-  for (TPuzzle* g : b.DragGroup)
+  for (TPuzzle* g : b.Held.DragGroup)
     g->Rect = g->Rect.Translated(dx, dy);
   // The held group's id survives; the other group's pieces go to the top of the drawing order.
-  const int16_t keep = b.GrabbedPiece->Group;
+  const int16_t keep = b.Held.GrabbedPiece->Group;
   PieceList& pieces = *b.Pieces;
   WalkBackToFront(pieces, [&](PieceList::iterator it) {
     if ((*it)->Group != m.MergedGroup) return;
@@ -114,10 +114,6 @@ bool AllInOneGroup(const PieceList& pieces) {
                      [&](const auto& q) { return q->Group == pieces.front()->Group; });
 }
 
-// Rows per band of ShowLifted: three surfaces' worth of a band of a full-HD board stay in the
-// cache.
-constexpr int32_t kBandRows = 32;
-
 // Shows the held group lifted over the scene in r: r of SceneDC copied into BackDC, every shadow
 // of the group and then every piece drawn into BackDC, and r copied to the window. The group
 // is drawn once into a layer when it is lifted; the steps after that lay the layer over the
@@ -125,22 +121,20 @@ constexpr int32_t kBandRows = 32;
 // work runs in bands of rows, each band drawn on and shown while it is still in the cache:
 // every pixel meets the same steps in the same order as when each step covers the whole of its
 // area, because no step reads a pixel of another row.
-void ShowLifted(BoardState& b, const Rect& r) {
-  if (!b.Lifted || !b.Lifted->Matches(b)) b.Lifted = LiftedGroup::Make(b);
-  if (b.Lifted && b.Lifted->Usable()) {
+void ShowLifted(Board& b, const Rect& r) {
+  const LiftedGroup* layer = b.Held.Layer(b);
+  if (layer && layer->Usable()) {
     FitWindowSurface(b);
-    b.Lifted->Show(*b.SceneDC, b.Window, r,
-                   Point{b.GrabbedPiece->Rect.Left, b.GrabbedPiece->Rect.Top});
-    b.Ui->WindowUpdated(r.Intersected(b.Window.Bounds()));
+    layer->Show(*b.Surfaces.SceneDC, b.Surfaces.Window, r, b.Held.GrabbedPiece->Rect.TopLeft());
+    b.Ui->WindowUpdated(r.Intersected(b.Surfaces.Window.Bounds()));
     return;
   }
-  if (!b.BackDC) b.BackDC = std::make_unique<Surface>(b.SceneDC->Width(), b.SceneDC->Height());
-  Surface& back = *b.BackDC;
-  const std::vector<const TPuzzle*> group(b.DragGroup.begin(), b.DragGroup.end());
+  Surface& back = b.Surfaces.Back();
+  const std::vector<const TPuzzle*> group(b.Held.DragGroup.begin(), b.Held.DragGroup.end());
   int32_t top = r.Top, bottom = r.Bottom;
   for (const TPuzzle* g : group) {
     top = std::min(top, g->Rect.Top);
-    bottom = std::max(bottom, g->Rect.Bottom + 2);
+    bottom = std::max(bottom, g->Rect.Bottom + kShadowOffset);
   }
   top = std::max(top, 0);
   bottom = std::min(bottom, back.Height());
@@ -148,117 +142,110 @@ void ShowLifted(BoardState& b, const Rect& r) {
     const int32_t y1 = std::min(y0 + kBandRows, bottom);
     const Rect shown = r.Intersected(Rect{r.Left, y0, r.Right, y1});
     if (!shown.IsEmpty())
-      back.CopyFrom(shown.Left, shown.Top, shown.Width(), shown.Height(), *b.SceneDC, shown.Left,
+      back.CopyFrom(shown.Left, shown.Top, shown.Width(), shown.Height(), *b.Surfaces.SceneDC, shown.Left,
                     shown.Top);
     // All shadows before any piece, so that no shadow falls on the group itself.
-    DrawPiecesInRows(group, back, y0, y1, true, *b.ScratchBitmap, *b.PieceImage);
+    DrawPiecesInRows(group, back, y0, y1, true, *b.Surfaces.ScratchBitmap, *b.PieceImage);
     if (!shown.IsEmpty()) CopyToWindowSurface(b, back, shown);
   }
   FitWindowSurface(b);
-  b.Ui->WindowUpdated(r.Intersected(b.Window.Bounds()));
+  b.Ui->WindowUpdated(r.Intersected(b.Surfaces.Window.Bounds()));
 }
 
-void GrabAndLift(BoardState& b, int32_t x, int32_t y) {
+void GrabAndLift(Board& b, int32_t x, int32_t y) {
   if (!PickPiece(b, Point{x, y})) return;
   PlayEffect(b, kPushSound);
-  b.Lifted = LiftedGroup::Make(b);
   ShowLifted(
-      b, Rect{b.GroupRect.Left, b.GroupRect.Top, b.GroupRect.Right + 2, b.GroupRect.Bottom + 2});
+      b, Rect{b.Held.GroupRect.Left, b.Held.GroupRect.Top, b.Held.GroupRect.Right + kShadowOffset,
+              b.Held.GroupRect.Bottom + kShadowOffset});
   b.Ui->ConfineCursor(DragCursorArea(b));
 }
 
 }  // namespace
 
-void PlayEffect(BoardState& b, const char* file) {
-  if (b.SoundOn) b.Ui->PlaySoundFile(JoinPath(b.TempDir, file));
+void PlayEffect(Board& b, const char* file) {
+  if (b.Options.SoundOn) b.Ui->PlaySoundFile(JoinPath(b.TempDir, file));
 }
 
-Rect DragCursorArea(const BoardState& b) {
+Rect DragCursorArea(const Board& b) {
   return Rect{1, 1, b.Ui->ClientWidth() - 2, b.Ui->ClientHeight() - b.Ui->StatusBarHeight() - 2};
 }
 
-Rect UpdateRect(const BoardState& b, int32_t x, int32_t y) {
-  const int32_t gw = b.GroupRect.Width(), gh = b.GroupRect.Height();
-  return Rect{std::min(b.LastMouse.X, x) - gw - 2, std::min(b.LastMouse.Y, y) - gh - 2,
-              std::max(b.LastMouse.X, x) + gw + 2, std::max(b.LastMouse.Y, y) + gh + 2};
+Rect UpdateRect(const Board& b, int32_t x, int32_t y) {
+  const int32_t gw = b.Held.GroupRect.Width(), gh = b.Held.GroupRect.Height();
+  const Point last = b.Held.LastMouse;
+  return Rect{std::min(last.X, x) - gw - kShadowOffset, std::min(last.Y, y) - gh - kShadowOffset,
+              std::max(last.X, x) + gw + kShadowOffset, std::max(last.Y, y) + gh + kShadowOffset};
 }
 
-void FormMouseDown(BoardState& b, MouseButton button, KeyState shift, int32_t x, int32_t y) {
+void FormMouseDown(Board& b, MouseButton button, KeyState shift, int32_t x, int32_t y) {
   switch (button) {
     case MouseButton::Left:
-      if (!b.Picture || b.GrabbedPiece) return;
+      if (!b.Picture || b.Held.GrabbedPiece) return;
       if (shift.Any()) {
-        if (b.RotationOn && PickPiece(b, Point{x, y})) RotateGroup(b, kTurnCounterClockwise, x, y);
+        if (b.Options.RotationOn && PickPiece(b, Point{x, y})) RotateGroup(b, kTurnCounterClockwise, x, y);
         return;
       }
       // A solved puzzle can still be dragged about as a whole.
       GrabAndLift(b, x, y);
       return;
     case MouseButton::Right:
-      if (b.GrabbedPiece || b.Finished) return;
-      if (b.RotationOn && PickPiece(b, Point{x, y})) RotateGroup(b, kTurnClockwise, x, y);
+      if (b.Held.GrabbedPiece || b.Finished) return;
+      if (b.Options.RotationOn && PickPiece(b, Point{x, y})) RotateGroup(b, kTurnClockwise, x, y);
       return;
     case MouseButton::Middle:
       return;
   }
 }
 
-void FormMouseMove(BoardState& b, KeyState /*shift*/, int32_t x, int32_t y) {
-  if (!b.GrabbedPiece) return;
-  const int32_t dx = x - b.LastMouse.X, dy = y - b.LastMouse.Y;
-  b.GrabbedPiece->Rect = b.GrabbedPiece->Rect.Translated(dx, dy);
-  for (TPuzzle* g : b.DragGroup)
-    if (g != b.GrabbedPiece) g->Rect = g->Rect.Translated(dx, dy);
+void FormMouseMove(Board& b, KeyState /*shift*/, int32_t x, int32_t y) {
+  if (!b.Held.GrabbedPiece) return;
+  const int32_t dx = x - b.Held.LastMouse.X, dy = y - b.Held.LastMouse.Y;
+  b.Held.GrabbedPiece->Rect = b.Held.GrabbedPiece->Rect.Translated(dx, dy);
+  for (TPuzzle* g : b.Held.DragGroup)
+    if (g != b.Held.GrabbedPiece) g->Rect = g->Rect.Translated(dx, dy);
   ShowLifted(b, UpdateRect(b, x, y));
-  b.LastMouse = Point{x, y};
+  b.Held.LastMouse = Point{x, y};
 }
 
-void FormMouseUp(BoardState& b, MouseButton /*button*/, KeyState /*shift*/, int32_t x, int32_t y) {
-  const bool dropping = b.GrabbedPiece != nullptr;
+void FormMouseUp(Board& b, MouseButton /*button*/, KeyState /*shift*/, int32_t x, int32_t y) {
+  const bool dropping = b.Held.GrabbedPiece != nullptr;
   b.Ui->ReleaseCursor();
-  b.Lifted.reset();
+  b.Held.Lifted.reset();
   DropGroup(b, x, y);
-  b.DragState = kDragSecondPass;
+  b.Held.DragState = DragPhase::SecondPass;
   DropGroup(b, x, y);
-  b.DragGroup.clear();
-  b.GrabbedPiece = nullptr;
-  b.DragState = kDragIdle;
+  b.Held.LetGo();
+  b.Held.DragState = DragPhase::Idle;
   // Even a drop in place has lifted the group to the top of the drawing order.
-  if (dropping) GameChanged(b);
+  if (dropping) b.BoardChanged();
 }
 
 namespace {
 
 // CopyToWindow of r from the scene where the window does not already show the scene as it is:
 // known is a rectangle that it shows unchanged.
-void ShowSceneAround(BoardState& b, const Rect& r, const Rect& known) {
+void ShowSceneAround(Board& b, const Rect& r, const Rect& known) {
   const Rect inner = r.Intersected(known);
-  if (inner.IsEmpty()) return CopyToWindow(b, *b.SceneDC, r);
-  // The parts of r above, below, left and right of inner.
-  const Rect parts[] = {
-      Rect{r.Left, r.Top, r.Right, inner.Top},
-      Rect{r.Left, inner.Bottom, r.Right, r.Bottom},
-      Rect{r.Left, inner.Top, inner.Left, inner.Bottom},
-      Rect{inner.Right, inner.Top, r.Right, inner.Bottom},
-  };
-  for (const Rect& part : parts)
-    if (!part.IsEmpty()) CopyToWindowSurface(b, *b.SceneDC, part);
+  if (inner.IsEmpty()) return CopyToWindow(b, *b.Surfaces.SceneDC, r);
+  for (const Rect& part : r.Less(inner))
+    if (!part.IsEmpty()) CopyToWindowSurface(b, *b.Surfaces.SceneDC, part);
   FitWindowSurface(b);
-  b.Ui->WindowUpdated(r.Intersected(b.Window.Bounds()));
+  b.Ui->WindowUpdated(r.Intersected(b.Surfaces.Window.Bounds()));
 }
 
 // turnShown: where a turn has just drawn the group into the scene and shown the scene in the
 // window; empty for a drop after a drag, when neither has happened.
-void DropPass(BoardState& b, int32_t x, int32_t y, const Rect& turnShown) {
-  if (!b.GrabbedPiece) return;
-  Surface& scene = *b.SceneDC;
+void DropPass(Board& b, int32_t x, int32_t y, const Rect& turnShown) {
+  if (!b.Held.GrabbedPiece) return;
+  Surface& scene = *b.Surfaces.SceneDC;
 
   // Settle the group into the scene; its shadows go. Drawing the group over its own drawing
   // changes no pixel, so a group just drawn is drawn again only over what was put back under it.
-  const bool under = RedrawUnderPieces(b, b.DragGroup, 2);
+  const bool under = RedrawUnderPieces(b, b.Held.DragGroup, kShadowOffset);
   // A scene that did not change since it was shown is shown again only where it was not.
   if (turnShown.IsEmpty() || under) {
-    DrawPieces({b.DragGroup.begin(), b.DragGroup.end()}, scene, *b.ScratchBitmap, *b.PieceImage);
+    DrawPieces({b.Held.DragGroup.begin(), b.Held.DragGroup.end()}, scene, *b.Surfaces.ScratchBitmap, *b.PieceImage);
     CopyToWindow(b, scene, UpdateRect(b, x, y));
   } else {
     ShowSceneAround(b, UpdateRect(b, x, y), turnShown);
@@ -276,32 +263,32 @@ void DropPass(BoardState& b, int32_t x, int32_t y, const Rect& turnShown) {
   const bool solved = !b.Finished && AllInOneGroup(*b.Pieces);
   if (snappedAny) {
     PlayEffect(b, kPopSound);
-    b.DragGroup.clear();
+    b.Held.DragGroup.clear();
     std::vector<const TPuzzle*> merged;
     for (const auto& q : *b.Pieces)
-      if (q->Group == b.GrabbedPiece->Group) {
+      if (q->Group == b.Held.GrabbedPiece->Group) {
         merged.push_back(q.get());
-        b.DragGroup.push_front(q.get());
+        b.Held.DragGroup.push_front(q.get());
       }
-    DrawPieces(merged, scene, *b.ScratchBitmap, *b.PieceImage);
+    DrawPieces(merged, scene, *b.Surfaces.ScratchBitmap, *b.PieceImage);
     b.Ui->InvalidateWindow();
-  } else if (b.DragState == kDragIdle) {
+  } else if (b.Held.DragState == DragPhase::Idle) {
     PlayEffect(b, kDropSound);
   }
   if (solved) {
     b.Finished = true;
-    if (b.SoundOn) b.Ui->PlaySolvedSound();
+    if (b.Options.SoundOn) b.Ui->PlaySolvedSound();
     ShowSolvedMessage(b);
   }
 }
 
 }  // namespace
 
-void DropGroup(BoardState& b, int32_t x, int32_t y) {
+void DropGroup(Board& b, int32_t x, int32_t y) {
   DropPass(b, x, y, Rect{});
 }
 
-void DropTurnedGroup(BoardState& b, int32_t x, int32_t y, const Rect& shown) {
+void DropTurnedGroup(Board& b, int32_t x, int32_t y, const Rect& shown) {
   DropPass(b, x, y, shown);
 }
 

@@ -4,14 +4,12 @@
 #include <cstring>
 
 #include "platform/mono_bitmap.h"
-#include "play/render.h"
+#include "play/painter.h"
 
 namespace tessora {
 
 namespace {
 
-// Rows drawn at a time while the layer is made, so that the drawing stays in the cache.
-constexpr int32_t kBandRows = 32;
 // A layer larger than this is not made; the group is drawn piece by piece instead.
 constexpr int64_t kMaxLayerPixels = int64_t(64) << 20;
 
@@ -35,40 +33,36 @@ class Shifted {
   int32_t dx_, dy_;
 };
 
-Point TopLeft(const TPuzzle& p) {
-  return Point{p.Rect.Left, p.Rect.Top};
-}
-
 }  // namespace
 
-std::unique_ptr<LiftedGroup> LiftedGroup::Make(const BoardState& b) {
-  if (!b.GrabbedPiece || b.DragGroup.empty()) return nullptr;
+std::unique_ptr<LiftedGroup> LiftedGroup::Make(const Board& b) {
+  if (!b.Held.GrabbedPiece || b.Held.DragGroup.empty()) return nullptr;
   auto layer = std::unique_ptr<LiftedGroup>(new LiftedGroup);
   LiftedGroup& l = *layer;
-  l.grabbed_ = b.GrabbedPiece;
+  l.grabbed_ = b.Held.GrabbedPiece;
   l.image_ = b.PieceImage.get();
   if (l.image_) {
     l.imageWidth_ = l.image_->Width();
     l.imageHeight_ = l.image_->Height();
   }
-  if (b.ScratchBitmap) {
-    l.scratchWidth_ = b.ScratchBitmap->Width();
-    l.scratchHeight_ = b.ScratchBitmap->Height();
+  if (b.Surfaces.ScratchBitmap) {
+    l.scratchWidth_ = b.Surfaces.ScratchBitmap->Width();
+    l.scratchHeight_ = b.Surfaces.ScratchBitmap->Height();
   }
-  const Point origin = TopLeft(*b.GrabbedPiece);
-  Rect box = b.DragGroup.front()->Rect;
-  for (const TPuzzle* g : b.DragGroup) {
+  const Point origin = b.Held.GrabbedPiece->Rect.TopLeft();
+  Rect box = b.Held.DragGroup.front()->Rect;
+  for (const TPuzzle* g : b.Held.DragGroup) {
     l.members_.push_back(Member{g, g->Rect.Translated(-origin.X, -origin.Y), g->Quarter});
-    // Shadows fall 2 pixels right and down.
-    box = box.United(Rect{g->Rect.Left, g->Rect.Top, g->Rect.Right + 2, g->Rect.Bottom + 2});
+    box = box.United(Rect{g->Rect.Left, g->Rect.Top, g->Rect.Right + kShadowOffset,
+                          g->Rect.Bottom + kShadowOffset});
   }
-  if (!l.image_ || !b.ScratchBitmap || box.IsEmpty() ||
+  if (!l.image_ || !b.Surfaces.ScratchBitmap || box.IsEmpty() ||
       int64_t(box.Width()) * box.Height() > kMaxLayerPixels)
     return layer;
 
   // The layer is the group drawn over clear black, with what the drawing did to each pixel:
   // set it to a colour, ORed a colour into it, or left it.
-  const std::vector<TPuzzle*> group(b.DragGroup.begin(), b.DragGroup.end());
+  const std::vector<TPuzzle*> group(b.Held.DragGroup.begin(), b.Held.DragGroup.end());
   const std::vector<const TPuzzle*> drawn(group.begin(), group.end());
   Surface low(box.Width(), box.Height(), 0x00000000u);
   RowCoverage coverage;
@@ -77,7 +71,7 @@ std::unique_ptr<LiftedGroup> LiftedGroup::Make(const BoardState& b) {
   for (int32_t top = 0; top < low.Height(); top += kBandRows) {
     const int32_t bottom = std::min(top + kBandRows, low.Height());
     // Pieces whose drawing the one pass can not describe are drawn one by one at every step.
-    if (!DrawPiecesInRows(drawn, low, top, bottom, true, *b.ScratchBitmap, *b.PieceImage,
+    if (!DrawPiecesInRows(drawn, low, top, bottom, true, *b.Surfaces.ScratchBitmap, *b.PieceImage,
                           &coverage))
       return layer;
     for (int32_t y = top; y < bottom; ++y) {
@@ -113,17 +107,17 @@ void LiftedGroup::AddRuns(int32_t x, uint64_t set, uint64_t ored) {
   });
 }
 
-bool LiftedGroup::Matches(const BoardState& b) const {
-  if (b.GrabbedPiece != grabbed_ || !b.GrabbedPiece || b.PieceImage.get() != image_ ||
-      b.DragGroup.size() != members_.size())
+bool LiftedGroup::Matches(const Board& b) const {
+  if (b.Held.GrabbedPiece != grabbed_ || !b.Held.GrabbedPiece || b.PieceImage.get() != image_ ||
+      b.Held.DragGroup.size() != members_.size())
     return false;
   if (image_ && (image_->Width() != imageWidth_ || image_->Height() != imageHeight_)) return false;
-  const int32_t sw = b.ScratchBitmap ? b.ScratchBitmap->Width() : 0;
-  const int32_t sh = b.ScratchBitmap ? b.ScratchBitmap->Height() : 0;
+  const int32_t sw = b.Surfaces.ScratchBitmap ? b.Surfaces.ScratchBitmap->Width() : 0;
+  const int32_t sh = b.Surfaces.ScratchBitmap ? b.Surfaces.ScratchBitmap->Height() : 0;
   if (sw != scratchWidth_ || sh != scratchHeight_) return false;
-  const Point origin = TopLeft(*b.GrabbedPiece);
+  const Point origin = b.Held.GrabbedPiece->Rect.TopLeft();
   auto m = members_.begin();
-  for (const TPuzzle* g : b.DragGroup) {
+  for (const TPuzzle* g : b.Held.DragGroup) {
     if (g != m->Piece || g->Quarter != m->Quarter ||
         g->Rect.Translated(-origin.X, -origin.Y) != m->Place)
       return false;

@@ -6,7 +6,7 @@
 #include <memory>
 #include <vector>
 
-#include "app/board_state.h"
+#include "play/board.h"
 
 namespace tessora {
 
@@ -14,11 +14,11 @@ class LiftedGroup {
  public:
   // Draws the held group as a drag step draws it (every shadow, then every piece) into a layer.
   // Null when no group is held.
-  static std::unique_ptr<LiftedGroup> Make(const BoardState& b);
+  static std::unique_ptr<LiftedGroup> Make(const Board& b);
 
   // Whether the layer still shows the held group: the same pieces in the same order, lying the
   // same way relative to one another, cut from the same piece image.
-  [[nodiscard]] bool Matches(const BoardState& b) const;
+  [[nodiscard]] bool Matches(const Board& b) const;
 
   // Whether the layer can stand in for the drawing: the drawing of many pieces at once could
   // tell, for every pixel, whether it set a colour, ORed one in or left it. Otherwise (pieces

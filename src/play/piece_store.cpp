@@ -31,22 +31,22 @@ void MoveToFront(PieceList& list, const TPuzzle& piece) {
   if (it != list.end()) MoveToFront(list, it);
 }
 
-void EraseFromScene(BoardState& b, const Rect& r) {
-  b.SceneDC->Fill(r, b.BackBrush);
-  if (!b.GhostOn || !b.GhostImage) return;
+void EraseFromScene(Board& b, const Rect& r) {
+  b.Surfaces.SceneDC->Fill(r, b.Surfaces.BackBrush);
+  if (!b.Options.GhostOn || !b.GhostImage) return;
   const Rect ghost = GhostRect(b);
   const Rect i = r.Intersected(ghost);
   if (i.IsEmpty()) return;
-  b.SceneDC->CopyFrom(i.Left, i.Top, i.Width(), i.Height(), *b.GhostImage, i.Left - ghost.Left,
+  b.Surfaces.SceneDC->CopyFrom(i.Left, i.Top, i.Width(), i.Height(), *b.GhostImage, i.Left - ghost.Left,
                       i.Top - ghost.Top);
 }
 
-void RedrawOtherGroups(BoardState& b, int16_t group, const Rect& clip) {
+void RedrawOtherGroups(Board& b, int16_t group, const Rect& clip) {
   for (const auto& q : *b.Pieces)
-    if (q->Group != group) DrawPieceClipped(*q, *b.SceneDC, clip, *b.ScratchBitmap, *b.PieceImage);
+    if (q->Group != group) DrawPieceClipped(*q, *b.Surfaces.SceneDC, clip, *b.Surfaces.ScratchBitmap, *b.PieceImage);
 }
 
-bool RedrawUnderPieces(BoardState& b, const PieceRefList& pieces, int32_t grow) {
+bool RedrawUnderPieces(Board& b, const PieceRefList& pieces, int32_t grow) {
   if (pieces.empty()) return false;
   const int16_t group = pieces.front()->Group;
   const bool oneGroup = std::all_of(pieces.begin(), pieces.end(),
@@ -61,43 +61,43 @@ bool RedrawUnderPieces(BoardState& b, const PieceRefList& pieces, int32_t grow) 
     for (const TPuzzle* q : others) {
       if (q->Group == g->Group) continue;
       met = met || !clip.Intersected(q->Rect).IsEmpty();
-      DrawPieceClipped(*q, *b.SceneDC, clip, *b.ScratchBitmap, *b.PieceImage);
+      DrawPieceClipped(*q, *b.Surfaces.SceneDC, clip, *b.Surfaces.ScratchBitmap, *b.PieceImage);
     }
   }
   return met;
 }
 
-bool PickPiece(BoardState& b, Point p) {
-  b.LastMouse = p;
-  b.GrabbedPiece = nullptr;
+bool PickPiece(Board& b, Point p) {
+  b.Held.LastMouse = p;
+  b.Held.GrabbedPiece = nullptr;
   // No puzzle, or a puzzle whose building failed half-way: there is nothing to pick.
-  if (!b.Pieces || !b.SceneDC || !b.ScratchBitmap || !b.PieceImage) return false;
+  if (!b.Pieces || !b.Surfaces.SceneDC || !b.Surfaces.ScratchBitmap || !b.PieceImage) return false;
   PieceList& pieces = *b.Pieces;
 
   for (auto it = pieces.rbegin(); it != pieces.rend(); ++it)
     if (HitTest(**it, p)) {
-      b.GrabbedPiece = it->get();
+      b.Held.GrabbedPiece = it->get();
       break;
     }
-  if (!b.GrabbedPiece) return false;
+  if (!b.Held.GrabbedPiece) return false;
 
-  const int16_t group = b.GrabbedPiece->Group;
+  const int16_t group = b.Held.GrabbedPiece->Group;
   // The list elements of the group are kept, so that lifting them needs no search of the list
   // (Home is unique, so the search would find exactly these elements). A DragGroup that still
   // holds pieces is lifted by searching, as it always was.
-  const bool held = !b.DragGroup.empty();
+  const bool held = !b.Held.DragGroup.empty();
   std::vector<PieceList::iterator> lifted;
-  b.GroupRect = Rect{p.X, p.Y, p.X, p.Y};
+  b.Held.GroupRect = Rect{p.X, p.Y, p.X, p.Y};
   for (auto it = pieces.begin(); it != pieces.end(); ++it)
     if ((*it)->Group == group) {
-      b.DragGroup.push_front(it->get());
+      b.Held.DragGroup.push_front(it->get());
       lifted.push_back(it);
-      b.GroupRect = b.GroupRect.United((*it)->Rect);
+      b.Held.GroupRect = b.Held.GroupRect.United((*it)->Rect);
     }
 
   // Highest piece first, so the group keeps its pieces at the top in reverse order.
   if (held) {
-    for (TPuzzle* g : b.DragGroup) {
+    for (TPuzzle* g : b.Held.DragGroup) {
       EraseFromScene(b, g->Rect);
       MoveToBack(pieces, *g);
     }
@@ -108,7 +108,7 @@ bool PickPiece(BoardState& b, Point p) {
     }
   }
   // Put back what lay under the lifted pieces.
-  RedrawUnderPieces(b, b.DragGroup, 0);
+  RedrawUnderPieces(b, b.Held.DragGroup, 0);
   return true;
 }
 

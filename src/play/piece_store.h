@@ -3,7 +3,7 @@
 
 #include <iterator>
 
-#include "app/board_state.h"
+#include "play/board.h"
 
 namespace tessora {
 
@@ -45,19 +45,19 @@ void MoveToFront(PieceList& list, const TPuzzle& piece);
 
 // Paints r of the scene back to the background layer: the background brush and, when the ghost
 // picture is on, its part of the ghost picture.
-void EraseFromScene(BoardState& b, const Rect& r);
+void EraseFromScene(Board& b, const Rect& r);
 // Draws, in drawing order and clipped to clip, every piece into the scene whose Group differs
 // from group.
-void RedrawOtherGroups(BoardState& b, int16_t group, const Rect& clip);
+void RedrawOtherGroups(Board& b, int16_t group, const Rect& clip);
 // RedrawOtherGroups for each piece of pieces in turn, with its Group and its Rect grown by grow
 // pixels on every side as the clip. When the pieces share one Group (a held group), the pieces
 // of other groups are looked up once for all of them. Returns whether any piece of another
 // group met a clip (otherwise nothing was drawn).
-bool RedrawUnderPieces(BoardState& b, const PieceRefList& pieces, int32_t grow);
+bool RedrawUnderPieces(Board& b, const PieceRefList& pieces, int32_t grow);
 
 // Finds the topmost piece under p, gathers its group into DragGroup (highest piece first), lifts
 // the group to the top of the drawing order and takes it out of the scene. The window is not
 // drawn. Returns false, with only LastMouse changed, when no piece lies under p.
-bool PickPiece(BoardState& b, Point p);
+bool PickPiece(Board& b, Point p);
 
 }  // namespace tessora

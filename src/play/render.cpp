@@ -1,459 +1,87 @@
 #include "play/render.h"
 
 #include <algorithm>
-#include <bit>
-#include <cstring>
 
 #include "play/drag.h"
+#include "play/painter.h"
 
 namespace tessora {
 
-Rect GhostRect(const BoardState& b) {
+Rect GhostRect(const Board& b) {
   if (!b.GhostImage) return Rect{};
   int32_t w = b.GhostImage->Width(), h = b.GhostImage->Height();
   int32_t left = (b.BoardWidth - w) / 2, top = (b.BoardHeight - h) / 2;
   return Rect{left, top, left + w, top + h};
 }
 
-void ComposeScene(BoardState& b) {
-  if (b.SceneDC && (b.BackDC || !b.KeepBackDC)) {
+void ComposeScene(Board& b) {
+  if (b.Surfaces.CanCompose()) {
     Rect board{0, 0, b.BoardWidth, b.BoardHeight};
-    b.SceneDC->Fill(board, b.BackBrush);
-    if (b.GhostImage && b.GhostOn) {
+    b.Surfaces.SceneDC->Fill(board, b.Surfaces.BackBrush);
+    if (b.GhostImage && b.Options.GhostOn) {
       Rect g = GhostRect(b);
-      b.SceneDC->CopyFrom(g.Left, g.Top, g.Width(), g.Height(), *b.GhostImage, 0, 0);
+      b.Surfaces.SceneDC->CopyFrom(g.Left, g.Top, g.Width(), g.Height(), *b.GhostImage, 0, 0);
     }
-    if (b.BackDC) b.BackDC->CopyFrom(0, 0, b.BoardWidth, b.BoardHeight, *b.SceneDC, 0, 0);
-    if (b.Pieces && b.PieceImage && b.ScratchBitmap) {
+    if (b.Surfaces.BackDC) b.Surfaces.BackDC->CopyFrom(0, 0, b.BoardWidth, b.BoardHeight, *b.Surfaces.SceneDC, 0, 0);
+    if (b.Pieces && b.PieceImage && b.Surfaces.ScratchBitmap) {
       // A group lifted by a drag is not part of the scene: every drag step draws it over the
       // scene, and a board composed anew in the middle of a drag (the window resized from the
       // keyboard) must not keep a copy of it where it was.
-      const TPuzzle* lifted = b.Lifted ? b.GrabbedPiece : nullptr;
+      const TPuzzle* lifted = b.Held.Lifted ? b.Held.GrabbedPiece : nullptr;
       std::vector<const TPuzzle*> all;
       for (const auto& p : *b.Pieces)
         if (!lifted || p->Group != lifted->Group) all.push_back(p.get());
-      DrawPieces(all, *b.SceneDC, *b.ScratchBitmap, *b.PieceImage);
+      DrawPieces(all, *b.Surfaces.SceneDC, *b.Surfaces.ScratchBitmap, *b.PieceImage);
     }
   }
   b.Ui->InvalidateWindow();
 }
 
-void RebuildBuffers(BoardState& b) {
-  int32_t cw = b.Ui->ClientWidth(), ch = b.Ui->ClientHeight();
+void RebuildBuffers(Board& b) {
+  const int32_t cw = b.Ui->ClientWidth(), ch = b.Ui->ClientHeight();
   b.BoardWidth = cw + 1;
   b.BoardHeight = ch - b.Ui->StatusBarHeight();
-  // Buffers of the right size are kept instead of made anew, which spares the system handing
-  // out and clearing fresh memory for them. They must look new: black, except for the board,
-  // which the composition below paints whole.
-  if (!b.KeepBackDC) b.BackDC.reset();
-  for (std::unique_ptr<Surface>* buffer : {&b.BackDC, &b.SceneDC}) {
-    if (buffer == &b.BackDC && !b.KeepBackDC) continue;
-    if (*buffer && (*buffer)->Width() == cw + 1 && (*buffer)->Height() == ch) {
-      (*buffer)->Fill(Rect{0, std::max(b.BoardHeight, 0), cw + 1, ch}, kBlack);
-    } else {
-      buffer->reset();
-      *buffer = std::make_unique<Surface>(cw + 1, ch);
-    }
-  }
+  b.Surfaces.Make(cw + 1, ch, b.BoardHeight);
   ComposeScene(b);
 }
 
-void FormResize(BoardState& b, bool windowVisible) {
+void FormResize(Board& b, bool windowVisible) {
   if (windowVisible) RebuildBuffers(b);
   // A drag goes on in the new client area.
-  if (b.Lifted) b.Ui->ConfineCursor(DragCursorArea(b));
+  if (b.Held.Lifted) b.Ui->ConfineCursor(DragCursorArea(b));
 }
 
-void FitWindowSurface(BoardState& b) {
-  int32_t cw = b.Ui->ClientWidth(), ch = b.Ui->ClientHeight();
-  if (b.Window.Width() != cw || b.Window.Height() != ch) b.Window = Surface(cw, ch);
+void FitWindowSurface(Board& b) {
+  b.Surfaces.FitWindow(b.Ui->ClientWidth(), b.Ui->ClientHeight());
 }
 
-void FormPaint(BoardState& b) {
+void FormPaint(Board& b) {
   FitWindowSurface(b);
-  if (b.SceneDC)
-    b.Window.CopyFrom(0, 0, b.BoardWidth, b.BoardHeight, *b.SceneDC, 0, 0);
+  if (b.Surfaces.SceneDC)
+    b.Surfaces.Window.CopyFrom(0, 0, b.BoardWidth, b.BoardHeight, *b.Surfaces.SceneDC, 0, 0);
   else
-    b.Window.Fill(b.Window.Bounds(), PixelFromColor(b.BackColor));
+    b.Surfaces.Window.Fill(b.Surfaces.Window.Bounds(), PixelFromColor(b.Options.BackColor));
 }
 
-void CopyToWindow(BoardState& b, const Surface& src, const Rect& r) {
+void CopyToWindow(Board& b, const Surface& src, const Rect& r) {
   CopyToWindowSurface(b, src, r);
-  b.Ui->WindowUpdated(r.Intersected(b.Window.Bounds()));
+  b.Ui->WindowUpdated(r.Intersected(b.Surfaces.Window.Bounds()));
 }
 
-void CopyToWindowSurface(BoardState& b, const Surface& src, const Rect& r) {
-  FitWindowSurface(b);
-  b.Window.CopyFrom(r.Left, r.Top, r.Width(), r.Height(), src, r.Left, r.Top);
+void CopyToWindowSurface(Board& b, const Surface& src, const Rect& r) {
+  b.Surfaces.CopyToWindow(src, r, b.Ui->ClientWidth(), b.Ui->ClientHeight());
 }
 
-namespace {
-
-// Whether the one-pass masked copy gives what the four raster steps give: both masks cover the
-// cell, the scratch holds it and the cell lies inside the picture. Otherwise the steps' own
-// clipping shapes the result, and they run as they are.
-bool DirectCopyFits(const TPuzzle& p, const Surface& scratch, const Image24& image) {
-  const int32_t w = p.Rect.Width(), h = p.Rect.Height();
-  const int64_t x = int64_t(p.Col) * w, y = int64_t(p.Row) * h;
-  return w > 0 && h > 0 && p.Mask.Width() == w && p.Mask.Height() == h && p.InvMask.Width() == w &&
-         p.InvMask.Height() == h && scratch.Width() >= w && scratch.Height() >= h && x >= 0 &&
-         y >= 0 && x + w <= image.Width() && y + h <= image.Height();
-}
-
-// Copies length cell pixels (blue, green, red bytes) from cell to d as surface pixels, or ORs
-// them in. With kWide each pixel is read as four bytes and the fourth dropped: one load instead
-// of three, for pixels that are not the picture's last.
-template <bool kWide, bool kOr>
-inline void PutCellPixels(Pixel* d, const uint8_t* cell, int length) {
-  int k = 0;
-  if constexpr (std::endian::native == std::endian::little) {
-    // Four pixels from three words: b0 g0 r0 b1 | g1 r1 b2 g2 | r2 b3 g3 r3.
-    for (; k + 4 <= length; k += 4, cell += 12) {
-      uint32_t w0, w1, w2;
-      std::memcpy(&w0, cell, 4);
-      std::memcpy(&w1, cell + 4, 4);
-      std::memcpy(&w2, cell + 8, 4);
-      const Pixel p0 = w0 | kBlack, p1 = (w0 >> 24 | w1 << 8) | kBlack;
-      const Pixel p2 = (w1 >> 16 | w2 << 16) | kBlack, p3 = w2 >> 8 | kBlack;
-      if constexpr (kOr) {
-        d[k] |= p0;
-        d[k + 1] |= p1;
-        d[k + 2] |= p2;
-        d[k + 3] |= p3;
-      } else {
-        d[k] = p0;
-        d[k + 1] = p1;
-        d[k + 2] = p2;
-        d[k + 3] = p3;
-      }
-    }
-  }
-  for (; k < length; ++k, cell += 3) {
-    Pixel p;
-    if constexpr (kWide && std::endian::native == std::endian::little) {
-      uint32_t v;
-      std::memcpy(&v, cell, 4);
-      p = v | kBlack;
-    } else {
-      p = kBlack | uint32_t(cell[2]) << 16 | uint32_t(cell[1]) << 8 | cell[0];
-    }
-    if constexpr (kOr)
-      d[k] |= p;
-    else
-      d[k] = p;
-  }
-}
-
-// One row of DirectMaskedCopy: count pixels at d, their mask bits from pixel first of row my of
-// the piece's masks, the cell's pixels from cell.
-template <bool kWide>
-void MaskedCopyRow(Pixel* d, const uint8_t* cell, const TPuzzle& p, int32_t my, int32_t first,
-                   int32_t count) {
-  for (int32_t x = 0; x < count; x += kMonoBitsMax) {
-    const int32_t n = std::min(kMonoBitsMax, count - x);
-    const uint64_t inside = ~(~uint64_t(0) >> n);
-    const uint64_t keep = p.Mask.RowBits(my, first + x, n);
-    const uint64_t take = p.InvMask.RowBits(my, first + x, n);
-    Pixel* row = d + x;
-    const uint8_t* from = cell + size_t(x) * 3;
-    // Each pixel is in exactly one of the four cases of (Mask, InvMask).
-    ForEachBitRun(~keep & take & inside, [&](int start, int length) {
-      PutCellPixels<kWide, false>(row + start, from + size_t(start) * 3, length);
-    });
-    ForEachBitRun(keep & ~take, [&](int start, int length) {
-      // Off the piece: the OR with black leaves the colour.
-      for (int k = start; k < start + length; ++k)
-        row[k] |= kBlack;
-    });
-    ForEachBitRun(~keep & ~take & inside,
-                  [&](int start, int length) { std::fill_n(row + start, length, kBlack); });
-    ForEachBitRun(keep & take, [&](int start, int length) {
-      PutCellPixels<kWide, true>(row + start, from + size_t(start) * 3, length);
-    });
-  }
-}
-
-// The four raster steps of a masked copy done in one pass over area (board coordinates, inside
-// the piece's Rect): each pixel := (pixel AND Mask colour) OR (InvMask colour AND cell pixel).
-void DirectMaskedCopy(const TPuzzle& p, Surface& dst, const Rect& area, const Image24& image) {
-  const Rect a = area.Intersected(dst.Bounds());
-  if (a.IsEmpty()) return;
-  const int32_t mx = a.Left - p.Rect.Left, my = a.Top - p.Rect.Top;
-  const int32_t ix = p.Col * p.Rect.Width() + mx, iy = p.Row * p.Rect.Height() + my;
-  for (int32_t y = 0; y < a.Height(); ++y) {
-    Pixel* d = dst.Row(a.Top + y) + a.Left;
-    const uint8_t* cell = image.Row(iy + y) + size_t(ix) * 3;
-    // Only the picture's very last pixel has no fourth byte after it.
-    const bool last = iy + y == image.Height() - 1 && ix + a.Width() == image.Width();
-    if (last)
-      MaskedCopyRow<false>(d, cell, p, my + y, mx, a.Width());
-    else
-      MaskedCopyRow<true>(d, cell, p, my + y, mx, a.Width());
-  }
-}
-
-}  // namespace
-
-void DrawPiece(const TPuzzle& p, Surface& dst, Surface& scratch, const Image24& image) {
-  if (DirectCopyFits(p, scratch, image)) return DirectMaskedCopy(p, dst, p.Rect, image);
-  int32_t w = p.Rect.Width(), h = p.Rect.Height();
-  dst.AndFrom(p.Rect.Left, p.Rect.Top, w, h, p.Mask, 0, 0);
-  scratch.CopyFrom(0, 0, w, h, p.InvMask, 0, 0);
-  scratch.AndFrom(0, 0, w, h, image, p.Col * w, p.Row * h);
-  dst.OrFrom(p.Rect.Left, p.Rect.Top, w, h, scratch, 0, 0);
-}
-
-void DrawPieceClipped(const TPuzzle& p, Surface& dst, const Rect& clip, Surface& scratch,
-                      const Image24& image) {
-  Rect i = clip.Intersected(p.Rect);
-  if (i.IsEmpty()) return;
-  if (DirectCopyFits(p, scratch, image)) return DirectMaskedCopy(p, dst, i, image);
-  int32_t w = p.Rect.Width(), h = p.Rect.Height();
-  int32_t ox = i.Left - p.Rect.Left, oy = i.Top - p.Rect.Top;
-  dst.AndFrom(i.Left, i.Top, i.Width(), i.Height(), p.Mask, ox, oy);
-  scratch.CopyFrom(0, 0, w, h, p.InvMask, 0, 0);
-  scratch.AndFrom(0, 0, w, h, image, p.Col * w, p.Row * h);
-  dst.OrFrom(i.Left, i.Top, i.Width(), i.Height(), scratch, ox, oy);
-}
-
-void DrawShadow(const TPuzzle& p, Surface& dst) {
-  dst.AndFrom(p.Rect.Left + 2, p.Rect.Top + 2, p.Rect.Width(), p.Rect.Height(), p.Mask, 0, 0);
-}
-
-namespace {
-
-// Asks for the bytes at p .. p + n - 1 to be brought into the cache.
-inline void Prefetch(const uint8_t* p, size_t n) {
-  for (size_t k = 0; k < n; k += 64)
-    __builtin_prefetch(p + k);
-  __builtin_prefetch(p + n - 1);
-}
-
-// Rows of a band of the destination as bits, the pixel at x in bit 63 - x % 64 of word x / 64,
-// with one spare word at the end of every row.
-class BandBits {
- public:
-  BandBits(int32_t rows, int32_t width)
-      : words_((width + 63) / 64 + 1), bits_(size_t(rows) * size_t(words_), 0) {}
-  [[nodiscard]] int32_t Words() const { return words_; }
-  uint64_t* Row(int32_t row) { return bits_.data() + size_t(row) * size_t(words_); }
-
-  // n bits (up to 64) from pixel x on, the first in bit 63.
-  static uint64_t Get(const uint64_t* row, int32_t x, int32_t n) {
-    const int32_t o = x & 63;
-    const uint64_t* w = row + (x >> 6);
-    const uint64_t v = o == 0 ? w[0] : w[0] << o | w[1] >> (64 - o);
-    return v & ~(~uint64_t(0) >> n);
-  }
-  // Sets the pixels from x on whose bits are set in bits (first in bit 63).
-  static void Set(uint64_t* row, int32_t x, uint64_t bits) {
-    const int32_t o = x & 63;
-    uint64_t* w = row + (x >> 6);
-    w[0] |= bits >> o;
-    if (o != 0) w[1] |= bits << (64 - o);
-  }
-
- private:
-  int32_t words_;
-  std::vector<uint64_t> bits_;
-};
-
-// A row of a piece's mask bits clipped to the destination's columns: pixels x .. x + n - 1 of
-// the row lie at board columns left .. left + n - 1.
-struct Span {
-  int32_t x, left, n;
-};
-bool ClipSpan(Span& s, int32_t width) {
-  if (s.left < 0) {
-    s.x -= s.left;
-    s.n += s.left;
-    s.left = 0;
-  }
-  s.n = std::min(s.n, width - s.left);
-  return s.n > 0;
-}
-
-// Whether the one-pass drawing of many pieces holds for this piece: DirectMaskedCopy holds and
-// no pixel is white in both masks, so that off the piece its drawing only sets the alpha bits.
-bool LayeredDrawFits(const TPuzzle& p, const Surface& scratch, const Image24& image) {
-  if (!DirectCopyFits(p, scratch, image)) return false;
-  const size_t bytes = size_t(p.Mask.RowBytes()) * size_t(p.Mask.Height());
-  const uint8_t* m = p.Mask.Row(0);
-  const uint8_t* i = p.InvMask.Row(0);
-  uint8_t both = 0;
-  for (size_t k = 0; k < bytes; ++k)
-    both |= m[k] & i[k];
-  return both == 0;
-}
-
-}  // namespace
-
-bool DrawPiecesInRows(const std::vector<const TPuzzle*>& pieces, Surface& dst, int32_t top,
-                      int32_t bottom, bool shadows, Surface& scratch, const Image24& image,
-                      RowCoverage* coverage) {
-  if (coverage) *coverage = RowCoverage{};
-  top = std::max(top, 0);
-  bottom = std::min(bottom, dst.Height());
-  if (top >= bottom) return true;
-  const Rect band{0, top, dst.Width(), bottom};
-  std::vector<const TPuzzle*> here;
-  bool layered = true;
-  for (const TPuzzle* p : pieces)
-    if (p->Rect.Top < bottom && p->Rect.Bottom + (shadows ? 2 : 0) > top) {
-      here.push_back(p);
-      layered = layered && LayeredDrawFits(*p, scratch, image);
-    }
-  if (here.empty()) return true;
-  if (!layered) {
-    // Step by step: each step changes only the pixels of its own rows.
-    if (shadows)
-      for (const TPuzzle* p : here) {
-        const int32_t from = std::max(p->Rect.Top + 2, top);
-        const int32_t to = std::min(p->Rect.Bottom + 2, bottom);
-        if (from < to)
-          dst.AndFrom(p->Rect.Left + 2, from, p->Rect.Width(), to - from, p->Mask, 0,
-                      from - p->Rect.Top - 2);
-      }
-    for (const TPuzzle* p : here)
-      DrawPieceClipped(*p, dst, band, scratch, image);
-    return false;
-  }
-
-  // Each pixel ends as the topmost piece over it leaves it; under no piece, black where a shadow
-  // falls, and otherwise with its alpha bits set where it lies in a piece's cell. The bits cover
-  // the columns from x0 on that the pieces reach.
-  const int32_t rows = bottom - top, width = dst.Width();
-  int32_t x0 = width, x1 = 0;
-  for (const TPuzzle* p : here) {
-    x0 = std::min(x0, p->Rect.Left);
-    x1 = std::max(x1, p->Rect.Right + (shadows ? 2 : 0));
-  }
-  x0 = std::clamp(x0, 0, width);
-  x1 = std::clamp(x1, x0, width);
-  BandBits covered(rows, x1 - x0), shaded(rows, x1 - x0), inCell(rows, x1 - x0);
-  for (auto it = here.rbegin(); it != here.rend(); ++it) {
-    const TPuzzle& p = **it;
-    const int32_t w = p.Rect.Width(), h = p.Rect.Height();
-    const int32_t from = std::max(p.Rect.Top, top), to = std::min(p.Rect.Bottom, bottom);
-    // The cell's rows lie a picture row apart, too far for the processor to fetch them ahead by
-    // itself: ask for all of them first, so that they arrive together.
-    for (int32_t y = from; y < to; ++y)
-      Prefetch(image.Row(p.Row * h + y - p.Rect.Top) + size_t(p.Col) * size_t(w) * 3,
-               size_t(w) * 3);
-    for (int32_t y = from; y < to; ++y) {
-      const int32_t my = y - p.Rect.Top, iy = p.Row * h + my;
-      const uint8_t* cellRow = image.Row(iy) + size_t(p.Col) * size_t(w) * 3;
-      const bool last = iy == image.Height() - 1 && (p.Col + 1) * w == image.Width();
-      Pixel* d = dst.Row(y);
-      uint64_t* cov = covered.Row(y - top);
-      uint64_t* cell = inCell.Row(y - top);
-      for (int32_t x = 0; x < w; x += kMonoBitsMax) {
-        Span s{x, p.Rect.Left + x, std::min(kMonoBitsMax, w - x)};
-        if (!ClipSpan(s, width)) continue;
-        const uint64_t inside = ~(~uint64_t(0) >> s.n);
-        const uint64_t on = ~p.Mask.RowBits(my, s.x, s.n) & inside;
-        const uint64_t take = p.InvMask.RowBits(my, s.x, s.n);
-        const uint64_t fresh = on & ~BandBits::Get(cov, s.left - x0, s.n);
-        Pixel* row = d + s.left;
-        const uint8_t* src = cellRow + size_t(s.x) * 3;
-        ForEachBitRun(fresh & take, [&](int start, int length) {
-          if (last)
-            PutCellPixels<false, false>(row + start, src + size_t(start) * 3, length);
-          else
-            PutCellPixels<true, false>(row + start, src + size_t(start) * 3, length);
-        });
-        ForEachBitRun(fresh & ~take,
-                      [&](int start, int length) { std::fill_n(row + start, length, kBlack); });
-        BandBits::Set(cov, s.left - x0, on);
-        BandBits::Set(cell, s.left - x0, inside);
-      }
-    }
-  }
-  if (shadows)
-    for (const TPuzzle* p : here) {
-      const int32_t w = p->Rect.Width();
-      const int32_t from = std::max(p->Rect.Top + 2, top),
-                    to = std::min(p->Rect.Bottom + 2, bottom);
-      for (int32_t y = from; y < to; ++y) {
-        const int32_t my = y - p->Rect.Top - 2;
-        for (int32_t x = 0; x < w; x += kMonoBitsMax) {
-          Span s{x, p->Rect.Left + 2 + x, std::min(kMonoBitsMax, w - x)};
-          if (!ClipSpan(s, width)) continue;
-          const uint64_t on = ~p->Mask.RowBits(my, s.x, s.n) & ~(~uint64_t(0) >> s.n);
-          BandBits::Set(shaded.Row(y - top), s.left - x0, on);
-        }
-      }
-    }
-  const int32_t words = (x1 - x0 + 63) / 64;
-  if (coverage) {
-    coverage->Left = x0;
-    coverage->Words = words;
-    coverage->Set.resize(size_t(rows) * size_t(words));
-    coverage->Ored.resize(size_t(rows) * size_t(words));
-  }
-  for (int32_t y = top; y < bottom; ++y) {
-    Pixel* d = dst.Row(y) + x0;
-    const uint64_t* cov = covered.Row(y - top);
-    const uint64_t* shade = shaded.Row(y - top);
-    const uint64_t* cell = inCell.Row(y - top);
-    for (int32_t k = 0; k < words; ++k) {
-      Pixel* run = d + 64 * k;
-      ForEachBitRun(shade[k] & ~cov[k],
-                    [&](int start, int length) { std::fill_n(run + start, length, kBlack); });
-      ForEachBitRun(cell[k] & ~cov[k] & ~shade[k], [&](int start, int length) {
-        for (int i = start; i < start + length; ++i)
-          run[i] |= kBlack;
-      });
-      if (coverage) {
-        const size_t at = size_t(y - top) * size_t(words) + size_t(k);
-        coverage->Set[at] = cov[k] | shade[k];
-        coverage->Ored[at] = cell[k] & ~cov[k] & ~shade[k];
-      }
-    }
-  }
-  return true;
-}
-
-namespace {
-
-// Rows of a band of DrawPieces: small enough for their bits and pixels to stay in the cache.
-constexpr int32_t kPieceBand = 32;
-
-// Calls f(top, bottom) for the bands of rows of dst that hold pieces or the rows of also.
-template <typename F>
-void ForEachBand(const std::vector<const TPuzzle*>& pieces, const Surface& dst, const Rect& also,
-                 F&& f) {
-  int32_t top = also.IsEmpty() ? dst.Height() : also.Top;
-  int32_t bottom = also.IsEmpty() ? 0 : also.Bottom;
-  for (const TPuzzle* p : pieces) {
-    top = std::min(top, p->Rect.Top);
-    bottom = std::max(bottom, p->Rect.Bottom);
-  }
-  top = std::max(top, 0);
-  bottom = std::min(bottom, dst.Height());
-  for (int32_t y = top; y < bottom; y += kPieceBand)
-    f(y, std::min(y + kPieceBand, bottom));
-}
-
-}  // namespace
-
-void DrawPieces(const std::vector<const TPuzzle*>& pieces, Surface& dst, Surface& scratch,
-                const Image24& image) {
-  ForEachBand(pieces, dst, Rect{}, [&](int32_t top, int32_t bottom) {
-    DrawPiecesInRows(pieces, dst, top, bottom, false, scratch, image);
-  });
-}
-
-void DrawPiecesAndShow(BoardState& b, const std::vector<const TPuzzle*>& pieces,
+void DrawPiecesAndShow(Board& b, const std::vector<const TPuzzle*>& pieces,
                        const Rect& shown) {
-  Surface& scene = *b.SceneDC;
+  Surface& scene = *b.Surfaces.SceneDC;
   FitWindowSurface(b);
   ForEachBand(pieces, scene, shown, [&](int32_t top, int32_t bottom) {
-    DrawPiecesInRows(pieces, scene, top, bottom, false, *b.ScratchBitmap, *b.PieceImage);
+    DrawPiecesInRows(pieces, scene, top, bottom, false, *b.Surfaces.ScratchBitmap, *b.PieceImage);
     const Rect band = shown.Intersected(Rect{shown.Left, top, shown.Right, bottom});
     if (!band.IsEmpty()) CopyToWindowSurface(b, scene, band);
   });
-  b.Ui->WindowUpdated(shown.Intersected(b.Window.Bounds()));
+  b.Ui->WindowUpdated(shown.Intersected(b.Surfaces.Window.Bounds()));
 }
 
 }  // namespace tessora

@@ -1,21 +1,20 @@
 #include "play/rotate.h"
 
-#include "app/kept_game.h"
-#include "build/quarter_turn.h"
+#include "puzzle/quarter_turn.h"
 #include "play/drag.h"
 #include "play/render.h"
 
 namespace tessora {
 
-void RotateGroup(BoardState& b, int32_t angle, int32_t x, int32_t y) {
-  if (!b.GrabbedPiece) return;
+void RotateGroup(Board& b, int32_t angle, int32_t x, int32_t y) {
+  if (!b.Held.GrabbedPiece) return;
   PlayEffect(b, kPushSound);
-  b.DragState = kDragRotated;
+  b.Held.DragState = DragPhase::Rotated;
 
   // The grabbed piece's cell is the centre of the turn; (a, b) is its top-left.
-  const Rect p = b.GrabbedPiece->Rect;
+  const Rect p = b.Held.GrabbedPiece->Rect;
   Rect u = p;
-  for (TPuzzle* g : b.DragGroup) {
+  for (TPuzzle* g : b.Held.DragGroup) {
     QuarterTurn(*g, angle, *b.PieceImage);
     // Offset (dx, dy) from p becomes (-dy, dx) clockwise and (dy, -dx) counter-clockwise.
     const int32_t dx = g->Rect.Left - p.Left, dy = g->Rect.Top - p.Top;
@@ -26,12 +25,11 @@ void RotateGroup(BoardState& b, int32_t angle, int32_t x, int32_t y) {
   }
   // Drawn after all the turns, in the same order: a turn changes only its own piece's cell (every
   // piece has a cell of its own) and masks, so every piece is drawn as right after its turn.
-  DrawPiecesAndShow(b, {b.DragGroup.begin(), b.DragGroup.end()}, u);
+  DrawPiecesAndShow(b, {b.Held.DragGroup.begin(), b.Held.DragGroup.end()}, u);
 
   if (x != -1 && y != -1) DropTurnedGroup(b, x, y, u);
-  b.DragGroup.clear();
-  b.GrabbedPiece = nullptr;
-  GameChanged(b);
+  b.Held.LetGo();
+  b.BoardChanged();
 }
 
 }  // namespace tessora

@@ -6,7 +6,7 @@
 
 #include <functional>
 
-#include "app/companion_views.h"
+#include "platform/companion_views.h"
 
 namespace tessora {
 

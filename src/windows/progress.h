@@ -7,7 +7,7 @@
 #include <functional>
 #include <string>
 
-#include "app/companion_views.h"
+#include "platform/companion_views.h"
 
 class QProgressBar;
 class QPushButton;

@@ -310,29 +310,15 @@ TEST_F(PackWriterTest, APackedPuzzleReadsBackWithItsDataAndOptions) {
 
     // And the player reads it back.
     ScopedTempDir temp;
-    FakePlatform ui;
-    BoardState b(ui);
-    b.TempDir = temp.Path();
-    ASSERT_TRUE(ReadPackage(b, o.OutputPath));
-    EXPECT_TRUE(ui.messages.empty());
-    EXPECT_EQ(b.PictureFile, temp.Path() + (c.bitmap ? "tessora.bmp" : "tessora.jpg"));
-    EXPECT_EQ(ReadTestFile(b.PictureFile), picture);
-    if (c.music) {
-      EXPECT_EQ(ReadTestFile(b.MusicFile), midi);
-      EXPECT_TRUE(ui.checked.at(MenuItem::MusiconMenu));
-    } else {
-      EXPECT_EQ(b.MusicFile, "");
-      EXPECT_FALSE(ui.enabled.at(MenuItem::MusiconMenu));
-    }
-    BoardState expected(ui);
-    ApplySizeIndex(expected, c.sizeCode);
-    EXPECT_EQ(b.SizeIndex, expected.SizeIndex);
-    EXPECT_EQ(b.ArrangeMode, c.arrange);
-    EXPECT_EQ(b.PictureScale, c.scale);
-    EXPECT_EQ(b.RotationOn, c.rotation);
-    EXPECT_EQ(ui.enabled.at(MenuItem::ShoworiginalMenu), c.ghost);
-    EXPECT_EQ(ui.enabled.at(MenuItem::ShowThumbnailMenu), c.thumbnail);
-    EXPECT_EQ(b.BackColor, c.color);
+    const std::optional<ExtractedPackage> read = ExtractPackage(o.OutputPath, temp.Path());
+    ASSERT_TRUE(read.has_value());
+    EXPECT_EQ(read->PictureFile, temp.Path() + (c.bitmap ? "tessora.bmp" : "tessora.jpg"));
+    EXPECT_EQ(ReadTestFile(read->PictureFile), picture);
+    if (c.music)
+      EXPECT_EQ(ReadTestFile(read->MusicFile), midi);
+    else
+      EXPECT_EQ(read->MusicFile, "");
+    EXPECT_EQ(read->Trailer, t);
 
     // Nothing is left behind beside the output.
     EXPECT_EQ(work.Entries(), (std::vector<std::string>{"picture.bmp", "picture.jpg", "player",

@@ -18,7 +18,7 @@ Point TopLeft(const TPuzzle& p) {
 }
 
 // The pieces in drawing order.
-std::vector<TPuzzle*> Walk(BoardState& b) {
+std::vector<TPuzzle*> Walk(Board& b) {
   std::vector<TPuzzle*> out;
   for (auto& p : *b.Pieces)
     out.push_back(p.get());
@@ -32,7 +32,7 @@ int32_t Reduce(Random& rng, int32_t n) {
 
 struct Arrangement {
   const char* name;
-  void (*run)(BoardState&);
+  void (*run)(Board&);
 };
 const Arrangement kArrangements[] = {
     {"random", ArrangeRandom}, {"grid", ArrangeGrid}, {"at edge", ArrangeAtEdge}};
@@ -190,7 +190,7 @@ TEST(ArrangeRandom, DrawsXThenYAndAZeroRangeTakesNoDraw) {
 
 TEST(Rnd, ZeroTakesNoDrawAndNegativeRangesStayPositive) {
   test::FakePlatform ui;
-  BoardState b(ui);
+  Board b(ui);
   b.Rng.Seed(7);
   EXPECT_EQ(Rnd(b, 0), 0);
   EXPECT_EQ(b.Rng.State(), 7u);

@@ -50,7 +50,7 @@ struct Clock {
   }
   void Advance(uint32_t ms) { ui.tick += ms; }
   test::FakePlatform ui;
-  BoardState b{ui};
+  Board b{ui};
 };
 
 TEST(Clock, TimeWithoutTheFocusIsNotCounted) {
@@ -76,10 +76,10 @@ TEST(Clock, ResumingWhileTheProgressWindowShowsDoesNothing) {
   PauseClock(c.b);
   c.ui.progressVisible = true;
   c.Advance(50000);
-  const uint32_t startTick = c.b.StartTick;
+  const uint32_t startTick = c.b.Clock.StartTick;
   ResumeClock(c.b);
   EXPECT_FALSE(c.ui.timerOn);
-  EXPECT_EQ(c.b.StartTick, startTick);
+  EXPECT_EQ(c.b.Clock.StartTick, startTick);
 }
 
 TEST(Clock, TheTickCountWrapsRound) {
@@ -134,7 +134,7 @@ TEST(Clock, FrozenOnceSolved) {
   EXPECT_EQ(c.ui.status[0], "Elapsed time: 00:01:05");
   EXPECT_FALSE(c.ui.timerOn);
 
-  const uint32_t startTick = c.b.StartTick, pauseTick = c.b.PauseTick;
+  const uint32_t startTick = c.b.Clock.StartTick, pauseTick = c.b.Clock.PauseTick;
   for (int i = 0; i < 2; ++i) {
     c.Advance(10000);
     PauseClock(c.b);
@@ -143,8 +143,8 @@ TEST(Clock, FrozenOnceSolved) {
     TimerTimer(c.b);
   }
   EXPECT_FALSE(c.ui.timerOn);
-  EXPECT_EQ(c.b.StartTick, startTick);
-  EXPECT_EQ(c.b.PauseTick, pauseTick);
+  EXPECT_EQ(c.b.Clock.StartTick, startTick);
+  EXPECT_EQ(c.b.Clock.PauseTick, pauseTick);
   EXPECT_EQ(c.ui.status[0], "Elapsed time: 00:01:05");
   ShowStatus(c.b);
   EXPECT_EQ(c.ui.status[0], "Elapsed time: 00:01:05");

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "build/quarter_turn.h"
+#include "puzzle/quarter_turn.h"
 #include "play/clock.h"
 #include "play/play_board.h"
 #include "play/render.h"
@@ -24,14 +24,14 @@ const std::string kPop = "/tmp/tessora-play/pop.wav";
 const std::string kSolved = "<solved>";
 using Sounds = std::vector<std::string>;
 
-void Press(BoardState& b, Point p, MouseButton button = MouseButton::Left, KeyState keys = {}) {
+void Press(Board& b, Point p, MouseButton button = MouseButton::Left, KeyState keys = {}) {
   FormMouseDown(b, button, keys, p.X, p.Y);
 }
-void Release(BoardState& b, Point p, MouseButton button = MouseButton::Left) {
+void Release(Board& b, Point p, MouseButton button = MouseButton::Left) {
   FormMouseUp(b, button, KeyState{}, p.X, p.Y);
 }
 // Drags from one point to another in three moves and lets go there.
-void Drag(BoardState& b, Point from, Point to) {
+void Drag(Board& b, Point from, Point to) {
   Press(b, from);
   for (int i = 1; i <= 3; ++i)
     FormMouseMove(b, KeyState{}, from.X + (to.X - from.X) * i / 3,
@@ -39,7 +39,7 @@ void Drag(BoardState& b, Point from, Point to) {
   Release(b, to);
 }
 // Drags a piece, by its body or by grip, so that its top-left ends at topLeft.
-void DragPieceTo(BoardState& b, const TPuzzle& p, Point topLeft,
+void DragPieceTo(Board& b, const TPuzzle& p, Point topLeft,
                  std::optional<Point> grip = std::nullopt) {
   const Point from = grip.value_or(PlayBoard::BodyPoint(p));
   Drag(b, from, Point{from.X + topLeft.X - p.Rect.Left, from.Y + topLeft.Y - p.Rect.Top});
@@ -50,24 +50,24 @@ Point TopLeft(const TPuzzle& p) {
 
 // What the window must show while a group is held: the board without the group, then the
 // group's shadows, then the group.
-Surface LiftedView(const BoardState& b) {
-  Surface s = SceneWithout(b, b.GrabbedPiece->Group);
+Surface LiftedView(const Board& b) {
+  Surface s = SceneWithout(b, b.Held.GrabbedPiece->Group);
   Surface scratch(96, 96);
-  for (const TPuzzle* g : b.DragGroup)
+  for (const TPuzzle* g : b.Held.DragGroup)
     DrawShadow(*g, s);
-  for (const TPuzzle* g : b.DragGroup)
+  for (const TPuzzle* g : b.Held.DragGroup)
     DrawPiece(*g, s, scratch, *b.PieceImage);
   return s;
 }
 
 // The scene and the window must be what a full redraw of the same state gives.
 void ExpectBoardAsRecomposed(PlayBoard& t) {
-  const Surface scene = *t.b.SceneDC;
-  const Surface window = t.b.Window;
+  const Surface scene = *t.b.Surfaces.SceneDC;
+  const Surface window = t.b.Surfaces.Window;
   ComposeScene(t.b);
-  EXPECT_TRUE(SameRegion(scene, *t.b.SceneDC, t.BoardRect())) << "scene";
+  EXPECT_TRUE(SameRegion(scene, *t.b.Surfaces.SceneDC, t.BoardRect())) << "scene";
   FormPaint(t.b);
-  EXPECT_TRUE(SameRegion(window, t.b.Window, t.BoardRect())) << "window";
+  EXPECT_TRUE(SameRegion(window, t.b.Surfaces.Window, t.BoardRect())) << "window";
 }
 
 // Where a piece lies on the screen relative to the piece it is compared with.
@@ -177,9 +177,9 @@ TEST(DropGroup, SnapsWithinFiveOfTheNeighboursPlaceInTheSameTurn) {
       EXPECT_EQ(q.Group, qGroup);
       EXPECT_EQ(t.ui.sounds, (Sounds{kPush, kDrop}));
     }
-    EXPECT_TRUE(t.b.DragGroup.empty());
-    EXPECT_EQ(t.b.GrabbedPiece, nullptr);
-    EXPECT_EQ(t.b.DragState, kDragIdle);
+    EXPECT_TRUE(t.b.Held.DragGroup.empty());
+    EXPECT_EQ(t.b.Held.GrabbedPiece, nullptr);
+    EXPECT_EQ(t.b.Held.DragState, DragPhase::Idle);
   }
 }
 
@@ -296,7 +296,7 @@ TEST(DropGroup, TheSnapThatSolvesThePuzzleCongratulatesOnce) {
 
 TEST(DropGroup, NoSoundsWhenTheyAreOff) {
   TwoPieces t;
-  t.b.SoundOn = false;
+  t.b.Options.SoundOn = false;
   Drag(t.b, PlayBoard::BodyPoint(t.Piece(1, 0)), Point{300, 150});  // a plain drop
   t.Solve();
   EXPECT_TRUE(t.ui.sounds.empty());
@@ -306,19 +306,19 @@ TEST(DropGroup, NoSoundsWhenTheyAreOff) {
 
 TEST(DropGroup, NothingWithoutAHeldGroup) {
   TwoPieces t;
-  const Surface scene = *t.b.SceneDC;
+  const Surface scene = *t.b.Surfaces.SceneDC;
   t.ui.windowUpdates.clear();
   DropGroup(t.b, 120, 120);
   EXPECT_TRUE(t.ui.sounds.empty());
   EXPECT_TRUE(t.ui.windowUpdates.empty());
-  EXPECT_EQ(*t.b.SceneDC, scene);
+  EXPECT_EQ(*t.b.Surfaces.SceneDC, scene);
 }
 
 TEST(FormMouseDown, GrabbingPlaysPushAndConfinesTheCursorToTheBoard) {
   TwoPieces t;
   Press(t.b, PlayBoard::BodyPoint(t.Piece(1, 0)));
   EXPECT_EQ(t.ui.sounds, (Sounds{kPush}));
-  EXPECT_EQ(t.b.GrabbedPiece, &t.Piece(1, 0));
+  EXPECT_EQ(t.b.Held.GrabbedPiece, &t.Piece(1, 0));
   EXPECT_TRUE(t.ui.confined);
   // Client 400 x 320 with a 20-pixel status bar; right and bottom outside.
   EXPECT_EQ(t.ui.confinedTo, (Rect{1, 1, 398, 298}));
@@ -345,8 +345,8 @@ TEST(FormMouseDown, PressesThatGrabNothing) {
     const std::vector<std::string> order = t.Order();
     t.ui.windowUpdates.clear();
     Press(t.b, c.at, c.button);
-    EXPECT_EQ(t.b.GrabbedPiece, nullptr);
-    EXPECT_TRUE(t.b.DragGroup.empty());
+    EXPECT_EQ(t.b.Held.GrabbedPiece, nullptr);
+    EXPECT_TRUE(t.b.Held.DragGroup.empty());
     EXPECT_FALSE(t.ui.confined);
     FormMouseMove(t.b, KeyState{}, c.at.X + 30, c.at.Y + 30);
     Release(t.b, Point{c.at.X + 30, c.at.Y + 30}, c.button);
@@ -354,7 +354,7 @@ TEST(FormMouseDown, PressesThatGrabNothing) {
     EXPECT_TRUE(t.ui.windowUpdates.empty());
     EXPECT_EQ(t.Piece(1, 0).Rect, (Rect{250, 200, 298, 248}));
     EXPECT_EQ(t.Order(), order);
-    EXPECT_EQ(t.b.DragState, kDragIdle);
+    EXPECT_EQ(t.b.Held.DragState, DragPhase::Idle);
   }
 }
 
@@ -366,7 +366,7 @@ TEST(FormMouseUp, AnyButtonDropsTheGroupAndLaterMovesDoNothing) {
   Press(t.b, Point{284, 204}, MouseButton::Right);
   EXPECT_EQ(t.Piece(1, 0).Quarter, 0);
   Release(t.b, Point{284, 204}, MouseButton::Right);
-  EXPECT_EQ(t.b.GrabbedPiece, nullptr);
+  EXPECT_EQ(t.b.Held.GrabbedPiece, nullptr);
   EXPECT_EQ(t.Piece(1, 0).Rect, (Rect{260, 180, 308, 228}));
   FormMouseMove(t.b, KeyState{}, 200, 100);
   EXPECT_EQ(t.Piece(1, 0).Rect, (Rect{260, 180, 308, 228}));
@@ -392,13 +392,13 @@ TEST(FormMouseMove, TheWindowShowsTheLiftedGroupAndNoTrail) {
   const int invalidations = t.ui.invalidations;
   const Point from = PlayBoard::BodyPoint(t.Piece(0, 0));
   Press(t.b, from);
-  ASSERT_EQ(t.b.DragGroup.size(), 2u);
-  EXPECT_TRUE(SameRegion(t.b.Window, LiftedView(t.b), t.BoardRect())) << "after the press";
+  ASSERT_EQ(t.b.Held.DragGroup.size(), 2u);
+  EXPECT_TRUE(SameRegion(t.b.Surfaces.Window, LiftedView(t.b), t.BoardRect())) << "after the press";
   const Point path[] = {{150, 120}, {153, 118}, {250, 200}, {360, 255}};
   for (Point p : path) {
     FormMouseMove(t.b, KeyState{}, p.X, p.Y);
     SCOPED_TRACE(::testing::Message() << "moved to " << p.X << "," << p.Y);
-    EXPECT_TRUE(SameRegion(t.b.Window, LiftedView(t.b), t.BoardRect()));
+    EXPECT_TRUE(SameRegion(t.b.Surfaces.Window, LiftedView(t.b), t.BoardRect()));
   }
   // The group reaches past the board's right edge: nothing holds it back.
   EXPECT_GT(t.Piece(1, 0).Rect.Right, t.b.BoardWidth);
@@ -432,12 +432,12 @@ TEST(FormMouseMove, ShadowsAreShownWhenTheGripIsOnTheGroupsEdge) {
     t.Show();
     Point at{p.Rect.Left + c.grip.X, p.Rect.Top + c.grip.Y};
     Press(t.b, at);
-    ASSERT_EQ(t.b.GrabbedPiece, &p);
+    ASSERT_EQ(t.b.Held.GrabbedPiece, &p);
     for (Point d : steps) {
       at = Point{at.X + d.X, at.Y + d.Y};
       FormMouseMove(t.b, KeyState{}, at.X, at.Y);
       SCOPED_TRACE(::testing::Message() << "moved by " << d.X << "," << d.Y);
-      EXPECT_TRUE(SameRegion(t.b.Window, LiftedView(t.b), t.BoardRect()));
+      EXPECT_TRUE(SameRegion(t.b.Surfaces.Window, LiftedView(t.b), t.BoardRect()));
     }
     Release(t.b, at);
     ExpectBoardAsRecomposed(t);
@@ -451,12 +451,12 @@ TEST(FormMouseMove, AGroupHangingOverEveryEdgeOfTheBoardIsShownClipped) {
   BusyBoard t;
   Point at = PlayBoard::BodyPoint(t.Piece(0, 0));
   Press(t.b, at);
-  ASSERT_EQ(t.b.DragGroup.size(), 2u);
+  ASSERT_EQ(t.b.Held.DragGroup.size(), 2u);
   for (Point p : path) {
     at = p;
     FormMouseMove(t.b, KeyState{}, at.X, at.Y);
     SCOPED_TRACE(::testing::Message() << "moved to " << at.X << "," << at.Y);
-    EXPECT_TRUE(SameRegion(t.b.Window, LiftedView(t.b), t.b.Window.Bounds()));
+    EXPECT_TRUE(SameRegion(t.b.Surfaces.Window, LiftedView(t.b), t.b.Surfaces.Window.Bounds()));
   }
   Release(t.b, at);
   ExpectBoardAsRecomposed(t);
@@ -491,15 +491,15 @@ TEST(FormMouseMove, AHeldGroupIsShownAsItIsAtEveryStep) {
     c.before(t);
     Point at = PlayBoard::BodyPoint(t.Piece(0, 0));
     Press(t.b, at);
-    ASSERT_EQ(t.b.GrabbedPiece, &t.Piece(0, 0));
+    ASSERT_EQ(t.b.Held.GrabbedPiece, &t.Piece(0, 0));
     FormMouseMove(t.b, KeyState{}, at.X + 20, at.Y + 15);
-    EXPECT_TRUE(SameRegion(t.b.Window, LiftedView(t.b), t.BoardRect()));
+    EXPECT_TRUE(SameRegion(t.b.Surfaces.Window, LiftedView(t.b), t.BoardRect()));
     c.during(t);
     at = Point{at.X + 31, at.Y + 22};
     FormMouseMove(t.b, KeyState{}, at.X, at.Y);
-    EXPECT_TRUE(SameRegion(t.b.Window, LiftedView(t.b), t.BoardRect()));
+    EXPECT_TRUE(SameRegion(t.b.Surfaces.Window, LiftedView(t.b), t.BoardRect()));
     FormMouseMove(t.b, KeyState{}, at.X - 50, at.Y + 4);
-    EXPECT_TRUE(SameRegion(t.b.Window, LiftedView(t.b), t.BoardRect()));
+    EXPECT_TRUE(SameRegion(t.b.Surfaces.Window, LiftedView(t.b), t.BoardRect()));
     Release(t.b, Point{at.X - 50, at.Y + 4});
   }
 }
@@ -519,9 +519,9 @@ TEST(FormMouseMove, WithoutAKeptBackBufferADragShowsTheSame) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     BusyBoard t;
-    t.b.KeepBackDC = false;
+    t.b.Surfaces.KeepBackDC = false;
     RebuildBuffers(t.b);
-    EXPECT_EQ(t.b.BackDC, nullptr);
+    EXPECT_EQ(t.b.Surfaces.BackDC, nullptr);
     if (c.bothWhite) {
       for (int32_t x = 0; x < 6; ++x)
         t.Piece(0, 0).InvMask.Set(x, 1, true);
@@ -529,20 +529,20 @@ TEST(FormMouseMove, WithoutAKeptBackBufferADragShowsTheSame) {
     }
     Point at = PlayBoard::BodyPoint(t.Piece(0, 0));
     Press(t.b, at);
-    ASSERT_EQ(t.b.GrabbedPiece, &t.Piece(0, 0));
-    EXPECT_TRUE(SameRegion(t.b.Window, LiftedView(t.b), t.BoardRect())) << "after the press";
+    ASSERT_EQ(t.b.Held.GrabbedPiece, &t.Piece(0, 0));
+    EXPECT_TRUE(SameRegion(t.b.Surfaces.Window, LiftedView(t.b), t.BoardRect())) << "after the press";
     for (Point d : {Point{20, 15}, Point{-7, 31}, Point{140, 90}}) {
       at = Point{at.X + d.X, at.Y + d.Y};
       FormMouseMove(t.b, KeyState{}, at.X, at.Y);
       SCOPED_TRACE(::testing::Message() << "moved to " << at.X << "," << at.Y);
-      EXPECT_TRUE(SameRegion(t.b.Window, LiftedView(t.b), t.BoardRect()));
+      EXPECT_TRUE(SameRegion(t.b.Surfaces.Window, LiftedView(t.b), t.BoardRect()));
     }
-    EXPECT_EQ(t.b.BackDC != nullptr, c.backMade);
+    EXPECT_EQ(t.b.Surfaces.BackDC != nullptr, c.backMade);
     Release(t.b, at);
     ExpectBoardAsRecomposed(t);
     // A new board size leaves no buffer of the old one behind.
     RebuildBuffers(t.b);
-    EXPECT_EQ(t.b.BackDC, nullptr);
+    EXPECT_EQ(t.b.Surfaces.BackDC, nullptr);
   }
 }
 
@@ -562,11 +562,11 @@ TEST(FormMouseMove, ABoardComposedAnewDuringADragKeepsNoCopyOfTheGroup) {
   EXPECT_TRUE(t.ui.confined);
   EXPECT_EQ(t.ui.confinedTo, (Rect{1, 1, 378, 310 - 20 - 2}));
   // The repaint shows the board under the group; the next step shows the group again.
-  EXPECT_TRUE(SameRegion(t.b.Window, SceneWithout(t.b, t.b.GrabbedPiece->Group), t.BoardRect()))
+  EXPECT_TRUE(SameRegion(t.b.Surfaces.Window, SceneWithout(t.b, t.b.Held.GrabbedPiece->Group), t.BoardRect()))
       << "after the redraw";
   at = Point{at.X + 60, at.Y + 50};
   FormMouseMove(t.b, KeyState{}, at.X, at.Y);
-  EXPECT_TRUE(SameRegion(t.b.Window, LiftedView(t.b), t.BoardRect())) << "after a step";
+  EXPECT_TRUE(SameRegion(t.b.Surfaces.Window, LiftedView(t.b), t.BoardRect())) << "after a step";
   Release(t.b, at);
   ExpectBoardAsRecomposed(t);
 }

@@ -124,7 +124,7 @@ TEST(PickPiece, WhereCellsOverlapTheLaterPieceIsPicked) {
     const Point p{75, 75};  // on both bodies
     ASSERT_TRUE(HitTest(*a, p) && HitTest(*b, p));
     ASSERT_TRUE(PickPiece(t.b, p));
-    EXPECT_EQ(t.b.GrabbedPiece, aFirst ? b : a);
+    EXPECT_EQ(t.b.Held.GrabbedPiece, aFirst ? b : a);
   }
 }
 
@@ -137,11 +137,11 @@ TEST(PickPiece, ATransparentCornerPicksThePieceBelow) {
   ASSERT_TRUE(above.Rect.Contains(corner));
   ASSERT_FALSE(HitTest(above, corner));
   ASSERT_TRUE(PickPiece(t.b, corner));
-  EXPECT_EQ(t.b.GrabbedPiece, &below);
+  EXPECT_EQ(t.b.Held.GrabbedPiece, &below);
 
-  t.b.DragGroup.clear();
+  t.b.Held.DragGroup.clear();
   ASSERT_TRUE(PickPiece(t.b, PlayBoard::BodyPoint(above)));
-  EXPECT_EQ(t.b.GrabbedPiece, &above);
+  EXPECT_EQ(t.b.Held.GrabbedPiece, &above);
 }
 
 TEST(PickPiece, ALoosePieceIsPickedAlone) {
@@ -152,10 +152,10 @@ TEST(PickPiece, ALoosePieceIsPickedAlone) {
   t.Show();
   const Point at{209, 180};  // outside the piece above, on p's body
   ASSERT_TRUE(PickPiece(t.b, at));
-  EXPECT_EQ(t.b.GrabbedPiece, &p);
-  EXPECT_EQ(t.b.DragGroup, PieceRefList{&p});
-  EXPECT_EQ(t.b.GroupRect, p.Rect);
-  EXPECT_EQ(t.b.LastMouse, at);
+  EXPECT_EQ(t.b.Held.GrabbedPiece, &p);
+  EXPECT_EQ(t.b.Held.DragGroup, PieceRefList{&p});
+  EXPECT_EQ(t.b.Held.GroupRect, p.Rect);
+  EXPECT_EQ(t.b.Held.LastMouse, at);
   EXPECT_EQ(t.Order(), (std::vector<std::string>{"0,0", "1,1", "2,1"}));
 }
 
@@ -178,35 +178,35 @@ TEST(PickPiece, TheWholeGroupIsLiftedToTheTopInReverseOrder) {
   TPuzzle& grabbed = t.Piece(1, 0);
   const Point at{grabbed.Rect.Left + 30, grabbed.Rect.Top + 12};
   ASSERT_TRUE(PickPiece(t.b, at));
-  EXPECT_EQ(t.b.GrabbedPiece, &grabbed);
+  EXPECT_EQ(t.b.Held.GrabbedPiece, &grabbed);
   // Highest piece first.
-  EXPECT_EQ(t.b.DragGroup, (PieceRefList{&t.Piece(0, 1), &t.Piece(1, 0), &t.Piece(0, 0)}));
-  EXPECT_EQ(t.b.GroupRect, (Rect{92, 92, 180, 180}));
+  EXPECT_EQ(t.b.Held.DragGroup, (PieceRefList{&t.Piece(0, 1), &t.Piece(1, 0), &t.Piece(0, 0)}));
+  EXPECT_EQ(t.b.Held.GroupRect, (Rect{92, 92, 180, 180}));
   EXPECT_EQ(t.Order(), (std::vector<std::string>{"2,0", "1,1", "2,1", "0,1", "1,0", "0,0"}));
 }
 
 TEST(PickPiece, TheSceneLosesTheGroupAndKeepsEverythingElse) {
   GroupBoard t;
   t.ui.windowUpdates.clear();
-  const Surface window = t.b.Window;
+  const Surface window = t.b.Surfaces.Window;
   ASSERT_TRUE(PickPiece(t.b, PlayBoard::BodyPoint(t.Piece(0, 0))));
-  EXPECT_TRUE(SameRegion(*t.b.SceneDC, SceneWithout(t.b, 40), t.BoardRect()));
+  EXPECT_TRUE(SameRegion(*t.b.Surfaces.SceneDC, SceneWithout(t.b, 40), t.BoardRect()));
   // Picking draws nothing on the window.
   EXPECT_TRUE(t.ui.windowUpdates.empty());
-  EXPECT_EQ(t.b.Window, window);
+  EXPECT_EQ(t.b.Surfaces.Window, window);
 }
 
 TEST(PickPiece, TheSceneLosesTheGroupWithTheGhostOff) {
   GroupBoard t;
-  t.b.GhostOn = false;
+  t.b.Options.GhostOn = false;
   t.Show();
   ASSERT_TRUE(PickPiece(t.b, PlayBoard::BodyPoint(t.Piece(1, 0))));
-  Surface expected(t.b.SceneDC->Width(), t.b.SceneDC->Height());
-  expected.Fill(t.BoardRect(), t.b.BackBrush);
+  Surface expected(t.b.Surfaces.SceneDC->Width(), t.b.Surfaces.SceneDC->Height());
+  expected.Fill(t.BoardRect(), t.b.Surfaces.BackBrush);
   Surface scratch(96, 96);
   for (const auto& p : *t.b.Pieces)
     if (p->Group != 40) DrawPiece(*p, expected, scratch, *t.b.PieceImage);
-  EXPECT_TRUE(SameRegion(*t.b.SceneDC, expected, t.BoardRect()));
+  EXPECT_TRUE(SameRegion(*t.b.Surfaces.SceneDC, expected, t.BoardRect()));
 }
 
 TEST(PickPiece, ASolvedPuzzleIsPickedWhole) {
@@ -216,9 +216,9 @@ TEST(PickPiece, ASolvedPuzzleIsPickedWhole) {
       t.AddAtHome(c, r, Point{100, 80}).Group = 9;
   t.Show();
   ASSERT_TRUE(PickPiece(t.b, PlayBoard::BodyPoint(t.Piece(2, 1))));
-  EXPECT_EQ(t.b.DragGroup.size(), 6u);
+  EXPECT_EQ(t.b.Held.DragGroup.size(), 6u);
   for (const auto& p : *t.b.Pieces)
-    EXPECT_NE(std::find(t.b.DragGroup.begin(), t.b.DragGroup.end(), p.get()), t.b.DragGroup.end());
+    EXPECT_NE(std::find(t.b.Held.DragGroup.begin(), t.b.Held.DragGroup.end(), p.get()), t.b.Held.DragGroup.end());
 }
 
 TEST(PickPiece, TheRightAndBottomEdgesAreOutside) {
@@ -238,20 +238,20 @@ TEST(PickPiece, TheRightAndBottomEdgesAreOutside) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    t.b.DragGroup.clear();
-    t.b.GroupRect = Rect{1, 2, 3, 4};
-    const Surface scene = *t.b.SceneDC;
+    t.b.Held.DragGroup.clear();
+    t.b.Held.GroupRect = Rect{1, 2, 3, 4};
+    const Surface scene = *t.b.Surfaces.SceneDC;
     EXPECT_EQ(PickPiece(t.b, c.at), c.picked);
-    EXPECT_EQ(t.b.LastMouse, c.at);
+    EXPECT_EQ(t.b.Held.LastMouse, c.at);
     if (c.picked) {
-      EXPECT_EQ(t.b.GrabbedPiece, &p);
+      EXPECT_EQ(t.b.Held.GrabbedPiece, &p);
       t.Show();
     } else {
       // A miss changes nothing else.
-      EXPECT_EQ(t.b.GrabbedPiece, nullptr);
-      EXPECT_TRUE(t.b.DragGroup.empty());
-      EXPECT_EQ(t.b.GroupRect, (Rect{1, 2, 3, 4}));
-      EXPECT_EQ(*t.b.SceneDC, scene);
+      EXPECT_EQ(t.b.Held.GrabbedPiece, nullptr);
+      EXPECT_TRUE(t.b.Held.DragGroup.empty());
+      EXPECT_EQ(t.b.Held.GroupRect, (Rect{1, 2, 3, 4}));
+      EXPECT_EQ(*t.b.Surfaces.SceneDC, scene);
     }
   }
 }
@@ -260,7 +260,7 @@ TEST(PickPiece, NothingToPickWithoutPieces) {
   PlayBoard t(3, 2);
   t.b.Pieces.reset();
   EXPECT_FALSE(PickPiece(t.b, Point{100, 100}));
-  EXPECT_EQ(t.b.LastMouse, (Point{100, 100}));
+  EXPECT_EQ(t.b.Held.LastMouse, (Point{100, 100}));
 }
 
 }  // namespace

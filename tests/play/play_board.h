@@ -10,8 +10,8 @@
 #include <string>
 #include <vector>
 
-#include "app/board_state.h"
-#include "build/quarter_turn.h"
+#include "play/board.h"
+#include "puzzle/quarter_turn.h"
 #include "play/render.h"
 #include "support/fake_platform.h"
 
@@ -25,14 +25,14 @@ class PlayBoard {
     ui.clientWidth = 400;
     ui.clientHeight = 320;
     ui.statusBarHeight = 20;
-    b.SizeIndex = 4;
+    b.Options.SizeIndex = 4;
     b.CellSize = 48;
     b.TabSize = 8;
     b.Cols = cols;
     b.Rows = rows;
     b.TempDir = "/tmp/tessora-play/";
-    b.BackColor = 0x00305070;
-    b.BackBrush = PixelFromColor(b.BackColor);
+    b.Options.BackColor = 0x00305070;
+    b.Surfaces.BackBrush = PixelFromColor(b.Options.BackColor);
     b.Picture = std::make_unique<Image24>(cols * b.Pitch(), rows * b.Pitch());
     b.PieceImage = std::make_unique<Image24>(cols * b.CellSize, rows * b.CellSize);
     for (int32_t y = 0; y < b.PieceImage->Height(); ++y)
@@ -48,7 +48,7 @@ class PlayBoard {
     for (int32_t y = 0; y < 120; ++y)
       for (int32_t x = 0; x < 160; ++x)
         b.GhostImage->SetPixel(x, y, PixelFromBgr(uint8_t(x), uint8_t(y + 100), 170));
-    b.ScratchBitmap = std::make_unique<Surface>(96, 96);
+    b.Surfaces.ScratchBitmap = std::make_unique<Surface>(96, 96);
     b.Pieces = std::make_unique<PieceList>();
     RebuildBuffers(b);
     b.Finished = false;
@@ -118,7 +118,7 @@ class PlayBoard {
   Rect BoardRect() const { return Rect{0, 0, b.BoardWidth, b.BoardHeight}; }
 
   FakePlatform ui;
-  BoardState b{ui};
+  Board b{ui};
 
  private:
   void BuildTestMask(TPuzzle& p) const {
@@ -145,9 +145,9 @@ class PlayBoard {
 };
 
 // The background layer and every piece not of skipGroup, drawn from scratch in drawing order.
-inline Surface SceneWithout(const BoardState& b, int16_t skipGroup) {
-  Surface s(b.SceneDC->Width(), b.SceneDC->Height());
-  s.Fill(Rect{0, 0, b.BoardWidth, b.BoardHeight}, b.BackBrush);
+inline Surface SceneWithout(const Board& b, int16_t skipGroup) {
+  Surface s(b.Surfaces.SceneDC->Width(), b.Surfaces.SceneDC->Height());
+  s.Fill(Rect{0, 0, b.BoardWidth, b.BoardHeight}, b.Surfaces.BackBrush);
   const Rect g = GhostRect(b);
   s.CopyFrom(g.Left, g.Top, g.Width(), g.Height(), *b.GhostImage, 0, 0);
   Surface scratch(96, 96);

@@ -98,12 +98,12 @@ TEST(DrawShadow, BlackensTheShiftedSilhouetteOnly) {
 
 struct BoardFixture {
   test::FakePlatform ui;
-  BoardState b{ui};
+  Board b{ui};
   BoardFixture() {
     ui.clientWidth = 40;
     ui.clientHeight = 30;
     ui.statusBarHeight = 6;
-    b.ScratchBitmap = std::make_unique<Surface>(96, 96);
+    b.Surfaces.ScratchBitmap = std::make_unique<Surface>(96, 96);
     SetBackColor(b, 0x00112233);
   }
 };
@@ -111,7 +111,7 @@ struct BoardFixture {
 TEST(FormPaint, BeforeAnyBufferShowsTheBackgroundColour) {
   BoardFixture f;
   FormPaint(f.b);
-  EXPECT_EQ(f.b.Window, Surface(40, 30, PixelFromColor(0x00112233)));
+  EXPECT_EQ(f.b.Surfaces.Window, Surface(40, 30, PixelFromColor(0x00112233)));
 }
 
 TEST(RebuildBuffers, SizesTheBoardFromTheClientArea) {
@@ -119,9 +119,9 @@ TEST(RebuildBuffers, SizesTheBoardFromTheClientArea) {
   RebuildBuffers(f.b);
   EXPECT_EQ(f.b.BoardWidth, 41);
   EXPECT_EQ(f.b.BoardHeight, 24);
-  ASSERT_NE(f.b.SceneDC, nullptr);
-  EXPECT_EQ(f.b.SceneDC->Width(), 41);
-  EXPECT_EQ(f.b.SceneDC->Height(), 30);
+  ASSERT_NE(f.b.Surfaces.SceneDC, nullptr);
+  EXPECT_EQ(f.b.Surfaces.SceneDC->Width(), 41);
+  EXPECT_EQ(f.b.Surfaces.SceneDC->Height(), 30);
   EXPECT_GT(f.ui.invalidations, 0);
   // A hidden window keeps its buffers.
   f.ui.clientWidth = 60;
@@ -138,18 +138,18 @@ TEST(ComposeScene, GhostOnlyWhenSwitchedOnAndCentred) {
   for (int32_t x = 0; x < 10; ++x)
     for (int32_t y = 0; y < 4; ++y)
       f.b.GhostImage->SetPixel(x, y, 0xFFABCDEF);
-  f.b.GhostOn = false;
+  f.b.Options.GhostOn = false;
   ComposeScene(f.b);
-  EXPECT_EQ(*f.b.SceneDC, *f.b.BackDC);
-  EXPECT_EQ(f.b.SceneDC->PixelAt(20, 12), PixelFromColor(0x00112233));
-  f.b.GhostOn = true;
+  EXPECT_EQ(*f.b.Surfaces.SceneDC, *f.b.Surfaces.BackDC);
+  EXPECT_EQ(f.b.Surfaces.SceneDC->PixelAt(20, 12), PixelFromColor(0x00112233));
+  f.b.Options.GhostOn = true;
   ComposeScene(f.b);
   // Board 41 x 24: left (41 - 10) / 2 = 15, top (24 - 4) / 2 = 10.
   EXPECT_EQ(GhostRect(f.b), (Rect{15, 10, 25, 14}));
   for (int32_t y = 0; y < 24; ++y)
     for (int32_t x = 0; x < 41; ++x)
       ASSERT_EQ(
-          f.b.SceneDC->PixelAt(x, y),
+          f.b.Surfaces.SceneDC->PixelAt(x, y),
           (Rect{15, 10, 25, 14}.Contains(Point{x, y}) ? 0xFFABCDEF : PixelFromColor(0x00112233)));
 }
 
@@ -161,7 +161,7 @@ TEST(ComposeScene, GhostLargerThanTheBoardIsCutAtTheEdges) {
   ComposeScene(f.b);
   EXPECT_EQ(GhostRect(f.b).Left, -4);
   EXPECT_EQ(GhostRect(f.b).Top, -8);
-  EXPECT_EQ(f.b.SceneDC->PixelAt(0, 0), 0xFF010203u);
+  EXPECT_EQ(f.b.Surfaces.SceneDC->PixelAt(0, 0), 0xFF010203u);
 }
 
 TEST(ComposeScene, LaterPiecesLieOverEarlierOnes) {
@@ -182,10 +182,10 @@ TEST(ComposeScene, LaterPiecesLieOverEarlierOnes) {
     f.b.Pieces->push_back(std::move(p));
   }
   ComposeScene(f.b);
-  EXPECT_EQ(f.b.SceneDC->PixelAt(10, 12), 0xFF0000FFu);  // only the lower piece
-  EXPECT_EQ(f.b.SceneDC->PixelAt(14, 12), 0xFFFF0000u);  // the upper piece wins
-  EXPECT_EQ(f.b.SceneDC->PixelAt(13, 10), 0xFF0000FFu);  // seen through the upper one
-  EXPECT_EQ(f.b.BackDC->PixelAt(14, 12), PixelFromColor(0x00112233));
+  EXPECT_EQ(f.b.Surfaces.SceneDC->PixelAt(10, 12), 0xFF0000FFu);  // only the lower piece
+  EXPECT_EQ(f.b.Surfaces.SceneDC->PixelAt(14, 12), 0xFFFF0000u);  // the upper piece wins
+  EXPECT_EQ(f.b.Surfaces.SceneDC->PixelAt(13, 10), 0xFF0000FFu);  // seen through the upper one
+  EXPECT_EQ(f.b.Surfaces.BackDC->PixelAt(14, 12), PixelFromColor(0x00112233));
 }
 
 // Drawing many pieces at once must give exactly what the raster steps of each piece give in

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "build/quarter_turn.h"
+#include "puzzle/quarter_turn.h"
 #include "play/drag.h"
 #include "play/piece_store.h"
 #include "play/play_board.h"
@@ -27,7 +27,7 @@ constexpr KeyState kCtrl{false, false, true};
 // counter-clockwise.
 enum class Turn { Clockwise, CounterClockwise };
 
-void Click(BoardState& b, Point p, Turn turn, KeyState keys = kCtrl) {
+void Click(Board& b, Point p, Turn turn, KeyState keys = kCtrl) {
   const MouseButton button = turn == Turn::Clockwise ? MouseButton::Right : MouseButton::Left;
   if (turn == Turn::Clockwise) keys = KeyState{};
   FormMouseDown(b, button, keys, p.X, p.Y);
@@ -121,9 +121,9 @@ TEST(RotateGroup, TheGroupTurnsAboutTheGrabbedPiece) {
     EXPECT_EQ(grabbed.Quarter, c.quarter);
     EXPECT_EQ(other.Quarter, c.quarter);
     EXPECT_EQ(grabbed.Group, other.Group);
-    EXPECT_EQ(t.b.DragState, kDragIdle);
-    EXPECT_EQ(t.b.GrabbedPiece, nullptr);
-    EXPECT_TRUE(t.b.DragGroup.empty());
+    EXPECT_EQ(t.b.Held.DragState, DragPhase::Idle);
+    EXPECT_EQ(t.b.Held.GrabbedPiece, nullptr);
+    EXPECT_TRUE(t.b.Held.DragGroup.empty());
   }
 }
 
@@ -135,11 +135,11 @@ TEST(RotateGroup, ALoosePieceTurnsWhereItLies) {
   const MonoBitmap mask = p.Mask;
   const Point grip = PlayBoard::BodyPoint(p);
   FormMouseDown(t.b, MouseButton::Right, KeyState{}, grip.X, grip.Y);
-  EXPECT_EQ(t.b.DragState, kDragRotated);
-  EXPECT_EQ(t.b.GrabbedPiece, nullptr);
-  EXPECT_TRUE(t.b.DragGroup.empty());
+  EXPECT_EQ(t.b.Held.DragState, DragPhase::Rotated);
+  EXPECT_EQ(t.b.Held.GrabbedPiece, nullptr);
+  EXPECT_TRUE(t.b.Held.DragGroup.empty());
   FormMouseUp(t.b, MouseButton::Right, KeyState{}, grip.X, grip.Y);
-  EXPECT_EQ(t.b.DragState, kDragIdle);
+  EXPECT_EQ(t.b.Held.DragState, DragPhase::Idle);
   EXPECT_EQ(p.Rect, (Rect{200, 100, 248, 148}));
   EXPECT_EQ(p.Quarter, 3);
   EXPECT_NE(p.Mask, mask);
@@ -208,14 +208,14 @@ TEST(RotateGroup, NoTurnWithRotationOff) {
   for (Turn turn : {Turn::Clockwise, Turn::CounterClockwise}) {
     SCOPED_TRACE(turn == Turn::Clockwise ? "right click" : "ctrl + left click");
     Pair t;
-    t.b.RotationOn = false;
+    t.b.Options.RotationOn = false;
     const Rect right = t.Right().Rect;
     Click(t.b, PlayBoard::BodyPoint(t.Left()), turn);
     EXPECT_EQ(t.Right().Rect, right);
     EXPECT_EQ(t.Left().Quarter, 0);
     EXPECT_EQ(t.Right().Quarter, 0);
     EXPECT_TRUE(t.ui.sounds.empty());
-    EXPECT_EQ(t.b.GrabbedPiece, nullptr);
+    EXPECT_EQ(t.b.Held.GrabbedPiece, nullptr);
   }
 }
 
@@ -242,11 +242,11 @@ TEST(RotateGroup, TheWindowShowsTheTurnedGroupAndNoTrail) {
       Click(t.b, Point{top.Rect.Right - 10, top.Rect.Top + 20}, turn);
       EXPECT_EQ(t.Piece(2, 0).Quarter, turn == Turn::Clockwise ? 3 : 1);
       EXPECT_EQ(t.ui.invalidations, invalidations);
-      const Surface window = t.b.Window;
-      const Surface scene = *t.b.SceneDC;
+      const Surface window = t.b.Surfaces.Window;
+      const Surface scene = *t.b.Surfaces.SceneDC;
       t.Show();
-      EXPECT_TRUE(SameRegion(scene, *t.b.SceneDC, t.BoardRect())) << "scene";
-      EXPECT_TRUE(SameRegion(window, t.b.Window, t.BoardRect())) << "window";
+      EXPECT_TRUE(SameRegion(scene, *t.b.Surfaces.SceneDC, t.BoardRect())) << "scene";
+      EXPECT_TRUE(SameRegion(window, t.b.Surfaces.Window, t.BoardRect())) << "window";
     }
 }
 
@@ -270,9 +270,9 @@ TEST(RotateGroup, WithoutADropPointTheGroupIsOnlyTurned) {
     EXPECT_EQ(TopLeft(turned), (Point{120 + t.b.Pitch() + 2, 121}));
     EXPECT_NE(still.Group, turned.Group);
     EXPECT_EQ(t.ui.sounds, (Sounds{kPush}));
-    EXPECT_EQ(t.b.GrabbedPiece, nullptr);
-    EXPECT_TRUE(t.b.DragGroup.empty());
-    EXPECT_EQ(t.b.DragState, kDragRotated);
+    EXPECT_EQ(t.b.Held.GrabbedPiece, nullptr);
+    EXPECT_TRUE(t.b.Held.DragGroup.empty());
+    EXPECT_EQ(t.b.Held.DragState, DragPhase::Rotated);
   }
 }
 

@@ -27,7 +27,7 @@
 #include <string>
 #include <vector>
 
-#include "app/kept_game.h"
+#include "game/kept_game.h"
 #include "package/trailer.h"
 #include "platform/resources.h"
 #include "platform/strings.h"
@@ -306,7 +306,7 @@ TEST_F(MainWindowTest, ArrangementCheckMarkFollowsArrangeMode) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.mode);
-    Board().ArrangeMode = c.mode;
+    Board().Options.ArrangeMode = Arrangement(c.mode);
     SyncArrangeMenu(Board());
     EXPECT_EQ(window_->Action(MenuItem::ArrangeGridMenu)->isChecked(), c.grid);
     EXPECT_EQ(window_->Action(MenuItem::RandomMenu)->isChecked(), c.random);
@@ -352,18 +352,18 @@ TEST_F(MainWindowTest, FirstShowFitsTheWorkAreaAndSetsTheBoard) {
   // The first game's cutting has made the buffers for this client area.
   EXPECT_EQ(Board().BoardWidth, window_->ClientWidth() + 1);
   EXPECT_EQ(Board().BoardHeight, window_->ClientHeight() - window_->StatusBarHeight());
-  ASSERT_NE(Board().ScratchBitmap, nullptr);
-  EXPECT_EQ(Board().ScratchBitmap->Width(), 96);
-  EXPECT_EQ(Board().ScratchBitmap->Height(), 96);
+  ASSERT_NE(Board().Surfaces.ScratchBitmap, nullptr);
+  EXPECT_EQ(Board().Surfaces.ScratchBitmap->Width(), 96);
+  EXPECT_EQ(Board().Surfaces.ScratchBitmap->Height(), 96);
 }
 
 TEST_F(MainWindowTest, ResizeOfTheVisibleWindowRebuildsTheBuffers) {
   Start();
   window_->setFixedSize(window_->width() - 100, window_->height() - 50);
-  ASSERT_NE(Board().SceneDC, nullptr);
+  ASSERT_NE(Board().Surfaces.SceneDC, nullptr);
   EXPECT_EQ(Board().BoardWidth, window_->ClientWidth() + 1);
   EXPECT_EQ(Board().BoardHeight, window_->ClientHeight() - window_->StatusBarHeight());
-  EXPECT_EQ(Board().SceneDC->Width(), window_->ClientWidth() + 1);
+  EXPECT_EQ(Board().Surfaces.SceneDC->Width(), window_->ClientWidth() + 1);
 
   window_->hide();
   const int32_t width = Board().BoardWidth;
@@ -379,8 +379,8 @@ TEST_F(MainWindowTest, FirstShowReadsThePackage) {
   EXPECT_EQ(b.MusicFile, b.TempDir + "tessora.mid");
   EXPECT_EQ(ReadFile(b.PictureFile), kPicture);
   EXPECT_EQ(ReadFile(b.MusicFile), kMidi);
-  EXPECT_EQ(b.BackColor, 0x00336699u);
-  EXPECT_EQ(b.SizeIndex, 2);
+  EXPECT_EQ(b.Options.BackColor, 0x00336699u);
+  EXPECT_EQ(b.Options.SizeIndex, 2);
   EXPECT_FALSE(window_->Action(MenuItem::ShoworiginalMenu)->isEnabled());
   EXPECT_TRUE(window_->Action(MenuItem::ShowThumbnailMenu)->isEnabled());
   EXPECT_TRUE(window_->Action(MenuItem::RandomMenu)->isChecked());
@@ -403,7 +403,7 @@ TEST_F(MainWindowTest, FirstShowReadsThePackage) {
 TEST_F(MainWindowTest, PackageWithoutMusicGreysTheMusicItem) {
   Start({.music = ""});
   EXPECT_TRUE(Board().MusicFile.empty());
-  EXPECT_TRUE(Board().MusicOn);
+  EXPECT_TRUE(Board().Options.MusicOn);
   EXPECT_FALSE(window_->Action(MenuItem::MusiconMenu)->isEnabled());
 }
 
@@ -411,13 +411,13 @@ TEST_F(MainWindowTest, SecondShowDoesNotReadThePackageAgain) {
   Start();
   const std::string dir = Board().TempDir;
   fs::remove(Board().PictureFile);
-  Board().BackColor = 0x00FF00FF;
+  Board().Options.BackColor = 0x00FF00FF;
   Board().Rng.Seed(12345);
 
   window_->hide();
   window_->show();
   EXPECT_FALSE(fs::exists(Board().PictureFile));
-  EXPECT_EQ(Board().BackColor, 0x00FF00FFu);
+  EXPECT_EQ(Board().Options.BackColor, 0x00FF00FFu);
   EXPECT_EQ(Board().TempDir, dir);
   EXPECT_EQ(FilesInTmp().front(), fs::path(dir).parent_path().filename().string());
   // Every show seeds the generator with the time in seconds.
@@ -593,7 +593,7 @@ TEST_F(MainWindowTest, BoardShowsWhatTheGameDrewUntilItAsksForARepaint) {
   Start();
   ASSERT_EQ(BoardPixel(20, 20), qRgb(0x99, 0x66, 0x33));
   // The game draws into the window surface itself, as a drag does.
-  Board().Window.Fill(Rect{10, 10, 30, 40}, 0xFF102030u);
+  Board().Surfaces.Window.Fill(Rect{10, 10, 30, 40}, 0xFF102030u);
   window_->WindowUpdated(Rect{10, 10, 30, 40});
   EXPECT_EQ(BoardPixel(20, 20), qRgb(0x10, 0x20, 0x30));
   EXPECT_EQ(BoardPixel(29, 39), qRgb(0x10, 0x20, 0x30));
@@ -618,8 +618,8 @@ TEST_F(MainWindowTest, TimerWritesTheElapsedTime) {
   Start();
   BoardState& b = Board();
   b.Finished = false;
-  b.ShownSeconds = 0;
-  b.StartTick = SystemTickCount() - 65000;
+  b.Clock.ShownSeconds = 0;
+  b.Clock.StartTick = SystemTickCount() - 65000;
   auto* timer = window_->findChild<QTimer*>("Timer");
   QMetaObject::invokeMethod(timer, "timeout", Qt::DirectConnection);
   auto* panel = window_->findChild<QLabel*>("Panel0");
@@ -632,23 +632,23 @@ TEST_F(MainWindowTest, FocusPausesAndResumesTheClock) {
   auto* timer = window_->findChild<QTimer*>("Timer");
   BoardState& b = Board();
   b.Finished = false;
-  b.StartTick = b.PauseTick = 1000;
+  b.Clock.StartTick = b.Clock.PauseTick = 1000;
   QEvent deactivate(QEvent::WindowDeactivate);
   QApplication::sendEvent(window_.get(), &deactivate);
   EXPECT_FALSE(timer->isActive());
-  EXPECT_NE(b.PauseTick, 1000u);
-  b.PauseTick = SystemTickCount() - 5000;  // five seconds away
+  EXPECT_NE(b.Clock.PauseTick, 1000u);
+  b.Clock.PauseTick = SystemTickCount() - 5000;  // five seconds away
   QEvent activate(QEvent::WindowActivate);
   QApplication::sendEvent(window_.get(), &activate);
   EXPECT_TRUE(timer->isActive());
-  EXPECT_GE(b.StartTick, 6000u);
+  EXPECT_GE(b.Clock.StartTick, 6000u);
 
   // A solved puzzle's clock stays as it is.
   b.Finished = true;
-  b.PauseTick = 42;
+  b.Clock.PauseTick = 42;
   QApplication::sendEvent(window_.get(), &deactivate);
   EXPECT_TRUE(timer->isActive());
-  EXPECT_EQ(b.PauseTick, 42u);
+  EXPECT_EQ(b.Clock.PauseTick, 42u);
 }
 
 TEST_F(MainWindowTest, ChangedGameIsKeptASecondLaterAndAtQuitAndOfferedAtTheNextStart) {
@@ -761,14 +761,14 @@ TEST_F(MainWindowTest, MusicPlaysOnlyWhenWantedAndLoopsAtItsEnd) {
   BoardState& b = Board();
   // The first game started the music.
   EXPECT_TRUE(window_->Sound().MusicPlaying());
-  b.MusicOn = false;
+  b.Options.MusicOn = false;
   window_->StopMusic();
   window_->PlayMusic();
   EXPECT_FALSE(window_->Sound().MusicPlaying());
   window_->MediaPlayerNotify();
   EXPECT_FALSE(window_->Sound().MusicPlaying());
 
-  b.MusicOn = true;
+  b.Options.MusicOn = true;
   window_->PlayMusic();
   EXPECT_TRUE(window_->Sound().MusicPlaying());
   window_->StopMusic();

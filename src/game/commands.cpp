@@ -1,0 +1,68 @@
+#include "game/commands.h"
+
+#include "game/kept_game.h"
+#include "game/new_game.h"
+#include "platform/strings.h"
+#include "play/arrange.h"
+#include "play/render.h"
+
+namespace tessora {
+
+void NewGameMenuClick(BoardState& b) { NewGame(b, b.PictureFile); }
+
+void RandomEdgeMenuClick(BoardState& b) {
+  b.Options.ArrangeMode = Arrangement::AtEdge;
+  SyncArrangeMenu(b);
+  if (b.Picture) {
+    ArrangeAtEdge(b);
+    b.BoardChanged();
+  }
+}
+
+void ArrangeGridMenuClick(BoardState& b) {
+  b.Options.ArrangeMode = Arrangement::Grid;
+  SyncArrangeMenu(b);
+  if (b.Picture) {
+    ArrangeGrid(b);
+    b.BoardChanged();
+  }
+}
+
+void RandomMenuClick(BoardState& b) {
+  b.Options.ArrangeMode = Arrangement::Random;
+  SyncArrangeMenu(b);
+  if (b.Picture) {
+    ArrangeRandom(b);
+    b.BoardChanged();
+  }
+}
+
+void ShoworiginalMenuClick(BoardState& b) {
+  b.Options.GhostOn = !b.Options.GhostOn;
+  b.Ui->SetMenuChecked(MenuItem::ShoworiginalMenu, b.Options.GhostOn);
+  ComposeScene(b);
+}
+
+void SoundonMenuClick(BoardState& b) {
+  b.Options.SoundOn = !b.Options.SoundOn;
+  b.Ui->SetMenuChecked(MenuItem::SoundonMenu, b.Options.SoundOn);
+}
+
+void MusiconMenuClick(BoardState& b) {
+  b.Options.MusicOn = !b.Options.MusicOn;
+  b.Ui->SetMenuChecked(MenuItem::MusiconMenu, b.Options.MusicOn);
+  if (b.Options.MusicOn)
+    b.Ui->PlayMusic();
+  else
+    b.Ui->StopMusic();
+}
+
+void OrvaneHomePageMenuClick(BoardState& b) {
+  b.Ui->OpenAddress(LoadString(str::kMakerHomePage));
+}
+
+void TessoraHomePageMenuClick(BoardState& b) {
+  b.Ui->OpenAddress(LoadString(str::kProductHomePage));
+}
+
+}  // namespace tessora

@@ -1,0 +1,219 @@
+#include "game/new_game.h"
+
+#include <algorithm>
+#include <new>
+#include <optional>
+#include <stdexcept>
+#include <vector>
+
+#include "game/kept_game.h"
+#include "puzzle/cutting.h"
+#include "play/arrange.h"
+#include "platform/picture_file.h"
+#include "platform/strings.h"
+#include "play/clock.h"
+#include "play/render.h"
+
+namespace tessora {
+
+namespace {
+
+class HourglassGuard {
+ public:
+  explicit HourglassGuard(Platform& ui) : ui_(ui) { ui_.SetHourglass(true); }
+  ~HourglassGuard() { ui_.SetHourglass(false); }
+  HourglassGuard(const HourglassGuard&) = delete;
+  HourglassGuard& operator=(const HourglassGuard&) = delete;
+
+ private:
+  Platform& ui_;
+};
+
+}  // namespace
+
+void ReleaseImages(BoardState& b) {
+  // The thumbnail window shows Picture without owning it: it lets go first.
+  if (b.Picture) b.Ui->ThumbnailSetPicture(nullptr);
+  b.PieceImage.reset();
+  b.Picture.reset();
+  b.GhostImage.reset();
+  b.Finished = true;
+}
+
+bool LayOutGrid(BoardState& b) {
+  const GridLayout g =
+      ComputeGridLayout(b.PictureWidth, b.PictureHeight, b.Options.SizeIndex, b.CellSize, b.TabSize);
+  b.Cols = g.Cols;
+  b.Rows = g.Rows;
+  b.RightTrim = g.RightTrim;
+  b.BottomTrim = g.BottomTrim;
+  b.PictureWidth = g.PictureWidth;
+  b.PictureHeight = g.PictureHeight;
+
+  if (b.Cols >= 2 && b.Rows >= 2) return true;
+  ReleaseImages(b);
+  b.Ui->ShowMessage(LoadString(str::kGridNoMemory), MsgIcon::Error, MsgButtons::Ok);
+  ComposeScene(b);
+  b.Finished = true;
+  return false;
+}
+
+
+namespace {
+
+// The progress window's bar moves one step per piece.
+class ProgressBarSteps : public CutProgress {
+ public:
+  explicit ProgressBarSteps(Platform& ui) : ui_(ui) {}
+  void Step() override { ui_.ProgressSetPosition(ui_.ProgressPosition() + 1); }
+
+ private:
+  Platform& ui_;
+};
+
+}  // namespace
+
+bool CutPicture(BoardState& b, const KeptGame* kept) {
+  if (kept && (kept->Cols != b.Cols || kept->Rows != b.Rows ||
+               kept->Pieces.size() != size_t(b.Cols) * size_t(b.Rows)))
+    kept = nullptr;
+  // The kept pieces' draws by cell, row after row.
+  std::vector<CellChoice> chosen;
+  if (kept) {
+    chosen.resize(kept->Pieces.size());
+    for (const KeptPiece& k : kept->Pieces)
+      chosen[size_t(k.Row) * size_t(b.Cols) + size_t(k.Col)] =
+          CellChoice{k.RightEdge, k.BottomEdge, k.Quarter};
+  }
+  b.Pieces = std::make_unique<PieceList>();
+
+  RebuildBuffers(b);
+  b.Kept.DealtWidth = kept ? kept->DealtWidth : b.BoardWidth;
+  b.Kept.DealtHeight = kept ? kept->DealtHeight : b.BoardHeight;
+
+  CutSpec cut;
+  cut.Grid = GridLayout{b.Cols, b.Rows, b.RightTrim, b.BottomTrim, b.PictureWidth,
+                        b.PictureHeight};
+  cut.SizeIndex = b.Options.SizeIndex;
+  cut.CellSize = b.CellSize;
+  cut.TabSize = b.TabSize;
+  cut.RotationOn = b.Options.RotationOn;
+  const int32_t cw = b.Ui->ClientWidth(), ch = b.Ui->ClientHeight();
+  cut.Spread = Point{std::max(b.PictureWidth + 200, cw) - b.CellSize - 10,
+                     std::max(b.PictureHeight + 200, ch) - b.CellSize - 10};
+  cut.Chosen = kept ? &chosen : nullptr;
+
+  b.Ui->ProgressSetMax(b.Cols * b.Rows - 1);
+  b.Ui->ProgressSetPosition(0);
+  b.Ui->ProgressEnableButton(false);
+  b.Ui->ProgressShow();
+  b.Ui->ProcessMessages();
+
+  ProgressBarSteps steps(*b.Ui);
+  // The ghost shown meanwhile (when it is on) is a copy; the picture's own memory becomes the
+  // ghost when cutting ends.
+  std::optional<CutResult> pieces = CutPieces(std::move(*b.Picture), cut, b.Rng, steps);
+  if (!pieces) {
+    b.Ui->ShowMessage(LoadString(str::kCutNoMemory), MsgIcon::Error, MsgButtons::Ok);
+    ReleaseImages(b);
+    b.ClearPieces();
+    ComposeScene(b);
+    return false;
+  }
+  b.Pieces = std::move(pieces->Pieces);
+  b.PieceImage = std::make_unique<Image24>(std::move(pieces->PieceImage));
+  *b.GhostImage = std::move(pieces->Ghost);
+  *b.Picture = std::move(pieces->Thumbnail);
+  pieces.reset();
+
+  b.Ui->ProgressSetPosition(b.Ui->ProgressMax());
+  if (kept) {
+    PlaceKeptPieces(b, *kept);
+    ComposeScene(b);
+    b.Ui->ProgressEnableButton(true);
+    return true;
+  }
+  switch (b.Options.ArrangeMode) {
+    case Arrangement::Grid: ArrangeGrid(b); break;
+    case Arrangement::Random: ArrangeRandom(b); break;
+    case Arrangement::AtEdge: ArrangeAtEdge(b); break;
+    default:
+      ComposeScene(b);
+      b.Ui->ProgressEnableButton(true);
+      return true;
+  }
+  // Every arrangement ends by composing the board from this very state; composing it again
+  // would give the same pixels, so only the window is told again.
+  b.Ui->InvalidateWindow();
+  b.Ui->ProgressEnableButton(true);
+  return true;
+}
+
+bool LoadPicture(BoardState& b, const std::string& path, const KeptGame* kept) {
+  b.ClearPieces();
+  ReleaseImages(b);
+
+  std::optional<Image24> loaded;
+  try {
+    if (std::optional<bool> bmp = IsBitmapPath(path)) loaded = LoadPictureFile(path, *bmp);
+  } catch (const std::bad_alloc&) {
+    loaded.reset();
+  }
+  if (!loaded) {
+    b.Ui->ShowMessage(FormatText(LoadString(str::kUnableToOpen), {path}), MsgIcon::Error,
+                      MsgButtons::Ok);
+    ComposeScene(b);
+    return false;
+  }
+
+  const int32_t W = loaded->Width(), H = loaded->Height();
+  b.Kept.LoadedWidth = W;
+  b.Kept.LoadedHeight = H;
+  // A kept game is played at the scale it was dealt at, which fitted a board no larger than
+  // this one.
+  if (kept && !KeptGridFits(*kept, b)) kept = nullptr;
+  b.Options.PictureScale =
+      kept ? kept->PictureScale : FittedScale(W, H, b.Options.PictureScale, b.BoardWidth, b.BoardHeight);
+  b.PictureWidth = int32_t(ScaledSize(W, b.Options.PictureScale));
+  b.PictureHeight = int32_t(ScaledSize(H, b.Options.PictureScale));
+  // At its own size the decoded picture is taken over as it is.
+  if (loaded->Width() == b.PictureWidth && loaded->Height() == b.PictureHeight)
+    b.Picture = std::make_unique<Image24>(std::move(*loaded));
+  else
+    b.Picture =
+        std::make_unique<Image24>(StretchNearest(*loaded, b.PictureWidth, b.PictureHeight));
+  loaded.reset();
+
+  if (!LayOutGrid(b)) return false;
+  b.Finished = false;
+  if (b.Picture->Width() != b.PictureWidth || b.Picture->Height() != b.PictureHeight)
+    *b.Picture = CropTopLeft(*b.Picture, b.PictureWidth, b.PictureHeight);
+  // The ghost is the picture itself until cutting ends by fading it. A copy is made now only to
+  // be shown while the pieces are cut; otherwise the picture's own memory becomes the ghost then.
+  b.GhostImage = std::make_unique<Image24>(b.Options.GhostOn ? *b.Picture : Image24());
+
+  bool ok = CutPicture(b, kept);
+  b.Finished = !ok;
+  return ok;
+}
+
+bool NewGame(BoardState& b, const std::string& path, const KeptGame* kept) {
+  b.Ui->SetTimerEnabled(false);
+  // A new deal has nothing worth keeping until it changes; a restored game says otherwise.
+  b.Kept.Changed = false;
+  b.Clock.PlayedBefore = 0;
+  bool ok;
+  {
+    HourglassGuard hourglass(*b.Ui);
+    ok = LoadPicture(b, path, kept);
+    b.Ui->ThumbnailSetPicture(b.Picture.get());
+  }
+  if (ok) {
+    b.Ui->PlayMusic();
+    b.Clock.Start(b.Ui->TickCount());
+  }
+  ShowStatus(b);
+  return ok;
+}
+
+}  // namespace tessora

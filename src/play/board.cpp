@@ -1,0 +1,100 @@
+#include "play/board.h"
+
+#include <algorithm>
+
+#include "play/lifted_group.h"
+#include "play/render.h"
+
+namespace tessora {
+
+void HeldGroup::LetGo() {
+  DragGroup.clear();
+  GrabbedPiece = nullptr;
+  Lifted.reset();
+}
+
+const LiftedGroup* HeldGroup::Layer(const Board& b) {
+  if (!Lifted || !Lifted->Matches(b)) Lifted = LiftedGroup::Make(b);
+  return Lifted.get();
+}
+
+void BoardSurfaces::Make(int32_t width, int32_t height, int32_t boardHeight) {
+  // Buffers of the right size are kept instead of made anew, which spares the system handing
+  // out and clearing fresh memory for them. They must look new: black, except for the board,
+  // which the composition paints whole.
+  if (!KeepBackDC) BackDC.reset();
+  for (std::unique_ptr<Surface>* buffer : {&BackDC, &SceneDC}) {
+    if (buffer == &BackDC && !KeepBackDC) continue;
+    if (*buffer && (*buffer)->Width() == width && (*buffer)->Height() == height) {
+      (*buffer)->Fill(Rect{0, std::max(boardHeight, 0), width, height}, kBlack);
+    } else {
+      buffer->reset();
+      *buffer = std::make_unique<Surface>(width, height);
+    }
+  }
+}
+
+Surface& BoardSurfaces::Back() {
+  if (!BackDC) BackDC = std::make_unique<Surface>(SceneDC->Width(), SceneDC->Height());
+  return *BackDC;
+}
+
+void BoardSurfaces::FitWindow(int32_t width, int32_t height) {
+  if (Window.Width() != width || Window.Height() != height) Window = Surface(width, height);
+}
+
+void BoardSurfaces::CopyToWindow(const Surface& src, const Rect& r, int32_t width, int32_t height) {
+  FitWindow(width, height);
+  Window.CopyFrom(r.Left, r.Top, r.Width(), r.Height(), src, r.Left, r.Top);
+}
+
+void GameClock::Start(uint32_t now) {
+  PauseTick = now;
+  StartTick = now - PlayedBefore;
+  ClockPaused = false;
+}
+
+void GameClock::Pause(uint32_t now) {
+  PauseTick = now;
+  ClockPaused = true;
+}
+
+void GameClock::Resume(uint32_t now) {
+  StartTick += now - PauseTick;
+  ClockPaused = false;
+}
+
+Board::Board(Platform& ui) : Ui(&ui) {
+  Clock.StartTick = Clock.PauseTick = ui.TickCount();
+  Held.GroupRect = Rect{0, 0, ui.ClientWidth(), ui.ClientHeight()};
+}
+
+Board::~Board() {
+  // The cursor is the window's business once the board goes.
+  Held.LetGo();
+  ClearPieces();
+}
+
+void Board::ClearPieces() {
+  if (!Pieces) return;
+  // A new game can start from the keyboard while the mouse holds a group: let it go first.
+  if (Held.Holding()) Ui->ReleaseCursor();
+  Held.LetGo();
+  Held.DragState = DragPhase::Idle;
+  Pieces.reset();
+  Finished = true;
+}
+
+void SetBackColor(Board& b, ColorRef colour) {
+  b.Options.BackColor = colour;
+  b.Surfaces.BackBrush = PixelFromColor(colour);
+  ComposeScene(b);
+}
+
+void SyncArrangeMenu(Board& b) {
+  b.Ui->SetMenuChecked(MenuItem::RandomEdgeMenu, b.Options.ArrangeMode == Arrangement::AtEdge);
+  b.Ui->SetMenuChecked(MenuItem::ArrangeGridMenu, b.Options.ArrangeMode == Arrangement::Grid);
+  b.Ui->SetMenuChecked(MenuItem::RandomMenu, b.Options.ArrangeMode == Arrangement::Random);
+}
+
+}  // namespace tessora

@@ -1,0 +1,174 @@
+// The board in play: the pieces in their drawing order, the group the mouse holds, the surfaces
+// the board is composed on, the options and the clock. Each part keeps its own rules; the board
+// keeps the rules between them (the held group refers to pieces, so the pieces go only after
+// the group is let go).
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+
+#include "platform/color.h"
+#include "platform/geometry.h"
+#include "platform/image24.h"
+#include "platform/platform.h"
+#include "platform/random.h"
+#include "platform/surface.h"
+#include "puzzle/puzzle.h"
+
+namespace tessora {
+
+class LiftedGroup;
+struct Board;
+
+// Where a press of the mouse button stands.
+enum class DragPhase : int32_t {
+  Idle = 0,       // idle, or the first drop pass of a release
+  Rotated = 1,    // a turn has run since the button went down
+  SecondPass = 2  // the second drop pass of a release
+};
+
+// How the loose pieces are laid out when a game is dealt; any other value (a package may hold
+// one) leaves them where cutting put them.
+enum class Arrangement : int32_t { Grid = 1, Random = 2, AtEdge = 3 };
+
+// The group the mouse holds, from the press that picks it to the release that lets it go.
+struct HeldGroup {
+  TPuzzle* GrabbedPiece = nullptr;  // the piece under the mouse; null when nothing is held
+  PieceRefList DragGroup;           // every piece of its group, highest first
+  // The held group drawn once for the drag steps; made when a group is lifted, gone when it is
+  // let go.
+  std::shared_ptr<LiftedGroup> Lifted;
+  DragPhase DragState = DragPhase::Idle;
+  Point LastMouse;
+  Rect GroupRect;  // the held group's extent, relative to the mouse
+
+  [[nodiscard]] bool Holding() const { return GrabbedPiece != nullptr; }
+  // The one way to let go: the group, the grabbed piece and the layer go together. DragState
+  // tells the rest of the press (a release after a turn drops nothing) and stays.
+  void LetGo();
+  // The layer of the held group, made again when it no longer shows the group (after a turn or
+  // a snap); null when no group is held.
+  const LiftedGroup* Layer(const Board& b);
+};
+
+// The off-screen surfaces the board is composed on, and what the window shows. A surface is its
+// own drawing context here: SceneDC and BackDC are the scene and back bitmaps themselves.
+struct BoardSurfaces {
+  std::unique_ptr<Surface> SceneDC;  // the board with every piece; null until the first build
+  // The background layer (the scene without the pieces). Only a drag step that can not lay the
+  // held group over the scene as one layer draws on it, after copying the scene under it.
+  std::unique_ptr<Surface> BackDC;
+  // Whether BackDC holds the background layer at all times, as ComposeScene leaves it; without
+  // this (the player) it is made by such a drag step alone, which spares a board-sized buffer
+  // and a copy of the whole board per composition.
+  bool KeepBackDC = true;
+  std::unique_ptr<Surface> ScratchBitmap;  // one cell, for the masked copies
+  // What the window shows; the window only ever paints this surface.
+  Surface Window;
+  Pixel BackBrush = PixelFromColor(128);
+
+  // Whether the board can be composed: the scene, and the background layer when it is kept.
+  [[nodiscard]] bool CanCompose() const { return SceneDC && (BackDC || !KeepBackDC); }
+  // The buffers at width x height, black except where the board will be composed (rows from
+  // boardHeight on); buffers of the right size are reused. The background layer is dropped
+  // when it is not kept.
+  void Make(int32_t width, int32_t height, int32_t boardHeight);
+  // The background layer for a drag step that draws on it; made at the scene's size when not
+  // kept.
+  Surface& Back();
+  // The window surface at the client size (a new surface is black).
+  void FitWindow(int32_t width, int32_t height);
+  // Copies r of src to the window surface (fitted to the client size first).
+  void CopyToWindow(const Surface& src, const Rect& r, int32_t width, int32_t height);
+};
+
+// The options a puzzle is played with.
+struct GameOptions {
+  bool MusicOn = true;
+  bool SoundOn = true;
+  bool RotationOn = true;
+  bool GhostOn = true;
+  int32_t SizeIndex = 1;
+  Arrangement ArrangeMode = Arrangement::AtEdge;
+  ColorRef BackColor = 128;
+  int32_t PictureScale = 100;
+};
+
+// The game clock, in ticks of the platform's millisecond counter.
+struct GameClock {
+  uint32_t StartTick = 0;
+  uint32_t PauseTick = 0;
+  int32_t ShownSeconds = 0;
+  // The clock is stopped because the window lost the focus.
+  bool ClockPaused = false;
+  // Milliseconds played in earlier runs of a restored game; counted from the start.
+  uint32_t PlayedBefore = 0;
+
+  // Runs from PlayedBefore at now.
+  void Start(uint32_t now);
+  void Pause(uint32_t now);
+  // Goes on from where Pause stopped it.
+  void Resume(uint32_t now);
+  // Stopped for good at now (the puzzle is solved).
+  void Stop(uint32_t now) { PauseTick = now; }
+  // Milliseconds played by now; a finished game counts until it was stopped.
+  [[nodiscard]] uint32_t Elapsed(uint32_t now, bool finished) const {
+    return finished ? PauseTick - StartTick : now - StartTick;
+  }
+};
+
+struct Board {
+  explicit Board(Platform& ui);
+  virtual ~Board();
+  Board(const Board&) = delete;
+  Board& operator=(const Board&) = delete;
+
+  Platform* Ui;  // the user interface; never null
+
+  bool Finished = true;
+
+  // Grid and sizes.
+  int32_t Cols = 0;
+  int32_t Rows = 0;
+  int32_t RightTrim = 0;
+  int32_t BottomTrim = 0;
+  int32_t PictureWidth = 0;
+  int32_t PictureHeight = 0;
+  int32_t CellSize = 96;
+  int32_t TabSize = 16;
+  int32_t BoardWidth = 0;
+  int32_t BoardHeight = 0;
+
+  GameOptions Options;
+  GameClock Clock;
+  HeldGroup Held;
+  BoardSurfaces Surfaces;
+
+  std::unique_ptr<PieceList> Pieces;  // null while there is no game
+  std::unique_ptr<Image24> PieceImage;
+  std::unique_ptr<Image24> Picture;
+  std::unique_ptr<Image24> GhostImage;
+
+  // Where the sound effect files lie.
+  std::string TempDir;
+
+  // The program's one random generator.
+  Random Rng;
+
+  [[nodiscard]] int32_t Pitch() const { return CellSize - TabSize; }
+
+  // Lets go of the held group (and of the cursor it holds), then destroys every piece and the
+  // list; Finished := true. Nothing when there is no list.
+  void ClearPieces();
+
+  // A drop, turn or arrangement changed the board. Nothing here; the game above keeps it.
+  virtual void BoardChanged() {}
+};
+
+// BackColor := colour, BackBrush to match, and the board composed again.
+void SetBackColor(Board& b, ColorRef colour);
+// Checks the arrangement item of ArrangeMode and unchecks the other two.
+void SyncArrangeMenu(Board& b);
+
+}  // namespace tessora

@@ -1,0 +1,62 @@
+// Cutting the laid-out picture into pieces.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <vector>
+
+#include "platform/geometry.h"
+#include "platform/image24.h"
+#include "platform/random.h"
+#include "puzzle/grid_layout.h"
+#include "puzzle/puzzle.h"
+
+namespace tessora {
+
+// What a cell gets instead of its random draws (a game kept from an earlier run): the side
+// profiles it drew and how it is turned.
+struct CellChoice {
+  bool RightEdge = false;
+  bool BottomEdge = false;
+  uint8_t Quarter = 0;
+};
+
+// Told before each piece is made.
+class CutProgress {
+ public:
+  virtual ~CutProgress() = default;
+  virtual void Step() = 0;
+};
+
+// The sizes and options a picture is cut with.
+struct CutSpec {
+  GridLayout Grid;
+  int32_t SizeIndex = 1;
+  int32_t CellSize = 96;
+  int32_t TabSize = 16;
+  bool RotationOn = true;
+  // Pieces are dealt at random top-lefts in [0, Spread.X) x [0, Spread.Y); both positive.
+  Point Spread;
+  // When set, one choice per cell, row after row, and no random draws but none at all.
+  const std::vector<CellChoice>* Chosen = nullptr;
+};
+
+struct CutResult {
+  std::unique_ptr<PieceList> Pieces;  // the last piece made lowest; groups 1, 2, ...
+  Image24 PieceImage;  // every cell of the grid, baked with its piece's bevel and turn
+  Image24 Ghost;       // the picture, faded, cut to the pieces' extent
+  Image24 Thumbnail;   // the picture at half the pieces' extent
+};
+
+// Cuts picture (cropped to the grid's covered size) into one piece per cell: for each cell, row
+// after row, the random top-left (two draws), the bottom and right profiles (a draw each) and,
+// with turning on, the turn (a draw); the other two profiles follow from the neighbours above
+// and to the left. Nothing when a piece's shape can not be built.
+std::optional<CutResult> CutPieces(Image24 picture, const CutSpec& spec, Random& rng,
+                                   CutProgress& progress);
+
+// The ghost picture's fade of one colour byte.
+constexpr uint8_t Fade(uint8_t v) { return uint8_t(85 + v / 3); }
+
+}  // namespace tessora
