@@ -12,7 +12,7 @@ namespace tessora::bench {
 
 // The window of the benchmarks: a 1920 x 1080 client area (or another size) whose status bar
 // takes 22 rows, so the board is 1921 x 1058. Everything else is silent and records nothing.
-class QuietPlatform : public Platform {
+class QuietPlatform : public Platform, public ProgressView {
  public:
   QuietPlatform() = default;
   QuietPlatform(int32_t width, int32_t height) : width_(width), height_(height) {}
@@ -39,15 +39,16 @@ class QuietPlatform : public Platform {
   void PlayMusic() override {}
   void StopMusic() override {}
   void OpenAddress(const std::string&) override {}
-  void ProgressShow() override {}
-  bool ProgressVisible() override { return true; }
-  void ProgressSetMax(int32_t max) override { progressMax_ = max; }
-  void ProgressSetPosition(int32_t position) override { progress_ = position; }
-  int32_t ProgressPosition() override { return progress_; }
-  int32_t ProgressMax() override { return progressMax_; }
-  void ProgressEnableButton(bool) override {}
+  ProgressView& Progress() override { return *this; }
+  void Show() override {}
+  bool Visible() const override { return true; }
+  void SetMax(int32_t max) override { progressMax_ = max; }
+  void SetPosition(int32_t position) override { progress_ = position; }
+  int32_t Position() const override { return progress_; }
+  int32_t Max() const override { return progressMax_; }
+  void EnableButton(bool) override {}
   void ProcessMessages() override {}
-  void ThumbnailSetPicture(const Image24*) override {}
+  ThumbnailView* Thumbnail() override { return nullptr; }
 
   int messages = 0;
 

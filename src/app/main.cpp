@@ -25,10 +25,10 @@ int main(int argc, char* argv[]) {
     formProgress.openAddress = [&formMain](const std::string& address) {
       formMain.OpenAddress(address);
     };
-    formMain.progressView = &formProgress;
+    formMain.AttachProgress(&formProgress);
     formMain.showMaximized();
     QApplication::exec();
-    formMain.progressView = nullptr;
+    formMain.AttachProgress(nullptr);
   } catch (const std::exception& e) {
     QMessageBox::critical(nullptr, title, QString::fromStdString(e.what()));
   }

@@ -211,7 +211,7 @@ TFormMain::TFormMain(QWidget* parent) : QMainWindow(parent) {
   BuildStatusBar();
   board_ = new BoardView(this);
   setCentralWidget(board_);
-  packagePath = OwnExecutablePath();
+  packagePath_ = OwnExecutablePath();
 
   b_ = std::make_unique<BoardState>(*this);
   b_->Surfaces.KeepBackDC = false;
@@ -369,7 +369,7 @@ void TFormMain::FormShow() {
   b.Surfaces.ScratchBitmap = std::make_unique<Surface>(96, 96);
   // Without our directory there is nowhere to unpack the picture: the board stays empty.
   if (b.TempDir.empty()) return;
-  if (!ReadPackage(b, packagePath)) return;
+  if (!ReadPackage(b, packagePath_)) return;
   StartFirstGame(b);
   // A game, new or restored, ends by composing the board whichever way it went (built, or failed
   // after its message); composing it again would give the same pixels.
@@ -489,7 +489,7 @@ void TFormMain::ShowThumbnailMenuClick() {
     return;
   }
   orgWindow_ = new TOrgWindow(this);
-  thumbnailView = orgWindow_;
+  thumbnailView_ = orgWindow_;
   orgWindow_->onClosed = [this] {
     // Its own close is still running: the window goes once that has finished.
     TOrgWindow* window = orgWindow_;
@@ -505,7 +505,7 @@ void TFormMain::ShowThumbnailMenuClick() {
 
 void TFormMain::CloseThumbnail() {
   orgWindow_ = nullptr;
-  thumbnailView = nullptr;
+  thumbnailView_ = nullptr;
   SetMenuChecked(MenuItem::ShowThumbnailMenu, false);
 }
 
@@ -579,7 +579,7 @@ class ArrowWhileBusy {
 
 MsgResult TFormMain::ShowMessage(const std::string& text, MsgIcon icon, MsgButtons buttons) {
   const ArrowWhileBusy arrow(hourglass_);
-  if (messageHook) return messageHook(text, icon, buttons);
+  if (messageHook_) return messageHook_(text, icon, buttons);
   QMessageBox::Icon qIcon = QMessageBox::Critical;
   if (icon == MsgIcon::Question) qIcon = QMessageBox::Question;
   if (icon == MsgIcon::Information) qIcon = QMessageBox::Information;
@@ -698,41 +698,13 @@ void TFormMain::OpenAddress(const std::string& address) {
   QDesktopServices::openUrl(QUrl(QString::fromStdString(address)));
 }
 
-void TFormMain::ProgressShow() {
-  if (progressView) progressView->Show();
-}
-
-bool TFormMain::ProgressVisible() {
-  return progressView && progressView->Visible();
-}
-
-void TFormMain::ProgressSetMax(int32_t max) {
-  if (progressView) progressView->SetMax(max);
-}
-
-void TFormMain::ProgressSetPosition(int32_t position) {
-  if (progressView) progressView->SetPosition(position);
-}
-
-int32_t TFormMain::ProgressPosition() {
-  return progressView ? progressView->Position() : 0;
-}
-
-int32_t TFormMain::ProgressMax() {
-  return progressView ? progressView->Max() : 0;
-}
-
-void TFormMain::ProgressEnableButton(bool enabled) {
-  if (progressView) progressView->EnableButton(enabled);
+ProgressView& TFormMain::Progress() {
+  return progressView_ ? *progressView_ : noProgress_;
 }
 
 void TFormMain::ProcessMessages() {
   // Paints the progress window; input waits until the game is built.
   QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
-}
-
-void TFormMain::ThumbnailSetPicture(const Image24* picture) {
-  if (thumbnailView) thumbnailView->SetPicture(picture);
 }
 
 }  // namespace tessora

@@ -44,13 +44,14 @@ class TFormMain : public QMainWindow, public Platform {
   [[nodiscard]] QAction* Action(MenuItem item) const { return actions_[size_t(item)]; }
   [[nodiscard]] QWidget* BoardWidget() const;
 
-  // The file carrying the puzzle package: the running program itself.
-  std::string packagePath;
-  // When set, answers message boxes instead of showing them.
-  std::function<MsgResult(const std::string&, MsgIcon, MsgButtons)> messageHook;
-  // The companion windows the game drives, when they exist; not owned.
-  ProgressView* progressView = nullptr;
-  ThumbnailView* thumbnailView = nullptr;
+  // The file carrying the puzzle package (the running program itself, unless a test says
+  // otherwise).
+  void SetPackagePath(std::string path) { packagePath_ = std::move(path); }
+  // Message boxes answered by answer instead of shown (tests); an empty function shows them.
+  using MessageAnswer = std::function<MsgResult(const std::string&, MsgIcon, MsgButtons)>;
+  void AnswerMessagesWith(MessageAnswer answer) { messageHook_ = std::move(answer); }
+  // The progress window the game drives while it exists (not owned); null: none.
+  void AttachProgress(ProgressView* progress) { progressView_ = progress; }
 
   // The music reached its end: play it again while music is wanted.
   void MediaPlayerNotify();
@@ -76,15 +77,9 @@ class TFormMain : public QMainWindow, public Platform {
   void PlayMusic() override;
   void StopMusic() override;
   void OpenAddress(const std::string& address) override;
-  void ProgressShow() override;
-  bool ProgressVisible() override;
-  void ProgressSetMax(int32_t max) override;
-  void ProgressSetPosition(int32_t position) override;
-  int32_t ProgressPosition() override;
-  int32_t ProgressMax() override;
-  void ProgressEnableButton(bool enabled) override;
+  ProgressView& Progress() override;
   void ProcessMessages() override;
-  void ThumbnailSetPicture(const Image24* picture) override;
+  ThumbnailView* Thumbnail() override { return thumbnailView_; }
 
  public slots:
   void NewGameMenuClick();
@@ -149,6 +144,12 @@ class TFormMain : public QMainWindow, public Platform {
   // A change of frame hides and shows the window again; that is not a show of the window.
   bool reframing_ = false;
   TOrgWindow* orgWindow_ = nullptr;
+  std::string packagePath_;
+  MessageAnswer messageHook_;
+  // The companion windows the game drives, when they exist; not owned.
+  ProgressView* progressView_ = nullptr;
+  NoProgressView noProgress_;
+  ThumbnailView* thumbnailView_ = nullptr;
 };
 
 }  // namespace tessora

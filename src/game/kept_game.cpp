@@ -196,7 +196,7 @@ std::string KeptGamePath(const BoardState& b) {
 
 uint32_t PlayedMs(BoardState& b) {
   // The clock starts when the progress window closes.
-  if (b.Ui->ProgressVisible()) return b.Clock.PlayedBefore;
+  if (b.Ui->Progress().Visible()) return b.Clock.PlayedBefore;
   return (b.Clock.ClockPaused ? b.Clock.PauseTick : b.Ui->TickCount()) - b.Clock.StartTick;
 }
 

@@ -33,7 +33,8 @@ class HourglassGuard {
 
 void ReleaseImages(BoardState& b) {
   // The thumbnail window shows Picture without owning it: it lets go first.
-  if (b.Picture) b.Ui->ThumbnailSetPicture(nullptr);
+  if (ThumbnailView* thumbnail = b.Ui->Thumbnail(); thumbnail && b.Picture)
+    thumbnail->SetPicture(nullptr);
   b.PieceImage.reset();
   b.Picture.reset();
   b.GhostImage.reset();
@@ -65,7 +66,7 @@ namespace {
 class ProgressBarSteps : public CutProgress {
  public:
   explicit ProgressBarSteps(Platform& ui) : ui_(ui) {}
-  void Step() override { ui_.ProgressSetPosition(ui_.ProgressPosition() + 1); }
+  void Step() override { ui_.Progress().SetPosition(ui_.Progress().Position() + 1); }
 
  private:
   Platform& ui_;
@@ -103,10 +104,10 @@ bool CutPicture(BoardState& b, const KeptGame* kept) {
                      std::max(b.PictureHeight + 200, ch) - b.CellSize - 10};
   cut.Chosen = kept ? &chosen : nullptr;
 
-  b.Ui->ProgressSetMax(b.Cols * b.Rows - 1);
-  b.Ui->ProgressSetPosition(0);
-  b.Ui->ProgressEnableButton(false);
-  b.Ui->ProgressShow();
+  b.Ui->Progress().SetMax(b.Cols * b.Rows - 1);
+  b.Ui->Progress().SetPosition(0);
+  b.Ui->Progress().EnableButton(false);
+  b.Ui->Progress().Show();
   b.Ui->ProcessMessages();
 
   ProgressBarSteps steps(*b.Ui);
@@ -126,11 +127,11 @@ bool CutPicture(BoardState& b, const KeptGame* kept) {
   *b.Picture = std::move(pieces->Thumbnail);
   pieces.reset();
 
-  b.Ui->ProgressSetPosition(b.Ui->ProgressMax());
+  b.Ui->Progress().SetPosition(b.Ui->Progress().Max());
   if (kept) {
     PlaceKeptPieces(b, *kept);
     ComposeScene(b);
-    b.Ui->ProgressEnableButton(true);
+    b.Ui->Progress().EnableButton(true);
     return true;
   }
   switch (b.Options.ArrangeMode) {
@@ -139,13 +140,13 @@ bool CutPicture(BoardState& b, const KeptGame* kept) {
     case Arrangement::AtEdge: ArrangeAtEdge(b); break;
     default:
       ComposeScene(b);
-      b.Ui->ProgressEnableButton(true);
+      b.Ui->Progress().EnableButton(true);
       return true;
   }
   // Every arrangement ends by composing the board from this very state; composing it again
   // would give the same pixels, so only the window is told again.
   b.Ui->InvalidateWindow();
-  b.Ui->ProgressEnableButton(true);
+  b.Ui->Progress().EnableButton(true);
   return true;
 }
 
@@ -206,7 +207,7 @@ bool NewGame(BoardState& b, const std::string& path, const KeptGame* kept) {
   {
     HourglassGuard hourglass(*b.Ui);
     ok = LoadPicture(b, path, kept);
-    b.Ui->ThumbnailSetPicture(b.Picture.get());
+    if (ThumbnailView* thumbnail = b.Ui->Thumbnail()) thumbnail->SetPicture(b.Picture.get());
   }
   if (ok) {
     b.Ui->PlayMusic();

@@ -1,5 +1,5 @@
-// What the game asks of its companion windows. The main window forwards the game's requests to
-// whichever window implements these; while none is attached there is no such window to drive.
+// What the game asks of its companion windows, which the platform hands out (Platform::Progress,
+// Platform::Thumbnail).
 #pragma once
 
 #include <cstdint>
@@ -19,6 +19,18 @@ class ProgressView {
   [[nodiscard]] virtual int32_t Position() const = 0;
   [[nodiscard]] virtual int32_t Max() const = 0;
   virtual void EnableButton(bool enabled) = 0;
+};
+
+// A progress window that is never shown: what the game drives while there is no real one.
+class NoProgressView : public ProgressView {
+ public:
+  void Show() override {}
+  [[nodiscard]] bool Visible() const override { return false; }
+  void SetMax(int32_t) override {}
+  void SetPosition(int32_t) override {}
+  [[nodiscard]] int32_t Position() const override { return 0; }
+  [[nodiscard]] int32_t Max() const override { return 0; }
+  void EnableButton(bool) override {}
 };
 
 // The thumbnail window, while it exists.

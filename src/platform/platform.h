@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <string>
 
+#include "platform/companion_views.h"
 #include "platform/geometry.h"
 
 namespace tessora {
@@ -81,19 +82,14 @@ class Platform {
   // Opens an address in the user's browser; failures are ignored.
   virtual void OpenAddress(const std::string& address) = 0;
 
-  // The progress window.
-  virtual void ProgressShow() = 0;
-  [[nodiscard]] virtual bool ProgressVisible() = 0;
-  virtual void ProgressSetMax(int32_t max) = 0;
-  virtual void ProgressSetPosition(int32_t position) = 0;
-  [[nodiscard]] virtual int32_t ProgressPosition() = 0;
-  [[nodiscard]] virtual int32_t ProgressMax() = 0;
-  virtual void ProgressEnableButton(bool enabled) = 0;
+  // The progress window shown while a puzzle is cut; while there is none, one that shows
+  // nothing and stays at 0.
+  virtual ProgressView& Progress() = 0;
   // One pass over pending window messages.
   virtual void ProcessMessages() = 0;
 
-  // Hands the thumbnail window (when it exists) the picture to show, or none.
-  virtual void ThumbnailSetPicture(const Image24* picture) = 0;
+  // The thumbnail window while it exists; null otherwise.
+  virtual ThumbnailView* Thumbnail() = 0;
 };
 
 }  // namespace tessora

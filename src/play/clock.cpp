@@ -57,7 +57,7 @@ void PauseClock(Board& b) {
 }
 
 void ResumeClock(Board& b) {
-  if (b.Finished || b.Ui->ProgressVisible()) return;
+  if (b.Finished || b.Ui->Progress().Visible()) return;
   b.Ui->SetTimerEnabled(true);
   b.Clock.Resume(b.Ui->TickCount());
 }

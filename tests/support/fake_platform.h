@@ -15,7 +15,7 @@ struct ShownMessage {
   MsgButtons buttons;
 };
 
-class FakePlatform : public Platform {
+class FakePlatform : public Platform, public ProgressView, public ThumbnailView {
  public:
   // Settings a test may change.
   int32_t clientWidth = 800;
@@ -74,17 +74,21 @@ class FakePlatform : public Platform {
   void PlayMusic() override { ++musicStarts; }
   void StopMusic() override { ++musicStops; }
   void OpenAddress(const std::string& address) override { opened.push_back(address); }
-  void ProgressShow() override { progressVisible = true; }
-  bool ProgressVisible() override { return progressVisible; }
-  void ProgressSetMax(int32_t max) override { progressMax = max; }
-  void ProgressSetPosition(int32_t position) override {
+  ProgressView& Progress() override { return *this; }
+  // The progress window.
+  void Show() override { progressVisible = true; }
+  [[nodiscard]] bool Visible() const override { return progressVisible; }
+  void SetMax(int32_t max) override { progressMax = max; }
+  void SetPosition(int32_t position) override {
     progressPosition = position > progressMax ? progressMax : position;
   }
-  int32_t ProgressPosition() override { return progressPosition; }
-  int32_t ProgressMax() override { return progressMax; }
-  void ProgressEnableButton(bool e) override { progressButton = e; }
+  [[nodiscard]] int32_t Position() const override { return progressPosition; }
+  [[nodiscard]] int32_t Max() const override { return progressMax; }
+  void EnableButton(bool e) override { progressButton = e; }
   void ProcessMessages() override { ++processMessagesCalls; }
-  void ThumbnailSetPicture(const Image24* picture) override {
+  ThumbnailView* Thumbnail() override { return this; }
+  // The thumbnail window.
+  void SetPicture(const Image24* picture) override {
     thumbnail = picture;
     ++thumbnailCalls;
   }

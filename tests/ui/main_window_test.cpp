@@ -125,14 +125,14 @@ class MainWindowTest : public testing::Test {
   // A new main window whose message boxes are answered from answers_ (No when it is empty).
   void NewWindow() {
     window_ = std::make_unique<TFormMain>();
-    window_->messageHook = [this](const std::string& text, MsgIcon icon, MsgButtons buttons) {
+    window_->AnswerMessagesWith([this](const std::string& text, MsgIcon icon, MsgButtons buttons) {
       messages_.push_back({text, icon, buttons});
       if (buttons == MsgButtons::Ok) return MsgResult::Ok;
       if (answers_.empty()) return MsgResult::No;
       MsgResult answer = answers_.front();
       answers_.pop_front();
       return answer;
-    };
+    });
   }
 
   void TearDown() override {
@@ -177,7 +177,7 @@ class MainWindowTest : public testing::Test {
 
   // Creation and first show of a window carrying the given package.
   void Start(const PackageSpec& package = {}) {
-    window_->packagePath = MakePackage(package);
+    window_->SetPackagePath(MakePackage(package));
     window_->FormCreate();
     window_->show();
   }
@@ -425,7 +425,7 @@ TEST_F(MainWindowTest, SecondShowDoesNotReadThePackageAgain) {
 }
 
 TEST_F(MainWindowTest, PackageThatCanNotBeOpenedLeavesAnEmptyBoard) {
-  window_->packagePath = (root_ / "missing").string();
+  window_->SetPackagePath((root_ / "missing").string());
   window_->FormCreate();
   window_->show();
   ASSERT_EQ(messages_.size(), 1u);
@@ -439,7 +439,7 @@ TEST_F(MainWindowTest, PackageThatCanNotBeOpenedLeavesAnEmptyBoard) {
 }
 
 TEST_F(MainWindowTest, ExceptionDuringFirstShowIsShownAndTheProgramGoesOn) {
-  window_->packagePath = MakePackage();
+  window_->SetPackagePath(MakePackage());
   window_->FormCreate();
   // A directory in the way of the picture file.
   fs::create_directory(Board().TempDir + "tessora.jpg");
@@ -482,7 +482,7 @@ TEST_F(MainWindowTest, EachWindowGetsItsOwnDirectory) {
 
 TEST_F(MainWindowTest, WithoutTemporaryDirectoryTheErrorIsShownAndNothingIsUnpacked) {
   SetEnv("TMPDIR", (root_ / "no such dir").string());
-  window_->packagePath = MakePackage();
+  window_->SetPackagePath(MakePackage());
   window_->FormCreate();
   ASSERT_EQ(messages_.size(), 1u);
   EXPECT_EQ(messages_[0].text, LoadString(str::kNoTempDir));
@@ -513,7 +513,7 @@ TEST_F(MainWindowTest, AnsweringYesDeletesEveryFileAndClosesTheWindow) {
   for (const PackageSpec& package : cases) {
     SCOPED_TRACE(package.music.empty() ? "without music" : "with music");
     window_ = std::make_unique<TFormMain>();
-    window_->messageHook = [](const std::string&, MsgIcon, MsgButtons) { return MsgResult::Yes; };
+    window_->AnswerMessagesWith([](const std::string&, MsgIcon, MsgButtons) { return MsgResult::Yes; });
     Start(package);
     ASSERT_FALSE(FilesInTmp().empty());
     EXPECT_TRUE(window_->close());
@@ -577,11 +577,11 @@ TEST_F(MainWindowTest, MessageBoxesWhileAGameIsBuiltShowTheArrow) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     std::vector<int> shapes;  // -1: no cursor of the program's own
-    window_->messageHook = [&](const std::string&, MsgIcon, MsgButtons) {
+    window_->AnswerMessagesWith([&](const std::string&, MsgIcon, MsgButtons) {
       const QCursor* cursor = QApplication::overrideCursor();
       shapes.push_back(cursor ? int(cursor->shape()) : -1);
       return MsgResult::Ok;
-    };
+    });
     Board().PictureFile = c.path;
     window_->NewGameMenuClick();
     EXPECT_EQ(shapes, std::vector<int>{int(Qt::ArrowCursor)});
@@ -734,16 +734,16 @@ TEST_F(MainWindowTest, HourglassIsOneSwitch) {
 }
 
 TEST_F(MainWindowTest, ProgressRequestsGoToTheProgressWindow) {
-  EXPECT_FALSE(window_->ProgressVisible());
+  EXPECT_FALSE(window_->Progress().Visible());
   RecordingProgress progress;
-  window_->progressView = &progress;
-  window_->ProgressSetMax(11);
-  window_->ProgressSetPosition(3);
-  window_->ProgressEnableButton(false);
-  window_->ProgressShow();
-  EXPECT_TRUE(window_->ProgressVisible());
-  EXPECT_EQ(window_->ProgressMax(), 11);
-  EXPECT_EQ(window_->ProgressPosition(), 3);
+  window_->AttachProgress(&progress);
+  window_->Progress().SetMax(11);
+  window_->Progress().SetPosition(3);
+  window_->Progress().EnableButton(false);
+  window_->Progress().Show();
+  EXPECT_TRUE(window_->Progress().Visible());
+  EXPECT_EQ(window_->Progress().Max(), 11);
+  EXPECT_EQ(window_->Progress().Position(), 3);
   EXPECT_EQ(progress.calls,
             (std::vector<std::string>{"max 11", "position 3", "button off", "show"}));
   // The clock does not resume behind the progress window.
