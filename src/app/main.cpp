@@ -7,12 +7,13 @@
 
 #include "app/main_window.h"
 #include "platform/strings.h"
+#include "windows/controls.h"
 #include "play/clock.h"
 #include "windows/progress.h"
 
 int main(int argc, char* argv[]) {
   QApplication app(argc, argv);
-  const QString title = QString::fromStdString(tessora::LoadString(tessora::str::kAppTitle));
+  const QString title = tessora::UiText(tessora::str::kAppTitle);
   QApplication::setApplicationName(title);
   try {
     tessora::TFormMain formMain;

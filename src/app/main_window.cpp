@@ -34,6 +34,7 @@
 #include "game/read_package.h"
 #include "platform/resources.h"
 #include "platform/strings.h"
+#include "windows/controls.h"
 #include "platform/system.h"
 #include "play/clock.h"
 #include "play/drag.h"
@@ -45,10 +46,6 @@
 namespace tessora {
 
 namespace {
-
-QString Text(int id) {
-  return QString::fromStdString(LoadString(id));
-}
 
 // The sound effects written into the temporary directory at start, by resource id.
 constexpr std::pair<int, const char*> kSoundFiles[] = {
@@ -205,7 +202,7 @@ constexpr Qt::WindowFlags kFramelessFlags = Qt::Window | Qt::FramelessWindowHint
 
 TFormMain::TFormMain(QWidget* parent) : QMainWindow(parent) {
   setObjectName("FormMain");
-  setWindowTitle(Text(str::kMainCaption));
+  setWindowTitle(UiText(str::kMainCaption));
   setWindowFlags(kFramedFlags);
   BuildMenu();
   BuildStatusBar();
@@ -284,14 +281,14 @@ void TFormMain::BuildMenu() {
   for (const MenuRow& row : kMenuRows) {
     switch (row.kind) {
       case RowKind::Menu:
-        menu = menuBar()->addMenu(Text(row.caption));
+        menu = menuBar()->addMenu(UiText(row.caption));
         menu->setObjectName(row.name);
         break;
       case RowKind::Separator:
         menu->addSeparator()->setObjectName(row.name);
         break;
       case RowKind::Item: {
-        QAction* action = menu->addAction(Text(row.caption));
+        QAction* action = menu->addAction(UiText(row.caption));
         action->setObjectName(row.name);
         if (row.key != 0) action->setShortcut(QKeySequence(row.key));
         action->setCheckable(row.checkable);
@@ -337,7 +334,7 @@ void TFormMain::FormCreate() {
     if (std::optional<std::string> dir = MakePrivateTempDir()) {
       b.TempDir = *dir;
     } else {
-      ShowMessage(LoadString(str::kNoTempDir), MsgIcon::Error, MsgButtons::Ok);
+      ShowMessage(Text(str::kNoTempDir), MsgIcon::Error, MsgButtons::Ok);
     }
     if (!b.TempDir.empty()) {
       for (const auto& [id, name] : kSoundFiles) {
@@ -426,7 +423,7 @@ void TFormMain::closeEvent(QCloseEvent* e) {
 }
 
 bool TFormMain::FormCloseQuery() {
-  return ShowMessage(LoadString(str::kQuitQuestion), MsgIcon::Question, MsgButtons::YesNo) ==
+  return ShowMessage(Text(str::kQuitQuestion), MsgIcon::Question, MsgButtons::YesNo) ==
          MsgResult::Yes;
 }
 
@@ -585,7 +582,7 @@ MsgResult TFormMain::ShowMessage(const std::string& text, MsgIcon icon, MsgButto
   if (icon == MsgIcon::Information) qIcon = QMessageBox::Information;
   const QMessageBox::StandardButtons qButtons =
       buttons == MsgButtons::YesNo ? QMessageBox::Yes | QMessageBox::No : QMessageBox::Ok;
-  QMessageBox box(qIcon, Text(str::kAppTitle), QString::fromStdString(text), qButtons, this);
+  QMessageBox box(qIcon, UiText(str::kAppTitle), QString::fromStdString(text), qButtons, this);
   box.setWindowModality(Qt::ApplicationModal);
   const int answer = box.exec();
   if (buttons == MsgButtons::Ok) return MsgResult::Ok;

@@ -58,11 +58,11 @@ void MusiconMenuClick(BoardState& b) {
 }
 
 void OrvaneHomePageMenuClick(BoardState& b) {
-  b.Ui->OpenAddress(LoadString(str::kMakerHomePage));
+  b.Ui->OpenAddress(Text(str::kMakerHomePage));
 }
 
 void TessoraHomePageMenuClick(BoardState& b) {
-  b.Ui->OpenAddress(LoadString(str::kProductHomePage));
+  b.Ui->OpenAddress(Text(str::kProductHomePage));
 }
 
 }  // namespace tessora

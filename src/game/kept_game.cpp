@@ -284,7 +284,7 @@ bool StartFirstGame(BoardState& b) {
       case KeptGameFit::OtherScreen:
         break;
       case KeptGameFit::Fits:
-        if (b.Ui->ShowMessage(LoadString(str::kKeptGameQuestion), MsgIcon::Question,
+        if (b.Ui->ShowMessage(Text(str::kKeptGameQuestion), MsgIcon::Question,
                               MsgButtons::YesNo) == MsgResult::Yes)
           return NewGame(b, b.PictureFile, &*kept);
         DeleteFileQuietly(path);
@@ -315,7 +315,7 @@ void KeepGame(BoardState& b) {
   } catch (const std::exception& e) {
     if (!b.Kept.FailureShown) {
       b.Kept.FailureShown = true;
-      b.Ui->SetStatusText(kMessagePanel, FormatText(LoadString(str::kCanNotKeep), {e.what()}));
+      b.Ui->SetStatusText(kMessagePanel, Text(str::kCanNotKeep, {e.what()}));
     }
     return;
   }

@@ -53,7 +53,7 @@ bool LayOutGrid(BoardState& b) {
 
   if (b.Cols >= 2 && b.Rows >= 2) return true;
   ReleaseImages(b);
-  b.Ui->ShowMessage(LoadString(str::kGridNoMemory), MsgIcon::Error, MsgButtons::Ok);
+  b.Ui->ShowMessage(Text(str::kGridNoMemory), MsgIcon::Error, MsgButtons::Ok);
   ComposeScene(b);
   b.Finished = true;
   return false;
@@ -115,7 +115,7 @@ bool CutPicture(BoardState& b, const KeptGame* kept) {
   // ghost when cutting ends.
   std::optional<CutResult> pieces = CutPieces(std::move(*b.Picture), cut, b.Rng, steps);
   if (!pieces) {
-    b.Ui->ShowMessage(LoadString(str::kCutNoMemory), MsgIcon::Error, MsgButtons::Ok);
+    b.Ui->ShowMessage(Text(str::kCutNoMemory), MsgIcon::Error, MsgButtons::Ok);
     ReleaseImages(b);
     b.ClearPieces();
     ComposeScene(b);
@@ -161,7 +161,7 @@ bool LoadPicture(BoardState& b, const std::string& path, const KeptGame* kept) {
     loaded.reset();
   }
   if (!loaded) {
-    b.Ui->ShowMessage(FormatText(LoadString(str::kUnableToOpen), {path}), MsgIcon::Error,
+    b.Ui->ShowMessage(Text(str::kUnableToOpen, {path}), MsgIcon::Error,
                       MsgButtons::Ok);
     ComposeScene(b);
     return false;

@@ -18,7 +18,7 @@ void ApplySizeIndex(BoardState& b, int32_t code) {
 bool ReadPackage(BoardState& b, const std::string& exePath) {
   const std::optional<ExtractedPackage> package = ExtractPackage(exePath, b.TempDir);
   if (!package) {
-    b.Ui->ShowMessage(LoadString(str::kCannotExtract), MsgIcon::Error, MsgButtons::Ok);
+    b.Ui->ShowMessage(Text(str::kCannotExtract), MsgIcon::Error, MsgButtons::Ok);
     return false;
   }
   const PackageTrailer& t = package->Trailer;

@@ -108,4 +108,8 @@ std::string FormatText(std::string_view fmt, std::initializer_list<std::string_v
   return out;
 }
 
+std::string Text(int id, std::initializer_list<std::string_view> args) {
+  return args.size() == 0 ? LoadString(id) : FormatText(LoadString(id), args);
+}
+
 }  // namespace tessora

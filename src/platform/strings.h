@@ -87,4 +87,8 @@ std::string LoadString(int id);
 // text). A "%" followed by anything else stands as it is; missing arguments give empty text.
 std::string FormatText(std::string_view fmt, std::initializer_list<std::string_view> args);
 
+// The program's text of a string id: LoadString, with the arguments put in by FormatText when
+// there are any.
+std::string Text(int id, std::initializer_list<std::string_view> args = {});
+
 }  // namespace tessora

@@ -6,28 +6,38 @@
 
 namespace tessora {
 
+namespace {
+
+struct HoursMinutesSeconds {
+  uint32_t hours, minutes, seconds;
+};
+
+HoursMinutesSeconds Split(uint32_t seconds) {
+  return {seconds / 3600, seconds % 3600 / 60, seconds % 60};
+}
+
+}  // namespace
+
 std::string ElapsedText(uint32_t seconds) {
-  uint32_t hours = seconds / 3600, minutes = (seconds - 3600 * hours) / 60,
-           secs = seconds - 3600 * hours - 60 * minutes;
+  const auto [hours, minutes, secs] = Split(seconds);
   char buf[32];
   std::snprintf(buf, sizeof buf, "%02u:%02u:%02u", hours, minutes, secs);
   return buf;
 }
 
 std::string TimeInWords(uint32_t seconds) {
-  uint32_t hours = seconds / 3600, minutes = (seconds - 3600 * hours) / 60,
-           secs = seconds - 3600 * hours - 60 * minutes;
+  const auto [hours, minutes, secs] = Split(seconds);
   std::string text;
   auto append = [&text](uint32_t n, int one, int many) {
     if (n == 0) return;
     text += std::to_string(n);
-    text += LoadString(n == 1 ? one : many);
+    text += Text(n == 1 ? one : many);
   };
   append(hours, str::kHour, str::kHours);
   append(minutes, str::kMinute, str::kMinutes);
   append(secs, str::kSecond, str::kSeconds);
   // Nothing at all would leave a sentence without its time.
-  if (text.empty()) text = "0" + LoadString(str::kSeconds);
+  if (text.empty()) text = "0" + Text(str::kSeconds);
   text.pop_back();  // the blank that ends every unit word
   return text;
 }
@@ -35,18 +45,17 @@ std::string TimeInWords(uint32_t seconds) {
 void ShowStatus(Board& b) {
   std::string size;
   if (b.Cols != 0 && b.Rows != 0)
-    size = FormatText(LoadString(str::kPuzzleSize),
-                      {std::to_string(b.Rows), std::to_string(b.Cols),
+    size = Text(str::kPuzzleSize, {std::to_string(b.Rows), std::to_string(b.Cols),
                        std::to_string(int64_t(b.Rows) * b.Cols)});
   b.Ui->SetStatusText(1, size);
   const uint32_t ms = b.Clock.Elapsed(b.Ui->TickCount(), b.Finished);
-  b.Ui->SetStatusText(0, FormatText(LoadString(str::kElapsed), {ElapsedText(ms / 1000)}));
+  b.Ui->SetStatusText(0, Text(str::kElapsed, {ElapsedText(ms / 1000)}));
 }
 
 void TimerTimer(Board& b) {
   uint32_t s = (b.Ui->TickCount() - b.Clock.StartTick) / 1000;
   if (int32_t(s) == b.Clock.ShownSeconds || b.Finished) return;
-  b.Ui->SetStatusText(0, FormatText(LoadString(str::kElapsed), {ElapsedText(s)}));
+  b.Ui->SetStatusText(0, Text(str::kElapsed, {ElapsedText(s)}));
   b.Clock.ShownSeconds = int32_t(s);
 }
 
@@ -73,7 +82,7 @@ void ShowSolvedMessage(Board& b) {
   b.Clock.Stop(b.Ui->TickCount());
   ShowStatus(b);
   const uint32_t s = b.Clock.Elapsed(0, true) / 1000;
-  std::string message = FormatText(LoadString(str::kSolved), {TimeInWords(s)});
+  std::string message = Text(str::kSolved, {TimeInWords(s)});
   b.Ui->ShowMessage(message, MsgIcon::Information, MsgButtons::Ok);
 }
 

@@ -22,9 +22,9 @@ std::map<int, EdgeStrip> DecodeAll() {
   std::map<int, EdgeStrip> all;
   for (int s = 1; s <= 4; ++s)
     for (int k = 1; k <= 8; ++k) {
-      int id = 10 * s + 140 + k;
+      const int id = EdgeMaskBase(s) + k;
       all.emplace(id, Decode(id));
-      all.emplace(id + 100, Decode(id + 100));
+      all.emplace(id + kBevelOffset, Decode(id + kBevelOffset));
     }
   return all;
 }

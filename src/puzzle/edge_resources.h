@@ -19,9 +19,13 @@ struct EdgeStrip {
   }
 };
 
-// The decoded bitmap resource with this id (masks B+1..B+8, bevels B+101..B+108 with
-// B = 10 * sizeIndex + 140). Decoded once; throws std::runtime_error when it is missing or
-// damaged.
+// The edge masks of size class s are the bitmap resources EdgeMaskBase(s) + 1 .. + 8; the bevel
+// of each lies kBevelOffset above its mask.
+constexpr int EdgeMaskBase(int32_t sizeIndex) { return 10 * sizeIndex + 140; }
+inline constexpr int kBevelOffset = 100;
+
+// The decoded bitmap resource with this id (a mask or a bevel). Decoded once; throws
+// std::runtime_error when it is missing or damaged.
 const EdgeStrip& EdgeResource(int id);
 
 }  // namespace tessora

@@ -45,7 +45,7 @@ void ClearMaskBits(uint8_t* row, int32_t first, uint64_t bits) {
 void CombineEdge(MonoBitmap& mask, ShadeMap* shade, int32_t ax, int32_t ay, int32_t w, int32_t h,
                  int maskId) {
   const EdgeStrip& edge = EdgeResource(maskId);
-  const EdgeStrip* bevel = shade ? &EdgeResource(maskId + 100) : nullptr;
+  const EdgeStrip* bevel = shade ? &EdgeResource(maskId + kBevelOffset) : nullptr;
   // The part of the strip that lands on the mask (the shade map has the mask's size).
   const int32_t x0 = std::max(0, -ax), y0 = std::max(0, -ay);
   const int32_t x1 = std::min({w, edge.Width, mask.Width() - ax});
@@ -116,7 +116,7 @@ std::unique_ptr<TPuzzle> MakePiece(int32_t col, int32_t row, int32_t cols, int32
 void BuildShape(TPuzzle& piece, const Rect& bodyRect, Image24& pieceImage, int32_t sizeIndex,
                 int32_t rightTrim, int32_t bottomTrim, bool shade) {
   const int32_t w = piece.Rect.Width(), h = piece.Rect.Height();
-  const int base = 10 * sizeIndex + 140;
+  const int base = EdgeMaskBase(sizeIndex);
   const int32_t T = bodyRect.Top, L = bodyRect.Left, R = bodyRect.Right, D = bodyRect.Bottom;
 
   MonoBitmap mask(w, h, true);

@@ -18,19 +18,11 @@
 
 namespace tessora {
 
-namespace {
-
-QString Text(int id) {
-  return QString::fromStdString(LoadString(id));
-}
-
-}  // namespace
-
 TFormAbout::TFormAbout(QWidget* parent)
     : QDialog(parent, Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint |
                           Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint) {
   setObjectName("FormAbout");
-  setWindowTitle(Text(str::kAboutCaption));
+  setWindowTitle(UiText(str::kAboutCaption));
   setFixedSize(288, 397);
   setSizeGripEnabled(false);
   UseDesignFont(this);
@@ -53,7 +45,7 @@ TFormAbout::TFormAbout(QWidget* parent)
   image1->SetImage(PictureResource(res::kIconPng));
 
   std::vector<QLabel*> upper;
-  QLabel* label1 = NewLabel(groupBox1, "Label1", Text(str::kMainCaption), 0, 0);
+  QLabel* label1 = NewLabel(groupBox1, "Label1", UiText(str::kMainCaption), 0, 0);
   place(label1, 64, 11);
   QFont bold = label1->font();
   bold.setBold(true);
@@ -72,7 +64,7 @@ TFormAbout::TFormAbout(QWidget* parent)
       {"Label19", str::kAboutMusicCredit, 16, 111},
   };
   for (const Line& l : lines) {
-    QLabel* label = NewLabel(groupBox1, l.name, Text(l.textId), 0, 0);
+    QLabel* label = NewLabel(groupBox1, l.name, UiText(l.textId), 0, 0);
     place(label, l.x, l.y);
     upper.push_back(label);
   }
@@ -86,7 +78,7 @@ TFormAbout::TFormAbout(QWidget* parent)
       {{"Label20", str::kAboutMusicLink, 16, 127}, &TFormAbout::Label20Click},
   };
   for (const Link& l : links) {
-    auto* label = new LinkLabel(Text(l.line.textId), groupBox1);
+    auto* label = new LinkLabel(UiText(l.line.textId), groupBox1);
     label->setObjectName(l.line.name);
     label->adjustSize();
     place(label, l.line.x, l.line.y);
@@ -97,12 +89,12 @@ TFormAbout::TFormAbout(QWidget* parent)
 
   // The information panel about the authoring product.
   QFrame* panel1 = NewBevelPanel(this, "Panel1", QRect(8, 154, 273, 207));
-  auto* label6 = new QLabel(Text(str::kAboutAuthoringText), panel1);
+  auto* label6 = new QLabel(UiText(str::kAboutAuthoringText), panel1);
   label6->setObjectName("Label6");
   label6->setWordWrap(true);
   label6->setGeometry(8, 8, 246, label6->heightForWidth(246));
   std::vector<QLabel*> lower;
-  auto* label7 = new LinkLabel(Text(str::kAboutAuthoringLink), panel1);
+  auto* label7 = new LinkLabel(UiText(str::kAboutAuthoringLink), panel1);
   label7->setObjectName("Label7");
   label7->move(8, 36);
   label7->adjustSize();
@@ -111,12 +103,12 @@ TFormAbout::TFormAbout(QWidget* parent)
   for (int i = 0; i < str::kAboutFeatureCount; ++i) {
     QByteArray name = "Label" + QByteArray::number(8 + i);
     lower.push_back(
-        NewLabel(panel1, name.constData(), Text(str::kAboutFeature1 + i), 8, 52 + 16 * i));
+        NewLabel(panel1, name.constData(), UiText(str::kAboutFeature1 + i), 8, 52 + 16 * i));
   }
   FitLabels(lower, panel1->width() - panel1->frameWidth());
 
   auto* bitBtn1 =
-      new QPushButton(style()->standardIcon(QStyle::SP_DialogOkButton), Text(str::kAboutOk), this);
+      new QPushButton(style()->standardIcon(QStyle::SP_DialogOkButton), UiText(str::kAboutOk), this);
   bitBtn1->setObjectName("BitBtn1");
   bitBtn1->setGeometry(112, 366, 75, 25);
   bitBtn1->setDefault(true);
@@ -143,7 +135,7 @@ void TFormAbout::showEvent(QShowEvent* e) {
 }
 
 void TFormAbout::Open(int addressId) {
-  if (openAddress) openAddress(LoadString(addressId));
+  if (openAddress) openAddress(Text(addressId));
 }
 
 void TFormAbout::Label4Click() {

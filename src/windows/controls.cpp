@@ -8,8 +8,13 @@
 #include "platform/image24.h"
 #include "platform/jpeg_reader.h"
 #include "platform/resources.h"
+#include "platform/strings.h"
 
 namespace tessora {
+
+QString UiText(int id) {
+  return QString::fromStdString(Text(id));
+}
 
 PictureBox::PictureBox(QWidget* parent) : QWidget(parent) {}
 

@@ -5,6 +5,7 @@
 #include <QFrame>
 #include <QImage>
 #include <QLabel>
+#include <QString>
 #include <QWidget>
 
 #include <vector>
@@ -12,6 +13,9 @@
 namespace tessora {
 
 class Image24;
+
+// The program's text of a string id, for a control.
+QString UiText(int id);
 
 // A picture drawn stretched over the whole control; an empty picture leaves the area blank.
 // A left click (press and release inside) emits clicked().

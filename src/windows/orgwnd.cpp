@@ -8,6 +8,7 @@
 
 #include "platform/image24.h"
 #include "platform/strings.h"
+#include "windows/controls.h"
 #include "platform/surface.h"
 #include "windows/window_frame.h"
 
@@ -15,7 +16,7 @@ namespace tessora {
 
 TOrgWindow::TOrgWindow(QWidget* parent) : QWidget(parent, Qt::Tool | Qt::WindowStaysOnTopHint) {
   setObjectName("OrgWindow");
-  setWindowTitle(QString::fromStdString(LoadString(str::kThumbnailCaption)));
+  setWindowTitle(UiText(str::kThumbnailCaption));
   // Every paint covers the whole client area: no background erase first.
   setAttribute(Qt::WA_OpaquePaintEvent);
   setAttribute(Qt::WA_NoSystemBackground);

@@ -16,18 +16,10 @@
 
 namespace tessora {
 
-namespace {
-
-QString Text(int id) {
-  return QString::fromStdString(LoadString(id));
-}
-
-}  // namespace
-
 TFormProgress::TFormProgress(QWidget* parent)
     : QWidget(parent, Qt::Window | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint) {
   setObjectName("FormProgress");
-  setWindowTitle(Text(str::kMainCaption));
+  setWindowTitle(UiText(str::kMainCaption));
   setFixedSize(323, 469);
   UseDesignFont(this);
   QPalette pal = palette();
@@ -58,14 +50,14 @@ TFormProgress::TFormProgress(QWidget* parent)
   connect(image2_, &PictureBox::clicked, this, [this] { Image2Click(); });
 
   QFrame* panel4 = NewBevelPanel(panel1, "Panel4", QRect(10, 339, 303, 73));
-  QLabel* label4 = NewLabel(panel4, "Label4", Text(str::kHowToPlay), 8, 6);
+  QLabel* label4 = NewLabel(panel4, "Label4", UiText(str::kHowToPlay), 8, 6);
   QFont bold = label4->font();
   bold.setBold(true);
   label4->setFont(bold);
   label4->adjustSize();
-  QLabel* label1 = NewLabel(panel4, "Label1", Text(str::kHowLeftClick), 16, 22);
-  QLabel* label2 = NewLabel(panel4, "Label2", Text(str::kHowRightClick), 16, 38);
-  QLabel* label3 = NewLabel(panel4, "Label3", Text(str::kHowCtrlClick), 16, 54);
+  QLabel* label1 = NewLabel(panel4, "Label1", UiText(str::kHowLeftClick), 16, 22);
+  QLabel* label2 = NewLabel(panel4, "Label2", UiText(str::kHowRightClick), 16, 38);
+  QLabel* label3 = NewLabel(panel4, "Label3", UiText(str::kHowCtrlClick), 16, 54);
   FitLabels({label4, label1, label2, label3}, panel4->width() - panel4->frameWidth());
 
   progressBar_ = new QProgressBar(panel1);
@@ -74,7 +66,7 @@ TFormProgress::TFormProgress(QWidget* parent)
   progressBar_->setTextVisible(false);
   UpdateBar();
 
-  buttonClose_ = new QPushButton(Text(str::kStartGame), panel1);
+  buttonClose_ = new QPushButton(UiText(str::kStartGame), panel1);
   buttonClose_->setObjectName("ButtonClose");
   buttonClose_->setGeometry(8, 436, 305, 25);
   buttonClose_->setEnabled(false);
@@ -137,11 +129,11 @@ void TFormProgress::FormClose() {
 }
 
 void TFormProgress::Image1Click() {
-  if (openAddress) openAddress(LoadString(str::kMakerHomePage));
+  if (openAddress) openAddress(Text(str::kMakerHomePage));
 }
 
 void TFormProgress::Image2Click() {
-  if (openAddress) openAddress(LoadString(str::kMakerHomePage));
+  if (openAddress) openAddress(Text(str::kMakerHomePage));
 }
 
 }  // namespace tessora
