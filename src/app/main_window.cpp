@@ -266,9 +266,8 @@ TFormMain::~TFormMain() {
   b.Surfaces.SceneDC.reset();
   b.Surfaces.ScratchBitmap.reset();
   ReleaseImages(b);
-  // The drag group only refers to pieces: empty it before the pieces go.
-  b.Held.DragGroup.clear();
-  b.Held.GrabbedPiece = nullptr;
+  // The cursor was released above.
+  b.Held.LetGo();
   b.ClearPieces();
   b.TempDir.clear();
   b.MusicFile.clear();

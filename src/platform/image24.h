@@ -3,6 +3,7 @@
 // here); an Image24 never allocates for a negative size.
 #pragma once
 
+#include <cassert>
 #include <cstddef>
 #include <cstdint>
 #include <vector>
@@ -25,8 +26,15 @@ class Image24 {
   [[nodiscard]] bool IsEmpty() const { return width_ <= 0 || height_ <= 0; }
   [[nodiscard]] size_t Stride() const { return size_t(width_) * 3; }
 
-  uint8_t* Row(int32_t y) { return data_.data() + size_t(y) * Stride(); }
-  [[nodiscard]] const uint8_t* Row(int32_t y) const { return data_.data() + size_t(y) * Stride(); }
+  // Row access is checked in debug and sanitizer builds; release builds trust the caller.
+  uint8_t* Row(int32_t y) {
+    assert(y >= 0 && y < height_);
+    return data_.data() + size_t(y) * Stride();
+  }
+  [[nodiscard]] const uint8_t* Row(int32_t y) const {
+    assert(y >= 0 && y < height_);
+    return data_.data() + size_t(y) * Stride();
+  }
   uint8_t* Data() { return data_.data(); }
   [[nodiscard]] const uint8_t* Data() const { return data_.data(); }
 

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <bit>
+#include <cassert>
 #include <cstdint>
 #include <cstring>
 #include <string>
@@ -21,8 +22,13 @@ class MonoBitmap {
   [[nodiscard]] int32_t RowBytes() const { return rowBytes_; }
   [[nodiscard]] bool IsEmpty() const { return width_ <= 0 || height_ <= 0; }
 
-  uint8_t* Row(int32_t y) { return bits_.data() + size_t(y) * size_t(rowBytes_); }
+  // Row access is checked in debug and sanitizer builds; release builds trust the caller.
+  uint8_t* Row(int32_t y) {
+    assert(y >= 0 && y < height_);
+    return bits_.data() + size_t(y) * size_t(rowBytes_);
+  }
   [[nodiscard]] const uint8_t* Row(int32_t y) const {
+    assert(y >= 0 && y < height_);
     return bits_.data() + size_t(y) * size_t(rowBytes_);
   }
 

@@ -2,6 +2,7 @@
 // needs. Every operation clips to both surfaces and leaves pixels outside its area untouched.
 #pragma once
 
+#include <cassert>
 #include <cstdint>
 #include <vector>
 
@@ -21,8 +22,13 @@ class Surface {
   [[nodiscard]] int32_t Width() const { return width_; }
   [[nodiscard]] int32_t Height() const { return height_; }
   [[nodiscard]] Rect Bounds() const { return Rect{0, 0, width_, height_}; }
-  Pixel* Row(int32_t y) { return pixels_.data() + size_t(y) * size_t(width_); }
+  // Row access is checked in debug and sanitizer builds; release builds trust the caller.
+  Pixel* Row(int32_t y) {
+    assert(y >= 0 && y < height_);
+    return pixels_.data() + size_t(y) * size_t(width_);
+  }
   [[nodiscard]] const Pixel* Row(int32_t y) const {
+    assert(y >= 0 && y < height_);
     return pixels_.data() + size_t(y) * size_t(width_);
   }
   [[nodiscard]] const Pixel* Data() const { return pixels_.data(); }
