@@ -61,19 +61,12 @@ class PlayBoard {
   // Adds the piece of (col, row) with its top-left at (x, y), in a group of its own, at the back
   // (top) of the drawing order.
   TPuzzle& Add(int32_t col, int32_t row, int32_t x, int32_t y) {
-    auto p = std::make_unique<TPuzzle>(x, y, b.CellSize, b.CellSize);
-    p->Col = int16_t(col);
-    p->Row = int16_t(row);
-    p->Home = Point{col * b.Pitch() - b.TabSize, row * b.Pitch() - b.TabSize};
+    const EdgeProfiles edges{row > 0 && !BottomKnob(col, row - 1),
+                             col > 0 && !RightKnob(col - 1, row), RightKnob(col, row),
+                             BottomKnob(col, row)};
+    std::unique_ptr<TPuzzle> p =
+        MakePiece(col, row, b.Cols, b.Rows, b.CellSize, b.TabSize, Point{x, y}, edges);
     p->Group = int16_t(row * b.Cols + col + 1);
-    p->AtTop = row == 0;
-    p->AtLeft = col == 0;
-    p->AtRight = col == b.Cols - 1;
-    p->AtBottom = row == b.Rows - 1;
-    p->RightEdge = RightKnob(col, row);
-    p->BottomEdge = BottomKnob(col, row);
-    p->LeftEdge = col > 0 && !RightKnob(col - 1, row);
-    p->TopEdge = row > 0 && !BottomKnob(col, row - 1);
     BuildTestMask(*p);
     b.Pieces->push_back(std::move(p));
     return *b.Pieces->back();

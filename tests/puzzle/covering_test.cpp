@@ -26,18 +26,10 @@ TEST(Covering, AGridOfPiecesCoversThePicture) {
       bool bottom[3] = {}, right = false;
       for (int32_t i = 0; i < 3; ++i)
         for (int32_t j = 0; j < 3; ++j) {
-          TPuzzle p(0, 0, C, C);
-          p.Col = int16_t(j);
-          p.Row = int16_t(i);
           const bool newBottom = rng.Next() & 1, newRight = rng.Next() & 1;
-          p.TopEdge = i > 0 && !bottom[j];
-          p.LeftEdge = j > 0 && !right;
-          p.RightEdge = newRight;
-          p.BottomEdge = newBottom;
-          p.AtTop = i == 0;
-          p.AtLeft = j == 0;
-          p.AtRight = j == 2;
-          p.AtBottom = i == 2;
+          TPuzzle p = *MakePiece(j, i, 3, 3, C, T, Point{0, 0},
+                                 EdgeProfiles{i > 0 && !bottom[j], j > 0 && !right, newRight,
+                                              newBottom});
           bottom[j] = newBottom;
           right = newRight;
           BuildShape(p, Rect{T, T, P, P}, image, s, T, T, false);

@@ -18,6 +18,42 @@ TEST(TPuzzle, NewPieceHasItsRectAndNothingElse) {
   EXPECT_TRUE(p.InvMask.IsEmpty());
 }
 
+// A piece made from its grid place: its place in the picture, the sides on the border and the
+// profiles it is given; no group, upright, no outline yet.
+TEST(MakePiece, TakesItsPlaceInTheGridAndItsProfiles) {
+  struct Case {
+    int32_t col, row;
+    EdgeProfiles edges;
+    Point home;
+    bool atTop, atLeft, atRight, atBottom;
+  } cases[] = {
+      {0, 0, {false, false, true, false}, {-10, -10}, true, true, false, false},
+      {2, 0, {false, true, false, true}, {98, -10}, true, false, true, false},
+      {1, 1, {true, false, false, false}, {44, 44}, false, false, false, true},
+      {2, 1, {true, true, true, true}, {98, 44}, false, false, true, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << "cell " << c.col << "," << c.row);
+    // A 3 x 2 grid of 64-pixel cells overlapping by 10.
+    const std::unique_ptr<TPuzzle> p = MakePiece(c.col, c.row, 3, 2, 64, 10, Point{7, -3}, c.edges);
+    EXPECT_EQ(p->Rect, (Rect{7, -3, 71, 61}));
+    EXPECT_EQ(p->Col, c.col);
+    EXPECT_EQ(p->Row, c.row);
+    EXPECT_EQ(p->Home, c.home);
+    EXPECT_EQ(p->TopEdge, c.edges.Top);
+    EXPECT_EQ(p->LeftEdge, c.edges.Left);
+    EXPECT_EQ(p->RightEdge, c.edges.Right);
+    EXPECT_EQ(p->BottomEdge, c.edges.Bottom);
+    EXPECT_EQ(p->AtTop, c.atTop);
+    EXPECT_EQ(p->AtLeft, c.atLeft);
+    EXPECT_EQ(p->AtRight, c.atRight);
+    EXPECT_EQ(p->AtBottom, c.atBottom);
+    EXPECT_EQ(p->Group, 0);
+    EXPECT_EQ(p->Quarter, 0);
+    EXPECT_TRUE(p->Mask.IsEmpty());
+  }
+}
+
 // A piece whose four sides all lie on the border needs no edge drawing: its outline and rim come
 // from the straight border rules alone.
 struct BorderPiece {
