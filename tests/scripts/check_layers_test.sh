@@ -1,0 +1,47 @@
+#!/usr/bin/env bash
+# scripts/check-layers passes a tree whose includes go down the stack and fails one whose
+# includes go up or sideways, or whose core includes a toolkit header.
+set -euo pipefail
+check="$1"
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+
+make_tree() {  # make_tree DIR: a small tree with every include allowed
+  mkdir -p "$1/src/platform" "$1/src/puzzle" "$1/src/play" "$1/src/game" "$1/src/app"
+  echo '#include <vector>' >"$1/src/platform/a.h"
+  echo '#include "platform/a.h"' >"$1/src/puzzle/b.h"
+  printf '#include "puzzle/b.h"\n#include "play/c.h"\n' >"$1/src/play/c.cpp"
+  echo '#include "play/c.h"' >"$1/src/game/d.cpp"
+  printf '#include <QWidget>\n#include "game/d.h"\n' >"$1/src/app/e.cpp"
+}
+
+fail=0
+make_tree "$work/good"
+if ! "$check" "$work/good" 2>"$work/out"; then
+  echo "a tree with every include allowed was refused:"; cat "$work/out"; fail=1
+fi
+
+while IFS='|' read -r name file line; do
+  dir="$work/$name"
+  make_tree "$dir"
+  echo "$line" >>"$dir/src/$file"
+  if "$check" "$dir" 2>"$work/out"; then
+    echo "$name: passed, should fail"; fail=1
+  elif ! grep -q "src/$file" "$work/out"; then
+    echo "$name: the message does not name src/$file:"; cat "$work/out"; fail=1
+  fi
+done <<'CASES'
+upward|play/c.cpp|#include "game/d.h"
+sideways|puzzle/b.h|#include "package/p.h"
+core toolkit|game/d.cpp|#include <QString>
+core sdl|play/c.cpp|#include <SDL2/SDL_mixer.h>
+platform upward|platform/a.h|#include "play/c.h"
+CASES
+
+# A folder that is no layer at all.
+make_tree "$work/unknown"
+mkdir -p "$work/unknown/src/extra"
+echo '#include "platform/a.h"' >"$work/unknown/src/extra/f.cpp"
+if "$check" "$work/unknown" 2>/dev/null; then echo "unknown folder: passed, should fail"; fail=1; fi
+
+exit $fail
