@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "game/kept_game.h"
+#include "game/new_game.h"
 #include "fuzz_files.h"
 #include "kept_game_puzzle.h"
 #include "platform/system.h"

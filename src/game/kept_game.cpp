@@ -8,7 +8,7 @@
 #include <stdexcept>
 #include <unordered_map>
 
-#include "game/new_game.h"
+#include "puzzle/grid_layout.h"
 #include "platform/picture_file.h"
 #include "platform/picture_limits.h"
 #include "platform/strings.h"
@@ -269,29 +269,6 @@ void PlaceKeptPieces(BoardState& b, const KeptGame& g) {
   }
   b.Kept.Changed = true;
   b.Clock.PlayedBefore = g.PlayedMs;
-}
-
-bool StartFirstGame(BoardState& b) {
-  const std::string path = KeptGamePath(b);
-  if (!path.empty()) {
-    std::optional<KeptGame> kept;
-    if (std::optional<std::vector<uint8_t>> bytes = ReadFileBytes(path, kMaxKeptGameBytes))
-      kept = ParseKeptGame(*bytes);
-    switch (kept ? CheckKeptGame(b, *kept) : KeptGameFit::Bad) {
-      case KeptGameFit::Bad:
-        DeleteFileQuietly(path);  // also a file too large or unreadable; nothing when none
-        break;
-      case KeptGameFit::OtherScreen:
-        break;
-      case KeptGameFit::Fits:
-        if (b.Ui->ShowMessage(Text(str::kKeptGameQuestion), MsgIcon::Question,
-                              MsgButtons::YesNo) == MsgResult::Yes)
-          return NewGame(b, b.PictureFile, &*kept);
-        DeleteFileQuietly(path);
-        break;
-    }
-  }
-  return NewGame(b, b.PictureFile);
 }
 
 void BoardState::BoardChanged() {

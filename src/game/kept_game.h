@@ -77,9 +77,6 @@ bool KeptGridFits(const KeptGame& game, const BoardState& b);
 // drawing order and groups. The game counts as changed and its clock as already run.
 void PlaceKeptPieces(BoardState& b, const KeptGame& game);
 
-// The first game of a run: when this puzzle has a kept game that fits, asks whether to go on
-// with it and builds it (Yes) or a new game (No, and the kept game is removed).
-bool StartFirstGame(BoardState& b);
 // Writes the kept game now when the game in play changed and is unfinished. A failure never
 // stops the game: the message panel says so once.
 void KeepGame(BoardState& b);

@@ -11,6 +11,7 @@
 #include "play/arrange.h"
 #include "platform/picture_file.h"
 #include "platform/strings.h"
+#include "platform/system.h"
 #include "play/clock.h"
 #include "play/render.h"
 
@@ -215,6 +216,29 @@ bool NewGame(BoardState& b, const std::string& path, const KeptGame* kept) {
   }
   ShowStatus(b);
   return ok;
+}
+
+bool StartFirstGame(BoardState& b) {
+  const std::string path = KeptGamePath(b);
+  if (!path.empty()) {
+    std::optional<KeptGame> kept;
+    if (std::optional<std::vector<uint8_t>> bytes = ReadFileBytes(path, kMaxKeptGameBytes))
+      kept = ParseKeptGame(*bytes);
+    switch (kept ? CheckKeptGame(b, *kept) : KeptGameFit::Bad) {
+      case KeptGameFit::Bad:
+        DeleteFileQuietly(path);  // also a file too large or unreadable; nothing when none
+        break;
+      case KeptGameFit::OtherScreen:
+        break;
+      case KeptGameFit::Fits:
+        if (b.Ui->ShowMessage(Text(str::kKeptGameQuestion), MsgIcon::Question,
+                              MsgButtons::YesNo) == MsgResult::Yes)
+          return NewGame(b, b.PictureFile, &*kept);
+        DeleteFileQuietly(path);
+        break;
+    }
+  }
+  return NewGame(b, b.PictureFile);
 }
 
 }  // namespace tessora

@@ -17,6 +17,9 @@ struct KeptGame;
 // on from the time played; a kept game whose grid does not come out of the picture gives a new
 // deal instead.
 bool NewGame(BoardState& b, const std::string& path, const KeptGame* kept = nullptr);
+// The first game of a run: when this puzzle has a kept game that fits, asks whether to go on
+// with it and builds it (Yes) or a new game (No, and the kept game is removed).
+bool StartFirstGame(BoardState& b);
 // Loads, scales and crops the picture, lays out the grid and cuts the pieces.
 bool LoadPicture(BoardState& b, const std::string& path, const KeptGame* kept = nullptr);
 // Cuts Picture into the pieces of the laid-out grid (the kept game's when kept is of this grid)
