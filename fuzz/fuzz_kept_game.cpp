@@ -78,7 +78,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     std::error_code error;
     if (std::filesystem::exists(path, error) != kept)
       fuzz::Broken("a kept file is removed exactly when refused");
-    ClearPieces(b);
+    b.ClearPieces();
   }
   return 0;
 }

@@ -49,7 +49,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const bool ok = NewGame(b, path);
     if (ok != ui.messages.empty()) fuzz::Broken("a message exactly when the game fails");
     if (ok && (!b.Pieces || b.Pieces->size() < 4)) fuzz::Broken("a game of fewer than 4 pieces");
-    ClearPieces(b);
+    b.ClearPieces();
     ReleaseImages(b);
   }
   DeleteFileQuietly(path);

@@ -29,7 +29,7 @@ inline void SetUpKeptGameBoard(BoardState& b, test::FakePlatform& ui, const std:
   b.BoardHeight = 320;
   b.Surfaces.ScratchBitmap = std::make_unique<Surface>(96, 96);
   ApplySizeIndex(b, 4);
-  b.Options.ArrangeMode = 2;
+  b.Options.ArrangeMode = Arrangement::Random;
   b.Options.RotationOn = true;
   b.Options.GhostOn = false;
   b.PictureFile = picture;

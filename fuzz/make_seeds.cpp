@@ -220,7 +220,7 @@ void MakeKeptGameSeeds(const fs::path& dir) {
   third.Rect = second.Rect.Translated(10, 12);
   KeptGame game = GatherKeptGame(b);
   game.PlayedMs = 61'500;
-  ClearPieces(b);
+  b.ClearPieces();
   ReleaseImages(b);
   std::error_code ec;
   fs::remove_all(temp, ec);
