@@ -25,8 +25,12 @@ struct Rect {
   [[nodiscard]] int32_t Height() const { return Bottom - Top; }
   [[nodiscard]] bool IsEmpty() const { return Right <= Left || Bottom <= Top; }
   [[nodiscard]] Point TopLeft() const { return Point{Left, Top}; }
-  // The middle pixel, rounded up and left.
-  [[nodiscard]] Point Centre() const { return Point{Left + Width() / 2, Top + Height() / 2}; }
+  // A width x height rectangle centred in this one (rounded towards the top-left; it sticks out
+  // evenly when it is larger).
+  [[nodiscard]] Rect Centred(int32_t width, int32_t height) const {
+    const int32_t left = Left + (Width() - width) / 2, top = Top + (Height() - height) / 2;
+    return Rect{left, top, left + width, top + height};
+  }
   [[nodiscard]] bool Contains(Point p) const {
     return Left <= p.X && p.X < Right && Top <= p.Y && p.Y < Bottom;
   }

@@ -9,9 +9,8 @@ namespace tessora {
 
 Rect GhostRect(const Board& b) {
   if (!b.GhostImage) return Rect{};
-  int32_t w = b.GhostImage->Width(), h = b.GhostImage->Height();
-  int32_t left = (b.BoardWidth - w) / 2, top = (b.BoardHeight - h) / 2;
-  return Rect{left, top, left + w, top + h};
+  return Rect{0, 0, b.BoardWidth, b.BoardHeight}.Centred(b.GhostImage->Width(),
+                                                        b.GhostImage->Height());
 }
 
 void ComposeScene(Board& b) {
