@@ -16,7 +16,7 @@ void RunNewGame(benchmark::State& state, BenchGame& game) {
   for (auto _ : state) {
     // Throwing the last puzzle away is not part of building the next one.
     state.PauseTiming();
-    ClearPieces(game.b);
+    game.b.ClearPieces();
     ReleaseImages(game.b);
     state.ResumeTiming();
     if (!game.Build()) {
