@@ -196,8 +196,13 @@ void BakeRow(const PieceShape& shape, int32_t i, uint8_t* row, int32_t x0, int32
     const int32_t length = end - start;
     switch (run.What) {
       case PieceShape::kWhiteRun: {
-        // Runs are short: a pixel at a time, four bytes of which the next pixel overwrites the
-        // last, beats a string instruction's start-up.
+        // Short runs (most of them) a pixel at a time, four bytes of which the next pixel
+        // overwrites the last, which beats a string instruction's start-up; the long ones off
+        // the knobs and the border sides as one fill.
+        if (length >= 16) {
+          std::memset(px, 0xFF, size_t(length) * 3);
+          break;
+        }
         constexpr uint32_t kWhite4 = ~uint32_t(0);
         for (int32_t k = 0; k + 1 < length; ++k, px += 3)
           std::memcpy(px, &kWhite4, 4);
