@@ -40,6 +40,14 @@ void Image24::SetSize(int32_t width, int32_t height) {
   height_ = height;
 }
 
+Image24 Image24::Unwritten(int32_t width, int32_t height) {
+  Image24 out;
+  out.width_ = std::max(width, 0);
+  out.height_ = std::max(height, 0);
+  out.data_.resize(out.Stride() * size_t(out.height_));
+  return out;
+}
+
 Pixel Image24::PixelAt(int32_t x, int32_t y) const {
   if (x < 0 || y < 0 || x >= width_ || y >= height_) return kBlack;
   const uint8_t* p = Row(y) + size_t(x) * 3;
@@ -57,15 +65,32 @@ void Image24::SetPixel(int32_t x, int32_t y, Pixel p) {
 Image24 StretchNearest(const Image24& src, int32_t width, int32_t height) {
   // At the same size every pixel is its own source.
   if (width == src.Width() && height == src.Height() && !src.IsEmpty()) return src;
-  Image24 out(width, height);
-  if (out.IsEmpty() || src.IsEmpty()) return out;
+  return StretchNearest(src, src.Width(), src.Height(), width, height);
+}
+
+Image24 StretchNearest(const Image24& src, int32_t srcWidth, int32_t srcHeight, int32_t width,
+                       int32_t height) {
+  srcWidth = std::min(srcWidth, src.Width());
+  srcHeight = std::min(srcHeight, src.Height());
+  if (srcWidth <= 0 || srcHeight <= 0) return Image24(width, height);
+  // Every pixel is written below.
+  Image24 out = Image24::Unwritten(width, height);
+  if (out.IsEmpty()) return out;
   std::vector<int32_t> srcX(size_t(out.Width()));
   for (int32_t x = 0; x < out.Width(); ++x)
-    srcX[size_t(x)] = int32_t(int64_t(x) * src.Width() / out.Width());
+    srcX[size_t(x)] = int32_t(int64_t(x) * srcWidth / out.Width());
+  // Pixels are copied as four bytes, the fourth written over by the next pixel, up to the first
+  // that is the last of its row or comes from the source's last column (no byte after it);
+  // those take three.
+  int32_t wide = out.Width() - 1;
+  while (wide > 0 && srcX[size_t(wide - 1)] + 1 >= src.Width()) --wide;
   for (int32_t y = 0; y < out.Height(); ++y) {
-    const uint8_t* s = src.Row(int32_t(int64_t(y) * src.Height() / out.Height()));
+    const uint8_t* s = src.Row(int32_t(int64_t(y) * srcHeight / out.Height()));
     uint8_t* d = out.Row(y);
-    for (int32_t x = 0; x < out.Width(); ++x)
+    int32_t x = 0;
+    for (; x < wide; ++x)
+      std::memcpy(d + size_t(x) * 3, s + size_t(srcX[size_t(x)]) * 3, 4);
+    for (; x < out.Width(); ++x)
       std::memcpy(d + size_t(x) * 3, s + size_t(srcX[size_t(x)]) * 3, 3);
   }
   return out;

@@ -20,6 +20,8 @@ class Image24 {
  public:
   Image24() = default;
   Image24(int32_t width, int32_t height) { SetSize(width, height); }
+  // A width x height picture whose pixels are not set: for a maker that writes every byte.
+  static Image24 Unwritten(int32_t width, int32_t height);
 
   [[nodiscard]] int32_t Width() const { return width_; }
   [[nodiscard]] int32_t Height() const { return height_; }
@@ -40,6 +42,20 @@ class Image24 {
 
   // New size; the pixels of the old top-left part that still fit are kept, new pixels are black.
   void SetSize(int32_t width, int32_t height);
+  // A smaller size (neither side larger than now), keeping the top-left part, every kept row
+  // passed through op(to, from, bytes) on its way to its new place: to lies at or before from,
+  // and the bytes between them are rows already done (so op may read and write in one pass,
+  // front to back).
+  template <typename RowOp>
+  void ShrinkRows(int32_t width, int32_t height, RowOp op) {
+    width = width < 0 ? 0 : width > width_ ? width_ : width;
+    height = height < 0 ? 0 : height > height_ ? height_ : height;
+    const size_t stride = size_t(width) * 3;
+    for (int32_t y = 0; y < height; ++y) op(data_.data() + size_t(y) * stride, Row(y), stride);
+    data_.resize(stride * size_t(height));
+    width_ = width;
+    height_ = height;
+  }
 
   // Checked read for tests and tools: black outside the image.
   [[nodiscard]] Pixel PixelAt(int32_t x, int32_t y) const;
@@ -57,6 +73,9 @@ class Image24 {
 // Nearest-neighbour stretch of the whole of src into a new image of the given size: each
 // destination pixel is a copy of one source pixel, never a blend.
 Image24 StretchNearest(const Image24& src, int32_t width, int32_t height);
+// The same of the top-left srcWidth x srcHeight part of src (clipped to src).
+Image24 StretchNearest(const Image24& src, int32_t srcWidth, int32_t srcHeight, int32_t width,
+                       int32_t height);
 
 // The top-left width x height pixels of src (clipped to src; the rest black).
 Image24 CropTopLeft(const Image24& src, int32_t width, int32_t height);

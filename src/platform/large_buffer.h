@@ -8,6 +8,7 @@
 #include <cstddef>
 #include <limits>
 #include <new>
+#include <utility>
 
 namespace tessora {
 
@@ -31,6 +32,17 @@ struct LargeBufferAllocator {
     return static_cast<T*>(AllocateLarge(n * sizeof(T)));
   }
   void deallocate(T* p, size_t n) noexcept { FreeLarge(p, n * sizeof(T)); }
+  // Elements made without a value are left as the memory holds them: a buffer grown without a
+  // value is written by its maker before it is read, and writing it twice costs a pass over
+  // megabytes. Elements made from a value get it.
+  template <typename U>
+  void construct(U* p) noexcept {
+    ::new (static_cast<void*>(p)) U;
+  }
+  template <typename U, typename... Args>
+  void construct(U* p, Args&&... args) {
+    ::new (static_cast<void*>(p)) U(std::forward<Args>(args)...);
+  }
   friend bool operator==(const LargeBufferAllocator&, const LargeBufferAllocator&) { return true; }
 };
 

@@ -1,6 +1,8 @@
 #include "puzzle/cutting.h"
 
 #include <algorithm>
+#include <array>
+#include <cstring>
 #include <exception>
 #include <utility>
 #include <vector>
@@ -11,18 +13,106 @@ namespace tessora {
 
 namespace {
 
-// Copies the part of the cellSize square of src at (sx, sy) that lies inside src to (dx, dy)
-// of dst; the rest of the cell keeps what it held.
-void CopyCell(const Image24& src, int32_t sx, int32_t sy, Image24& dst, int32_t dx, int32_t dy,
-              int32_t cellSize) {
-  int32_t left = std::max(sx, 0), top = std::max(sy, 0);
-  int32_t right = std::min(sx + cellSize, src.Width()), bottom = std::min(sy + cellSize, src.Height());
-  for (int32_t y = top; y < bottom; ++y) {
-    const uint8_t* s = src.Row(y) + size_t(left) * 3;
-    uint8_t* d = dst.Row(dy + y - sy) + size_t(dx + left - sx) * 3;
-    std::copy(s, s + size_t(std::max(right - left, 0)) * 3, d);
+// Fills an upright cell (cellSize square, rows cellSize * 3 bytes apart) with what it holds
+// before it is baked: the picture seen through the cell at (sx, sy) of the picture; where the
+// cell looks past the picture, the pixel of the piece image's own place (ix, iy) in the picture,
+// and black past that too (the piece image is the picture's top-left, black where it ends).
+void FillCell(const Image24& picture, int32_t sx, int32_t sy, int32_t ix, int32_t iy,
+              int32_t cellSize, uint8_t* cell) {
+  const int32_t W = picture.Width(), H = picture.Height();
+  const size_t rowBytes = size_t(cellSize) * 3;
+  // The columns that see the picture at (sx, sy).
+  const int32_t xa = std::clamp(-sx, 0, cellSize), xb = std::clamp(W - sx, xa, cellSize);
+  for (int32_t y = 0; y < cellSize; ++y) {
+    uint8_t* d = cell + size_t(y) * rowBytes;
+    if (sy + y >= 0 && sy + y < H && xa < xb) {
+      const uint8_t* s = picture.Row(sy + y) + size_t(sx + xa) * 3;
+      std::memcpy(d + size_t(xa) * 3, s, size_t(xb - xa) * 3);
+      if (xa == 0 && xb == cellSize) continue;
+      // The columns before xa, then those from xb.
+      auto own = [&](int32_t a, int32_t b) {
+        const int32_t inside =
+            iy + y < H ? std::clamp(W - ix - a, 0, b - a) : 0;  // columns the picture has
+        if (inside > 0)
+          std::memcpy(d + size_t(a) * 3, picture.Row(iy + y) + size_t(ix + a) * 3,
+                      size_t(inside) * 3);
+        std::memset(d + size_t(a + inside) * 3, 0, size_t(b - a - inside) * 3);
+      };
+      own(0, xa);
+      own(xb, cellSize);
+      continue;
+    }
+    const int32_t inside = iy + y < H ? std::clamp(W - ix, 0, cellSize) : 0;
+    if (inside > 0)
+      std::memcpy(d, picture.Row(iy + y) + size_t(ix) * 3, size_t(inside) * 3);
+    std::memset(d + size_t(inside) * 3, 0, size_t(cellSize - inside) * 3);
   }
 }
+
+// The shapes made so far in one cutting, by border sides and side profiles: a grid has only a
+// few dozen different pieces, so each is made once, and each of its turned masks too.
+class ShapeCache {
+ public:
+  ShapeCache(const Rect& body, int32_t sizeIndex, int32_t rightTrim, int32_t bottomTrim)
+      : body_(body), sizeIndex_(sizeIndex), rightTrim_(rightTrim), bottomTrim_(bottomTrim) {}
+
+  // The shape of piece (upright); throws as MakePieceShape does.
+  const PieceShape& Shape(const TPuzzle& piece) {
+    Entry& e = EntryOf(piece);
+    if (!e.Made) {
+      e.Upright = MakePieceShape(piece, body_, sizeIndex_, rightTrim_, bottomTrim_, true);
+      e.Made = true;
+    }
+    return e.Upright;
+  }
+  // Gives piece the masks of its shape turned quarters counter-clockwise; Shape(piece) first.
+  void TakeMasks(TPuzzle& piece, int32_t quarters) {
+    Entry& e = EntryOf(piece);
+    if (quarters == 0) {
+      piece.Mask = e.Upright.Mask;
+      piece.InvMask = e.Upright.InvMask;
+      return;
+    }
+    Turned& t = e.Turns[size_t(quarters - 1)];
+    if (!t.Made) {
+      // Turns are exact: one clockwise turn gives what three counter-clockwise ones give.
+      TPuzzle turned(0, 0, 0, 0);
+      turned.Mask = e.Upright.Mask;
+      if (quarters == 3)
+        RotateMask(turned, kTurnClockwise);
+      else
+        for (int32_t q = 0; q < quarters; ++q) RotateMask(turned, kTurnCounterClockwise);
+      t.Mask = std::move(turned.Mask);
+      t.InvMask = std::move(turned.InvMask);
+      t.Made = true;
+    }
+    piece.Mask = t.Mask;
+    piece.InvMask = t.InvMask;
+  }
+
+ private:
+  struct Turned {
+    bool Made = false;
+    MonoBitmap Mask, InvMask;
+  };
+  struct Entry {
+    bool Made = false;
+    PieceShape Upright;
+    std::array<Turned, 3> Turns;
+  };
+  Entry& EntryOf(const TPuzzle& p) {
+    // A border side has no profile: it is left out of the key.
+    const unsigned key = (p.AtTop ? 1u : p.TopEdge ? 2u : 0u) |
+                         (p.AtLeft ? 1u : p.LeftEdge ? 2u : 0u) << 2 |
+                         (p.AtRight ? 1u : p.RightEdge ? 2u : 0u) << 4 |
+                         (p.AtBottom ? 1u : p.BottomEdge ? 2u : 0u) << 6;
+    return entries_[key];
+  }
+
+  Rect body_;
+  int32_t sizeIndex_, rightTrim_, bottomTrim_;
+  std::array<Entry, 256> entries_;
+};
 
 // Fade with the division by 3 as a multiplication that the compiler can run on many bytes at
 // once: v / 3 == (v * 171) >> 9 for every byte value.
@@ -36,11 +126,13 @@ constexpr bool FadeFastHolds() {
 }
 static_assert(FadeFastHolds());
 
-void FadeImage(Image24& image) {
-  uint8_t* data = image.Data();
-  const size_t bytes = image.Stride() * size_t(image.Height());
-  for (size_t i = 0; i < bytes; ++i)
-    data[i] = FadeFast(data[i]);
+// to[i] = Fade(from[i]); to may be from, or lie before it.
+void FadeBytes(uint8_t* to, const uint8_t* from, size_t bytes) {
+  if (to == from) {
+    for (size_t i = 0; i < bytes; ++i) to[i] = FadeFast(to[i]);
+    return;
+  }
+  for (size_t i = 0; i < bytes; ++i) to[i] = FadeFast(from[i]);
 }
 
 }  // namespace
@@ -58,8 +150,13 @@ std::optional<CutResult> CutPieces(Image24 picture, const CutSpec& spec, Random&
   int32_t made = 0;
 
   const int32_t C = spec.CellSize, T = spec.TabSize, P = C - T;
-  // The picture at the size of the grid of cells, as a copy resized would be.
-  cut.PieceImage = CropTopLeft(picture, g.Cols * C, g.Rows * C);
+  // Every cell of the piece image is written once, below: made up in a cell of its own (the
+  // picture through the cell, baked with its piece's shape) and written there turned.
+  cut.PieceImage = Image24::Unwritten(g.Cols * C, g.Rows * C);
+  // One spare byte after the pixels: the turn reads every pixel as four bytes.
+  std::vector<uint8_t> cell(size_t(std::max(C, 0)) * size_t(std::max(C, 0)) * 3 + 1, 0);
+  const auto shapes = std::make_unique<ShapeCache>(Rect{T, T, P, P}, spec.SizeIndex,
+                                                    g.RightTrim, g.BottomTrim);
 
   for (int32_t i = 0; i < g.Rows; ++i) {
     for (int32_t j = 0; j < g.Cols; ++j) {
@@ -68,7 +165,6 @@ std::optional<CutResult> CutPieces(Image24 picture, const CutSpec& spec, Random&
       // A chosen piece takes its place once all are made.
       const int32_t x = k ? 0 : rng.Next() % spec.Spread.X;
       const int32_t y = k ? 0 : rng.Next() % spec.Spread.Y;
-      CopyCell(picture, j * P - T, i * P - T, cut.PieceImage, j * C, i * C, C);
 
       EdgeProfiles edges;
       edges.Bottom = k ? k->BottomEdge : (rng.Next() & 1) != 0;
@@ -80,41 +176,56 @@ std::optional<CutResult> CutPieces(Image24 picture, const CutSpec& spec, Random&
       std::unique_ptr<TPuzzle> piece = MakePiece(j, i, g.Cols, g.Rows, C, T, Point{x, y}, edges);
       piece->Group = int16_t(++made);
 
+      const PieceShape* shape = nullptr;
       try {
-        BuildShape(*piece, Rect{T, T, P, P}, cut.PieceImage, spec.SizeIndex, g.RightTrim,
-                   g.BottomTrim, true);
+        shape = &shapes->Shape(*piece);
       } catch (const std::exception&) {
         return std::nullopt;
       }
+      FillCell(picture, j * P - T, i * P - T, j * C, i * C, C, cell.data());
+      BakeShape(*shape, cell.data(), size_t(C) * 3);
 
-      if (k) {
-        // Turns are exact: any turns that end at this quarter give the same cell and masks.
-        if (k->Quarter == 3)
-          QuarterTurn(*piece, kTurnClockwise, cut.PieceImage);
-        else
-          for (int q = 0; q < k->Quarter; ++q)
-            QuarterTurn(*piece, kTurnCounterClockwise, cut.PieceImage);
-      } else if (spec.RotationOn) {
+      // Counter-clockwise quarter turns: a kept piece's own, or a random draw.
+      int32_t quarters = 0;
+      if (k)
+        quarters = k->Quarter & 3;
+      else if (spec.RotationOn)
         switch (rng.Next() % 3) {
-          case 0: QuarterTurn(*piece, kTurnCounterClockwise, cut.PieceImage); break;
-          case 1: QuarterTurn(*piece, kTurnClockwise, cut.PieceImage); break;
-          default:
-            QuarterTurn(*piece, kTurnCounterClockwise, cut.PieceImage);
-            QuarterTurn(*piece, kTurnCounterClockwise, cut.PieceImage);
-            break;
+          case 0: quarters = 1; break;
+          case 1: quarters = 3; break;
+          default: quarters = 2; break;
         }
-      }
+      uint8_t* to = cut.PieceImage.Row(i * C) + size_t(j) * size_t(C) * 3;
+      if (quarters == 0)
+        for (int32_t r = 0; r < C; ++r)
+          std::memcpy(to + size_t(r) * cut.PieceImage.Stride(), &cell[size_t(r) * size_t(C) * 3],
+                      size_t(C) * 3);
+      else
+        TurnCellPixels(cell.data(), C, quarters, to, cut.PieceImage.Stride());
+      shapes->TakeMasks(*piece, quarters);
+      piece->Quarter = uint8_t(quarters);
       cut.Pieces->push_front(std::move(piece));
     }
   }
 
   const int32_t gw = g.Cols * P - g.RightTrim, gh = g.Rows * P - g.BottomTrim;
-  // The picture's own memory becomes the ghost, cut to the pieces' extent: no copy, and no
+  // The thumbnail is the covered part of the picture at half size; then the picture's own
+  // memory becomes the ghost, cut to the pieces' extent and faded on the way: no copy, and no
   // second picture-sized buffer.
-  cut.Ghost = std::move(picture);
-  cut.Ghost.SetSize(gw, gh);
-  cut.Thumbnail = StretchNearest(cut.Ghost, gw / 2, gh / 2);
-  FadeImage(cut.Ghost);
+  const auto fade = [](uint8_t* to, const uint8_t* from, size_t bytes) {
+    FadeBytes(to, from, bytes);
+  };
+  if (gw <= picture.Width() && gh <= picture.Height()) {
+    cut.Thumbnail = StretchNearest(picture, gw, gh, gw / 2, gh / 2);
+    cut.Ghost = std::move(picture);
+    cut.Ghost.ShrinkRows(gw, gh, fade);
+  } else {
+    // A picture smaller than the pieces' extent is grown with black first.
+    cut.Ghost = std::move(picture);
+    cut.Ghost.SetSize(gw, gh);
+    cut.Thumbnail = StretchNearest(cut.Ghost, gw / 2, gh / 2);
+    cut.Ghost.ShrinkRows(gw, gh, fade);
+  }
   return cut;
 }
 

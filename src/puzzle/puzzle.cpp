@@ -12,6 +12,8 @@ namespace tessora {
 namespace {
 
 enum : uint8_t { kLighten = 1, kDarken = 2, kShadeWhite = 15 };
+static_assert(int(PieceShape::kLightenRun) == int(kLighten) &&
+              int(PieceShape::kDarkenRun) == int(kDarken));
 
 // A cell-sized map of bevel codes (4-bit palette indices).
 class ShadeMap {
@@ -73,16 +75,6 @@ void CombineEdge(MonoBitmap& mask, ShadeMap* shade, int32_t ax, int32_t ay, int3
   }
 }
 
-// Whether any of the eight codes at p, taken modulo 8, lightens or darkens.
-inline bool HasBevelCode(const uint8_t* p) {
-  uint64_t v;
-  std::memcpy(&v, p, 8);
-  v &= 0x0707070707070707ull;
-  constexpr uint64_t kOnes = 0x0101010101010101ull, kHighs = 0x8080808080808080ull;
-  auto hasZeroByte = [](uint64_t x) { return ((x - kOnes) & ~x & kHighs) != 0; };
-  return hasZeroByte(v ^ kLighten * kOnes) || hasZeroByte(v ^ kDarken * kOnes);
-}
-
 inline uint8_t Lighten(uint8_t c) { return c <= 205 ? uint8_t(c + 50) : 255; }
 inline uint8_t Darken(uint8_t c) { return c >= 50 ? uint8_t(c - 50) : 0; }
 
@@ -113,8 +105,8 @@ std::unique_ptr<TPuzzle> MakePiece(int32_t col, int32_t row, int32_t cols, int32
   return piece;
 }
 
-void BuildShape(TPuzzle& piece, const Rect& bodyRect, Image24& pieceImage, int32_t sizeIndex,
-                int32_t rightTrim, int32_t bottomTrim, bool shade) {
+PieceShape MakePieceShape(const TPuzzle& piece, const Rect& bodyRect, int32_t sizeIndex,
+                          int32_t rightTrim, int32_t bottomTrim, bool shade) {
   const int32_t w = piece.Rect.Width(), h = piece.Rect.Height();
   const int base = EdgeMaskBase(sizeIndex);
   const int32_t T = bodyRect.Top, L = bodyRect.Left, R = bodyRect.Right, D = bodyRect.Bottom;
@@ -161,45 +153,94 @@ void BuildShape(TPuzzle& piece, const Rect& bodyRect, Image24& pieceImage, int32
     }
   }
 
-  piece.Mask = std::move(mask);
-  piece.InvMask.AssignInverse(piece.Mask);
-
-  // Bake the bevel into the cell and whiten the cell off the piece.
-  const int32_t x0 = piece.Col * w, y0 = piece.Row * h;
-  // The part of the cell that lies inside the picture.
-  const int32_t j0 = std::max(0, -x0), j1 = std::min(w, pieceImage.Width() - x0);
-  const int32_t i0 = std::max(0, -y0), i1 = std::min(h, pieceImage.Height() - y0);
-  for (int32_t i = i0; i < i1; ++i) {
-    uint8_t* row = pieceImage.Row(y0 + i);
-    if (sm) {
-      const uint8_t* codes = &sm->At(0, i);
-      // Most of a cell has no bevel: eight codes are passed over at once when none of them
-      // lightens or darkens.
-      for (int32_t j = j0; j < j1; j += 8) {
-        if (j + 8 <= j1 && !HasBevelCode(codes + j)) continue;
-        for (int32_t k = j; k < std::min(j + 8, j1); ++k) {
-          const int code = codes[k] & 7;
-          if (code != kLighten && code != kDarken) continue;
-          uint8_t* px = row + size_t(x0 + k) * 3;
-          for (int c = 0; c < 3; ++c)
-            px[c] = code == kLighten ? Lighten(px[c]) : Darken(px[c]);
-        }
-      }
-    }
-    // Off the piece (white in the mask) the cell turns white, bevel or not.
-    for (int32_t j = j0; j < j1; j += kMonoBitsMax) {
-      const int32_t n = std::min(kMonoBitsMax, j1 - j);
-      ForEachBitRun(piece.Mask.RowBits(i, j, n), [&](int start, int length) {
-        // Runs are short: a pixel at a time, four bytes of which the next pixel overwrites the
-        // last, beats a string instruction's start-up.
-        constexpr uint32_t kWhite4 = ~uint32_t(0);
-        uint8_t* px = row + size_t(x0 + j + start) * 3;
-        for (int k = 0; k + 1 < length; ++k, px += 3)
-          std::memcpy(px, &kWhite4, 4);
-        std::memcpy(px, &kWhite4, 3);
-      });
+  // What becomes of each pixel of the cell: off the piece it turns white, bevel or not; on it
+  // the bevel lightens or darkens it, or it stays.
+  PieceShape shape;
+  shape.RowStart.reserve(size_t(std::max(h, 0)) + 1);
+  for (int32_t i = 0; i < h; ++i) {
+    shape.RowStart.push_back(uint32_t(shape.Runs.size()));
+    int32_t j = 0;
+    while (j < w) {
+      auto opAt = [&](int32_t x) -> uint8_t {
+        if (mask.IsWhite(x, i)) return PieceShape::kWhiteRun;
+        if (!sm) return 0;
+        const int code = sm->At(x, i) & 7;
+        return code == kLighten || code == kDarken ? uint8_t(code) : 0;
+      };
+      const uint8_t op = opAt(j);
+      int32_t end = j + 1;
+      while (end < w && opAt(end) == op) ++end;
+      if (op != 0)
+        shape.Runs.push_back(PieceShape::Run{int16_t(j), int16_t(end - j), PieceShape::Op(op)});
+      j = end;
     }
   }
+  shape.RowStart.push_back(uint32_t(shape.Runs.size()));
+  shape.Mask = std::move(mask);
+  shape.InvMask.AssignInverse(shape.Mask);
+  return shape;
+}
+
+namespace {
+
+// Applies row i's runs of shape, within the cell's columns [j0, j1), to the picture row row
+// whose column x0 is the cell's column 0 (x0 + j0 is not negative).
+void BakeRow(const PieceShape& shape, int32_t i, uint8_t* row, int32_t x0, int32_t j0,
+             int32_t j1) {
+  for (uint32_t r = shape.RowStart[size_t(i)]; r < shape.RowStart[size_t(i) + 1]; ++r) {
+    const PieceShape::Run& run = shape.Runs[r];
+    const int32_t start = std::max<int32_t>(run.Start, j0);
+    const int32_t end = std::min<int32_t>(run.Start + run.Length, j1);
+    if (start >= end) continue;
+    uint8_t* px = row + size_t(x0 + start) * 3;
+    const int32_t length = end - start;
+    switch (run.What) {
+      case PieceShape::kWhiteRun: {
+        // Short runs (most of them) a pixel at a time, four bytes of which the next pixel
+        // overwrites the last, which beats a string instruction's start-up; the long ones off
+        // the knobs and the border sides as one fill.
+        if (length >= 16) {
+          std::memset(px, 0xFF, size_t(length) * 3);
+          break;
+        }
+        constexpr uint32_t kWhite4 = ~uint32_t(0);
+        for (int32_t k = 0; k + 1 < length; ++k, px += 3)
+          std::memcpy(px, &kWhite4, 4);
+        std::memcpy(px, &kWhite4, 3);
+        break;
+      }
+      case PieceShape::kLightenRun:
+        for (int32_t k = 0; k < length * 3; ++k) px[k] = Lighten(px[k]);
+        break;
+      case PieceShape::kDarkenRun:
+        for (int32_t k = 0; k < length * 3; ++k) px[k] = Darken(px[k]);
+        break;
+    }
+  }
+}
+
+}  // namespace
+
+void BakeShape(const PieceShape& shape, uint8_t* cell, size_t stride) {
+  const int32_t w = shape.Mask.Width(), h = shape.Mask.Height();
+  for (int32_t i = 0; i < h; ++i)
+    BakeRow(shape, i, cell + size_t(i) * stride, 0, 0, w);
+}
+
+void BuildShape(TPuzzle& piece, const Rect& bodyRect, Image24& pieceImage, int32_t sizeIndex,
+                int32_t rightTrim, int32_t bottomTrim, bool shade) {
+  PieceShape shape = MakePieceShape(piece, bodyRect, sizeIndex, rightTrim, bottomTrim, shade);
+  const int32_t w = piece.Rect.Width(), h = piece.Rect.Height();
+  // Bake the bevel into the cell and whiten the cell off the piece, where it lies inside the
+  // picture.
+  const int32_t x0 = piece.Col * w, y0 = piece.Row * h;
+  const int32_t j0 = std::max(0, -x0), j1 = std::min(w, pieceImage.Width() - x0);
+  const int32_t i0 = std::max(0, -y0), i1 = std::min(h, pieceImage.Height() - y0);
+  if (j0 < j1)
+    for (int32_t i = i0; i < i1; ++i)
+      BakeRow(shape, i, pieceImage.Row(y0 + i), x0, j0, j1);
+  piece.Mask = std::move(shape.Mask);
+  piece.InvMask = std::move(shape.InvMask);
 }
 
 bool HitTest(const TPuzzle& piece, Point p) {

@@ -6,6 +6,7 @@
 #include <list>
 #include <memory>
 #include <optional>
+#include <vector>
 
 #include "platform/geometry.h"
 #include "platform/mono_bitmap.h"
@@ -74,6 +75,28 @@ std::unique_ptr<TPuzzle> MakePiece(int32_t col, int32_t row, int32_t cols, int32
 // work images can not be made.
 void BuildShape(TPuzzle& piece, const Rect& bodyRect, Image24& pieceImage, int32_t sizeIndex,
                 int32_t rightTrim, int32_t bottomTrim, bool shade);
+
+// BuildShape in two halves, so that pieces of the same shape share the first: the outline and
+// what baking does to the cell, row by row as runs of pixels.
+struct PieceShape {
+  enum Op : uint8_t { kLightenRun = 1, kDarkenRun = 2, kWhiteRun = 3 };
+  struct Run {
+    int16_t Start = 0;
+    int16_t Length = 0;
+    Op What = kWhiteRun;
+  };
+  MonoBitmap Mask;
+  MonoBitmap InvMask;
+  std::vector<Run> Runs;           // row after row, left to right
+  std::vector<uint32_t> RowStart;  // the runs of row y are Runs[RowStart[y] .. RowStart[y + 1])
+};
+// The shape of a piece with piece's side profiles and border sides, in a cell of piece's Rect
+// size; the rest as BuildShape. Throws as BuildShape does.
+PieceShape MakePieceShape(const TPuzzle& piece, const Rect& bodyRect, int32_t sizeIndex,
+                          int32_t rightTrim, int32_t bottomTrim, bool shade);
+// Bakes shape into a whole cell of pixels whose rows lie stride bytes apart: what BuildShape
+// does to a cell that lies inside the piece image.
+void BakeShape(const PieceShape& shape, uint8_t* cell, size_t stride);
 
 // Whether board point p lies on the piece.
 [[nodiscard]] bool HitTest(const TPuzzle& piece, Point p);

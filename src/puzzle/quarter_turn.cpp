@@ -129,6 +129,40 @@ void RotateMask(TPuzzle& piece, int32_t angle) {
   piece.InvMask.AssignInverse(piece.Mask);
 }
 
+void TurnCellPixels(const uint8_t* from, int32_t s, int32_t quarters, uint8_t* dst,
+                    size_t dstStride) {
+  // A turned row is a column of the copy, or a row of it backwards: walk it with a fixed step
+  // instead of working out every source pixel.
+  const ptrdiff_t rowStep = ptrdiff_t(s) * 3;
+  for (int32_t y = 0; y < s; ++y) {
+    uint8_t* row = dst + size_t(y) * dstStride;
+    // The source of turned pixel (0, y) and the step to that of (1, y).
+    ptrdiff_t at, step;
+    if (quarters == 1) {  // from column s - 1 - y, downwards
+      at = ptrdiff_t(s - 1 - y) * 3;
+      step = rowStep;
+    } else if (quarters == 3) {  // from column y, upwards
+      at = ptrdiff_t(s - 1) * rowStep + ptrdiff_t(y) * 3;
+      step = -rowStep;
+    } else {  // from row s - 1 - y, backwards
+      at = ptrdiff_t(s - 1 - y) * rowStep + ptrdiff_t(s - 1) * 3;
+      step = -3;
+    }
+    // Four bytes at a time; the fourth is written over by the next pixel, so the last pixel of
+    // the row, whose next byte belongs to another cell, takes three.
+    int32_t x = 0;
+    for (; x + 4 < s; x += 4, at += 4 * step) {
+      std::memcpy(row + size_t(x) * 3, from + at, 4);
+      std::memcpy(row + size_t(x) * 3 + 3, from + at + step, 4);
+      std::memcpy(row + size_t(x) * 3 + 6, from + at + 2 * step, 4);
+      std::memcpy(row + size_t(x) * 3 + 9, from + at + 3 * step, 4);
+    }
+    for (; x + 1 < s; ++x, at += step)
+      std::memcpy(row + size_t(x) * 3, from + at, 4);
+    if (s > 0) std::memcpy(row + size_t(s - 1) * 3, from + at, 3);
+  }
+}
+
 void QuarterTurn(TPuzzle& piece, int32_t angle, Image24& pieceImage) {
   const int32_t s = piece.Rect.Height();
   const int32_t x0 = piece.Col * s, y0 = piece.Row * s;
@@ -155,28 +189,8 @@ void QuarterTurn(TPuzzle& piece, int32_t angle, Image24& pieceImage) {
     std::memcpy(&cell[size_t(y) * size_t(s) * 3], pieceImage.Row(y0 + y) + size_t(x0) * 3,
                 size_t(s) * 3);
   cell[size_t(s) * size_t(s) * 3] = 0;
-  // A turned row is a column of the copy: walk it with a fixed step instead of working out
-  // every source pixel.
-  const ptrdiff_t rowStep = ptrdiff_t(s) * 3;
-  for (int32_t y = 0; y < s; ++y) {
-    uint8_t* row = pieceImage.Row(y0 + y) + size_t(x0) * 3;
-    int32_t sx, sy;
-    SourceOf(angle, s, 0, y, sx, sy);
-    ptrdiff_t from = (ptrdiff_t(sy) * s + sx) * 3;
-    const ptrdiff_t step = angle == kTurnClockwise ? -rowStep : rowStep;
-    // Four bytes at a time; the fourth is written over by the next pixel, so the last pixel of
-    // the row, whose next byte belongs to another cell, takes three.
-    int32_t x = 0;
-    for (; x + 4 < s; x += 4, from += 4 * step) {
-      std::memcpy(row + size_t(x) * 3, cell + from, 4);
-      std::memcpy(row + size_t(x) * 3 + 3, cell + from + step, 4);
-      std::memcpy(row + size_t(x) * 3 + 6, cell + from + 2 * step, 4);
-      std::memcpy(row + size_t(x) * 3 + 9, cell + from + 3 * step, 4);
-    }
-    for (; x + 1 < s; ++x, from += step)
-      std::memcpy(row + size_t(x) * 3, cell + from, 4);
-    if (s > 0) std::memcpy(row + size_t(s - 1) * 3, cell + from, 3);
-  }
+  TurnCellPixels(cell, s, angle == kTurnClockwise ? 3 : 1, pieceImage.Row(y0) + size_t(x0) * 3,
+                 pieceImage.Stride());
   RotateMask(piece, angle);
   if (angle == kTurnCounterClockwise)
     piece.Quarter = piece.Quarter == 3 ? 0 : uint8_t(piece.Quarter + 1);

@@ -17,4 +17,10 @@ void QuarterTurn(TPuzzle& piece, int32_t angle, Image24& pieceImage);
 // The mask part of QuarterTurn: Mask turned, InvMask its inverse again.
 void RotateMask(TPuzzle& piece, int32_t angle);
 
+// The pixels of an s x s cell turned quarters (1 .. 3) quarter turns counter-clockwise, row by
+// row to dst (rows dstStride bytes apart). from holds the cell's rows tightly, s * 3 bytes each,
+// and one readable byte after the last pixel; it must not overlap dst.
+void TurnCellPixels(const uint8_t* from, int32_t s, int32_t quarters, uint8_t* dst,
+                    size_t dstStride);
+
 }  // namespace tessora

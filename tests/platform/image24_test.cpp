@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <utility>
 
@@ -61,6 +62,64 @@ TEST(Image24, LargePicturesShrinkAndCopyLikeSmallOnes) {
                              std::pair{w - 4, h - 501}})
     EXPECT_EQ(img.PixelAt(x, y), copy.PixelAt(x, y)) << x << "," << y;
   EXPECT_EQ(img, CropTopLeft(copy, w - 3, h - 500));
+}
+
+// Each pixel of a stretch is a copy of the source pixel at (x * sw / w, y * sh / h) of the
+// stretched part sw x sh; an empty source gives black.
+TEST(StretchNearest, EveryPixelComesFromItsSourcePixel) {
+  struct Case {
+    const char* name;
+    int32_t sw, sh;  // the part of the 37 x 23 source stretched
+    int32_t w, h;
+  } cases[] = {
+      {"to half size", 37, 23, 18, 11},
+      {"larger (the last columns come from the source's last column)", 37, 23, 80, 50},
+      {"one column wide", 37, 23, 1, 5},
+      {"to one pixel", 37, 23, 1, 1},
+      {"a part, to half size", 30, 20, 15, 10},
+      {"a part ending at the last column, larger", 37, 10, 74, 30},
+      {"a part one pixel wide", 1, 23, 3, 40},
+      {"a part larger than the source (clipped)", 50, 30, 25, 15},
+  };
+  const Image24 source = Numbered(37, 23);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const Image24 out = c.sw == 37 && c.sh == 23 ? StretchNearest(source, c.w, c.h)
+                                                 : StretchNearest(source, c.sw, c.sh, c.w, c.h);
+    ASSERT_EQ(out.Width(), c.w);
+    ASSERT_EQ(out.Height(), c.h);
+    const int32_t sw = std::min(c.sw, 37), sh = std::min(c.sh, 23);
+    for (int32_t y = 0; y < c.h; ++y)
+      for (int32_t x = 0; x < c.w; ++x)
+        ASSERT_EQ(out.PixelAt(x, y), source.PixelAt(x * sw / c.w, y * sh / c.h)) << x << "," << y;
+  }
+  EXPECT_EQ(StretchNearest(source, 37, 23), source);
+  EXPECT_EQ(StretchNearest(Image24(), 4, 3), Image24(4, 3));
+  EXPECT_EQ(StretchNearest(source, 0, 23, 4, 3), Image24(4, 3));
+}
+
+// Shrinking through a row operation: every kept row reaches its new place through it, in
+// order, and the rest of the picture is gone.
+TEST(Image24, ShrinkRowsPassesEveryKeptRowThroughTheOperation) {
+  const Image24 original = Numbered(37, 23);
+  for (const auto& [w, h] : {std::pair{37, 23}, std::pair{20, 9}, std::pair{37, 4},
+                             std::pair{11, 23}, std::pair{60, 30}}) {
+    SCOPED_TRACE(testing::Message() << w << " x " << h);
+    Image24 img = original;
+    int rows = 0;
+    img.ShrinkRows(w, h, [&](uint8_t* to, const uint8_t* from, size_t bytes) {
+      ++rows;
+      for (size_t i = 0; i < bytes; ++i) to[i] = uint8_t(~from[i]);
+    });
+    const int32_t kw = std::min(w, 37), kh = std::min(h, 23);
+    ASSERT_EQ(img.Width(), kw);
+    ASSERT_EQ(img.Height(), kh);
+    EXPECT_EQ(rows, kh);
+    for (int32_t y = 0; y < kh; ++y)
+      for (int32_t x = 0; x < kw; ++x)
+        ASSERT_EQ(img.PixelAt(x, y) & 0xFFFFFFu, ~original.PixelAt(x, y) & 0xFFFFFFu)
+            << x << "," << y;
+  }
 }
 
 TEST(Surface, LargeSurfacesHoldEveryPixel) {

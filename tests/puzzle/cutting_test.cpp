@@ -1,0 +1,180 @@
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <vector>
+
+#include "puzzle/cutting.h"
+#include "puzzle/quarter_turn.h"
+
+namespace tessora {
+namespace {
+
+class NoProgress : public CutProgress {
+ public:
+  void Step() override { ++steps; }
+  int steps = 0;
+};
+
+// Noise over the whole byte range, so that bevels clamp at both ends somewhere.
+Image24 NoisePicture(int32_t w, int32_t h, uint32_t seed) {
+  Image24 image(w, h);
+  Random rng;
+  rng.Seed(seed);
+  for (int32_t y = 0; y < h; ++y)
+    for (int32_t x = 0; x < w * 3; ++x) image.Row(y)[x] = uint8_t(rng.Next() >> 7);
+  return image;
+}
+
+// Cutting done the plain way, one piece at a time with the public piece operations: the piece
+// image a crop of the picture grown to the grid, each cell copied from the picture, shaped where
+// it lies, then turned where it lies as the draws say.
+CutResult CutOnePieceAtATime(const Image24& picture, const CutSpec& spec, Random& rng) {
+  const GridLayout& g = spec.Grid;
+  const int32_t C = spec.CellSize, T = spec.TabSize, P = C - T;
+  CutResult cut;
+  cut.Pieces = std::make_unique<PieceList>();
+  cut.PieceImage = CropTopLeft(picture, g.Cols * C, g.Rows * C);
+  std::vector<bool> columnBottom(size_t(g.Cols), false);
+  bool rowRight = false;
+  int16_t made = 0;
+  for (int32_t i = 0; i < g.Rows; ++i)
+    for (int32_t j = 0; j < g.Cols; ++j) {
+      const CellChoice* k = spec.Chosen ? &(*spec.Chosen)[size_t(i * g.Cols + j)] : nullptr;
+      const int32_t x = k ? 0 : rng.Next() % spec.Spread.X;
+      const int32_t y = k ? 0 : rng.Next() % spec.Spread.Y;
+      for (int32_t r = 0; r < C; ++r)
+        for (int32_t c = 0; c < C; ++c) {
+          const int32_t sx = j * P - T + c, sy = i * P - T + r;
+          if (sx >= 0 && sy >= 0 && sx < picture.Width() && sy < picture.Height())
+            cut.PieceImage.SetPixel(j * C + c, i * C + r, picture.PixelAt(sx, sy));
+        }
+      EdgeProfiles edges;
+      edges.Bottom = k ? k->BottomEdge : (rng.Next() & 1) != 0;
+      edges.Right = k ? k->RightEdge : (rng.Next() & 1) != 0;
+      edges.Top = i > 0 && !columnBottom[size_t(j)];
+      edges.Left = j > 0 && !rowRight;
+      rowRight = edges.Right;
+      columnBottom[size_t(j)] = edges.Bottom;
+      auto piece = MakePiece(j, i, g.Cols, g.Rows, C, T, Point{x, y}, edges);
+      piece->Group = ++made;
+      BuildShape(*piece, Rect{T, T, P, P}, cut.PieceImage, spec.SizeIndex, g.RightTrim,
+                 g.BottomTrim, true);
+      if (k) {
+        for (int q = 0; q < k->Quarter; ++q)
+          QuarterTurn(*piece, kTurnCounterClockwise, cut.PieceImage);
+      } else if (spec.RotationOn) {
+        switch (rng.Next() % 3) {
+          case 0: QuarterTurn(*piece, kTurnCounterClockwise, cut.PieceImage); break;
+          case 1: QuarterTurn(*piece, kTurnClockwise, cut.PieceImage); break;
+          default:
+            QuarterTurn(*piece, kTurnClockwise, cut.PieceImage);
+            QuarterTurn(*piece, kTurnClockwise, cut.PieceImage);
+            break;
+        }
+      }
+      cut.Pieces->push_front(std::move(piece));
+    }
+  const int32_t gw = g.Cols * P - g.RightTrim, gh = g.Rows * P - g.BottomTrim;
+  const Image24 covered = CropTopLeft(picture, gw, gh);
+  cut.Thumbnail = StretchNearest(covered, gw / 2, gh / 2);
+  cut.Ghost = covered;
+  for (int32_t r = 0; r < gh; ++r)
+    for (int32_t c = 0; c < gw * 3; ++c) cut.Ghost.Row(r)[c] = Fade(cut.Ghost.Row(r)[c]);
+  return cut;
+}
+
+// Cutting in one pass gives, bit for bit, what cutting piece by piece gives: the piece image,
+// every piece, the ghost and the thumbnail, and it takes the same random draws.
+TEST(CutPieces, GivesWhatCuttingPieceByPieceGives) {
+  struct Case {
+    int32_t sizeIndex, width, height;
+    bool rotation;
+    bool chosen;
+  } cases[] = {
+      {1, 300, 250, true, false},  {2, 333, 217, true, false}, {3, 250, 310, true, false},
+      {4, 400, 301, true, false},  {4, 400, 301, false, false}, {3, 181, 143, false, true},
+      {1, 200, 200, true, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << "size " << c.sizeIndex << ", " << c.width << " x "
+                                    << c.height << (c.chosen ? ", chosen" : ""));
+    const PieceSizes sizes = SizeClassPieces(c.sizeIndex);
+    CutSpec spec;
+    spec.Grid = ComputeGridLayout(c.width, c.height, c.sizeIndex, sizes.CellSize, sizes.TabSize);
+    spec.SizeIndex = c.sizeIndex;
+    spec.CellSize = sizes.CellSize;
+    spec.TabSize = sizes.TabSize;
+    spec.RotationOn = c.rotation;
+    spec.Spread = Point{700, 500};
+    std::vector<CellChoice> chosen;
+    if (c.chosen) {
+      // Every turn, from both profiles, and a count past a whole turn (five quarters are one).
+      for (int32_t n = 0; n < spec.Grid.Cols * spec.Grid.Rows; ++n)
+        chosen.push_back(CellChoice{n % 2 == 0, n % 3 == 0, uint8_t(n % 7 == 6 ? 5 : n % 4)});
+      spec.Chosen = &chosen;
+    }
+    const Image24 picture =
+        NoisePicture(spec.Grid.PictureWidth, spec.Grid.PictureHeight, uint32_t(c.width));
+
+    Random rngA, rngB;
+    rngA.Seed(7);
+    rngB.Seed(7);
+    NoProgress progress;
+    std::optional<CutResult> got = CutPieces(picture, spec, rngA, progress);
+    ASSERT_TRUE(got);
+    const CutResult want = CutOnePieceAtATime(picture, spec, rngB);
+    EXPECT_EQ(rngA.State(), rngB.State());
+    EXPECT_EQ(progress.steps, spec.Grid.Cols * spec.Grid.Rows);
+    EXPECT_TRUE(got->PieceImage == want.PieceImage);
+    EXPECT_TRUE(got->Ghost == want.Ghost);
+    EXPECT_TRUE(got->Thumbnail == want.Thumbnail);
+    ASSERT_EQ(got->Pieces->size(), want.Pieces->size());
+    auto a = got->Pieces->begin();
+    for (auto b = want.Pieces->begin(); b != want.Pieces->end(); ++a, ++b) {
+      const TPuzzle &p = **a, &q = **b;
+      SCOPED_TRACE(testing::Message() << "piece " << q.Col << "," << q.Row);
+      EXPECT_EQ(p.Rect, q.Rect);
+      EXPECT_EQ(p.Home, q.Home);
+      EXPECT_EQ(p.Group, q.Group);
+      EXPECT_EQ(p.Quarter, q.Quarter);
+      EXPECT_EQ(std::vector<bool>({p.TopEdge, p.LeftEdge, p.RightEdge, p.BottomEdge, p.AtTop,
+                                   p.AtLeft, p.AtRight, p.AtBottom}),
+                std::vector<bool>({q.TopEdge, q.LeftEdge, q.RightEdge, q.BottomEdge, q.AtTop,
+                                   q.AtLeft, q.AtRight, q.AtBottom}));
+      ASSERT_EQ(p.Mask, q.Mask) << p.Mask.ToText() << "\n" << q.Mask.ToText();
+      ASSERT_EQ(p.InvMask, q.InvMask);
+    }
+  }
+}
+
+// A picture larger or smaller than the grid covers: the cells that look past its ends hold what
+// its own top-left crop holds there (picture or black) wherever the piece does not whiten them,
+// and the ghost and thumbnail are made of the picture grown with black to the pieces' extent.
+TEST(CutPieces, PicturesNotTheGridsSizeMatchCuttingPieceByPiece) {
+  const PieceSizes sizes = SizeClassPieces(4);
+  CutSpec spec;
+  spec.Grid = ComputeGridLayout(230, 170, 4, sizes.CellSize, sizes.TabSize);
+  spec.SizeIndex = 4;
+  spec.CellSize = sizes.CellSize;
+  spec.TabSize = sizes.TabSize;
+  spec.RotationOn = true;
+  spec.Spread = Point{300, 300};
+  for (const Point extra : {Point{0, 0}, Point{100, 7}, Point{3, 90}, Point{-9, 0}, Point{0, -9}}) {
+    SCOPED_TRACE(testing::Message() << "extra " << extra.X << "," << extra.Y);
+    const Image24 picture = NoisePicture(spec.Grid.PictureWidth + extra.X,
+                                         spec.Grid.PictureHeight + extra.Y, 99);
+    Random rngA, rngB;
+    rngA.Seed(3);
+    rngB.Seed(3);
+    NoProgress progress;
+    std::optional<CutResult> got = CutPieces(picture, spec, rngA, progress);
+    ASSERT_TRUE(got);
+    const CutResult want = CutOnePieceAtATime(picture, spec, rngB);
+    EXPECT_TRUE(got->PieceImage == want.PieceImage);
+    EXPECT_TRUE(got->Ghost == want.Ghost);
+    EXPECT_TRUE(got->Thumbnail == want.Thumbnail);
+  }
+}
+
+}  // namespace
+}  // namespace tessora
