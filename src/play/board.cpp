@@ -64,7 +64,7 @@ void BoardSurfaces::CopyToWindow(const Surface& src, const Rect& r, int32_t widt
   if (&src == SceneDC.get()) return;
   // Only the background layer has pixels that stay where they are until it is drawn on again.
   if (&src != BackDC.get()) throw std::logic_error("the window shows the scene or BackDC");
-  const Rect part = shown.Intersected(area);
+  const Rect part = area.IsEmpty() ? shown : shown.Intersected(area);
   if (part.IsEmpty()) return;
   if (!Over.empty() && !Over.back().Layer) {
     Over.back().Parts.push_back(part);

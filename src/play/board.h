@@ -107,7 +107,7 @@ struct BoardSurfaces {
   }
   // Copies r of src (the scene or BackDC) to the window surface, fitted to the client size
   // first. Without a kept window surface, notes that the window shows src in r; area is where
-  // src may differ from the scene (the whole of r when it is the scene itself).
+  // src may differ from the scene, when it is BackDC (empty: anywhere).
   void CopyToWindow(const Surface& src, const Rect& r, int32_t width, int32_t height,
                     const Rect& area);
   // Notes that the window shows r of the scene with layer laid over it at grabbed.

@@ -25,7 +25,7 @@ void FormPaint(Board& b);
 // Copies r of src to the window surface and tells the window to show it.
 void CopyToWindow(Board& b, const Surface& src, const Rect& r);
 // The copy alone, for a drawing that is shown in parts and then told to the window at once.
-// area: where src may differ from the scene, when it is BackDC.
+// area: where src may differ from the scene, when it is BackDC (empty: anywhere).
 void CopyToWindowSurface(Board& b, const Surface& src, const Rect& r, const Rect& area = Rect{});
 // Makes the window surface the size of the client area (a new surface is black).
 void FitWindowSurface(Board& b);
