@@ -97,9 +97,8 @@ void ForEachShownPart(const Board& b, const Rect& r, Surface& band,
   if (shown.IsEmpty()) return;
   if (s.KeepWindow) return use(ShownPart{&s.Window, shown.TopLeft(), shown});
   const Surface* scene = s.SceneDC.get();
-  if (band.Width() < shown.Width() || band.Height() < 1)
-    band = Surface(std::max(shown.Width(), band.Width()), kShownBandRows);
-  const int32_t rows = band.Height();
+  const int32_t rows = ShownBandRows(shown.Width());
+  if (band.Width() < shown.Width() || band.Height() < rows) band = Surface(shown.Width(), rows);
   // Whether rows top .. bottom of shown show anything but the scene as it is.
   auto composed = [&](int32_t top, int32_t bottom) {
     const Rect rowsShown{shown.Left, top, shown.Right, bottom};

@@ -1,6 +1,8 @@
 // The board is composed off screen; the window only shows copies of the buffers.
 #pragma once
 
+#include <algorithm>
+#include <cstdint>
 #include <functional>
 #include <vector>
 
@@ -34,8 +36,11 @@ void FitWindowSurface(Board& b);
 // shown while it is still in the cache.
 void DrawPiecesAndShow(Board& b, const std::vector<const TPuzzle*>& pieces, const Rect& shown);
 
-// Rows composed at a time for the window where no window surface is kept.
-inline constexpr int32_t kShownBandRows = 16;
+// Rows of a window width composed at a time where no window surface is kept: about 256 KB,
+// which stays in the cache until it is sent.
+[[nodiscard]] inline int32_t ShownBandRows(int32_t width) {
+  return std::max<int32_t>(1, (int32_t(1) << 16) / std::max<int32_t>(width, 1));
+}
 
 // A rectangle of what the window shows: the pixels for To lie in Pixels from From on.
 struct ShownPart {
@@ -47,8 +52,8 @@ struct ShownPart {
 // Calls use with parts that together are r (clipped to the window) of what the window shows,
 // top to bottom. That is the window surface when it is kept. Otherwise rows that show the scene
 // as it is come straight from the scene, and rows with something laid over them are composed
-// in band (made or widened when it is too small, a few rows high), which each part overwrites:
-// use each part before the next.
+// ShownBandRows at a time in band (made anew when it is too small), which each part
+// overwrites: use each part before the next.
 void ForEachShownPart(const Board& b, const Rect& r, Surface& band,
                       const std::function<void(const ShownPart&)>& use);
 

@@ -368,32 +368,33 @@ TEST(ForEachShownPart, WithoutAKeptWindowSurfaceTheSceneGoesStraightToTheScreen)
 TEST(ForEachShownPart, RowsWithSomethingLaidOverTheSceneAreComposedAFewAtATime) {
   // A taller window, so that the rows fall into several bands.
   BoardFixture kept, sent;
+  const int32_t rows = ShownBandRows(40);
   for (BoardFixture* f : {&kept, &sent}) {
-    f->ui.clientHeight = 3 * kShownBandRows + 10;
+    f->ui.clientHeight = 3 * rows + 10;
     f->b.Surfaces.KeepWindow = f == &kept;
     RebuildBuffers(f->b);
     FormPaint(f->b);
     // The background layer drawn on where a drag would lay the group, and shown there.
     Surface& back = f->b.Surfaces.Back();
     back.Fill(back.Bounds(), 0xFF0000FFu);
-    back.Fill(Rect{5, kShownBandRows + 2, 20, kShownBandRows + 9}, 0xFF00FF00u);
-    CopyToWindow(f->b, back, Rect{0, kShownBandRows, 30, kShownBandRows + 12});
+    back.Fill(Rect{5, rows + 2, 20, rows + 9}, 0xFF00FF00u);
+    CopyToWindow(f->b, back, Rect{0, rows, 30, rows + 12});
   }
   Surface band;
-  const Rect all{0, 0, 40, 3 * kShownBandRows + 10};
+  const Rect all{0, 0, 40, 3 * rows + 10};
   const std::vector<ShownPart> parts = PartsOf(sent.b, all, band);
   ASSERT_EQ(parts.size(), 3u);
   EXPECT_EQ(parts[0].Pixels, sent.b.Surfaces.SceneDC.get()) << "the rows above, straight";
-  EXPECT_EQ(parts[0].To, (Rect{0, 0, 40, kShownBandRows}));
+  EXPECT_EQ(parts[0].To, (Rect{0, 0, 40, rows}));
   EXPECT_EQ(parts[1].Pixels, &band) << "the band with the drag's pixels, composed";
-  EXPECT_EQ(parts[1].To, (Rect{0, kShownBandRows, 40, 2 * kShownBandRows}));
+  EXPECT_EQ(parts[1].To, (Rect{0, rows, 40, 2 * rows}));
   EXPECT_EQ(parts[2].Pixels, sent.b.Surfaces.SceneDC.get()) << "the rows below, straight";
   EXPECT_TRUE(test::ShownWindow(sent.b, all) == kept.b.Surfaces.Window);
-  EXPECT_EQ(test::ShownWindow(sent.b, all).PixelAt(10, kShownBandRows + 5), 0xFF00FF00u);
+  EXPECT_EQ(test::ShownWindow(sent.b, all).PixelAt(10, rows + 5), 0xFF00FF00u);
   // A full repaint shows the scene alone again.
   FormPaint(sent.b);
   EXPECT_EQ(PartsOf(sent.b, all, band).size(), 1u);
-  EXPECT_EQ(test::ShownWindow(sent.b, all).PixelAt(10, kShownBandRows + 5),
+  EXPECT_EQ(test::ShownWindow(sent.b, all).PixelAt(10, rows + 5),
             PixelFromColor(0x00112233));
 }
 
