@@ -164,9 +164,9 @@ class BoardView : public QWidget {
       for (const QRect& r : region)
         ForEachShownPart(b, Rect{r.left(), r.top(), r.right() + 1, r.bottom() + 1}, band_,
                          [&](const ShownPart& part) {
-                           blit_->Put(*this, *part.Pixels, QPoint(part.From.X, part.From.Y),
-                                      QRect(part.To.Left, part.To.Top, part.To.Width(),
-                                            part.To.Height()));
+                           blit_->Put(
+                               *this, *part.Pixels, QPoint(part.From.X, part.From.Y),
+                               QRect(part.To.Left, part.To.Top, part.To.Width(), part.To.Height()));
                          });
       return blit_->Flush();
     }

@@ -142,8 +142,8 @@ void ShowLifted(Board& b, const Rect& r) {
   for (const TPuzzle* g : group) {
     top = std::min(top, g->Rect.Top);
     bottom = std::max(bottom, g->Rect.Bottom + kShadowOffset);
-    drawn = drawn.United(
-        Rect{g->Rect.Left, g->Rect.Top, g->Rect.Right + kShadowOffset, g->Rect.Bottom + kShadowOffset});
+    drawn = drawn.United(Rect{g->Rect.Left, g->Rect.Top, g->Rect.Right + kShadowOffset,
+                              g->Rect.Bottom + kShadowOffset});
   }
   top = std::max(top, 0);
   bottom = std::min(bottom, back.Height());

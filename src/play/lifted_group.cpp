@@ -128,8 +128,8 @@ bool LiftedGroup::Matches(const Board& b) const {
 
 void LiftedGroup::Show(const Surface& scene, Surface& out, const Rect& r, Point grabbed,
                        Point outAt) const {
-  const Rect shown = r.Intersected(scene.Bounds())
-                         .Intersected(out.Bounds().Translated(outAt.X, outAt.Y));
+  const Rect shown =
+      r.Intersected(scene.Bounds()).Intersected(out.Bounds().Translated(outAt.X, outAt.Y));
   if (shown.IsEmpty()) return;
   const Rect layer = area_.Translated(grabbed.X, grabbed.Y);
   // d points at out's pixel for window column outAt.X.

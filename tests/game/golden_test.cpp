@@ -368,7 +368,8 @@ TEST(GoldenGames, SendTheSamePixelsWithoutAKeptWindowSurface) {
       ASSERT_EQ(playerSent, keptSent) << "after step " << i;
       ASSERT_EQ(player.b.Surfaces.Window.Width() * player.b.Surfaces.Window.Height(), 0);
       if (i % kStepsPerCheckpoint == 0)
-        ASSERT_EQ(keptChain.Value(), c.hashes[size_t(i / kStepsPerCheckpoint)]) << "after step " << i;
+        ASSERT_EQ(keptChain.Value(), c.hashes[size_t(i / kStepsPerCheckpoint)])
+            << "after step " << i;
     }
     // Drags, turns and drops showed rectangles of their own.
     EXPECT_GT(keptSent.size(), size_t(2 * kSteps));

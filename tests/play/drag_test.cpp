@@ -621,23 +621,31 @@ TEST(FormMouseMove, WithoutAKeptWindowSurfaceTheScreenGetsTheSamePixels) {
   struct Case {
     const char* name;
     void (*prepare)(PlayBoard& t);
-    std::vector<Point> path;  // moves from the grip, relative to the last point
+    std::vector<Point> path;       // moves from the grip, relative to the last point
     void (*during)(PlayBoard& t);  // after the second move
   } cases[] = {
       {"the group laid as one layer", none, {{20, 15}, {-7, 31}, {140, 90}, {3, -2}}, none},
       {"a piece white in both masks", bothWhite, {{20, 15}, {-7, 31}, {140, 90}, {3, -2}}, none},
       {"past every edge", none, {{-80, 10}, {-60, -90}, {250, 0}, {40, 200}, {-200, 30}}, none},
-      {"past every edge, white in both masks", bothWhite,
-       {{-80, 10}, {-60, -90}, {250, 0}, {40, 200}, {-200, 30}}, none},
-      {"a piece turned while held", none, {{20, 15}, {31, 22}, {-50, 4}},
+      {"past every edge, white in both masks",
+       bothWhite,
+       {{-80, 10}, {-60, -90}, {250, 0}, {40, 200}, {-200, 30}},
+       none},
+      {"a piece turned while held",
+       none,
+       {{20, 15}, {31, 22}, {-50, 4}},
        [](PlayBoard& t) { t.Turn(t.Piece(1, 0), kTurnCounterClockwise); }},
-      {"the board composed anew", none, {{40, 30}, {60, 50}, {-20, 5}},
+      {"the board composed anew",
+       none,
+       {{40, 30}, {60, 50}, {-20, 5}},
        [](PlayBoard& t) {
          t.ui.clientWidth = 380;
          t.ui.clientHeight = 310;
          FormResize(t.b, true);
        }},
-      {"composed anew, white in both masks", bothWhite, {{40, 30}, {60, 50}, {-20, 5}},
+      {"composed anew, white in both masks",
+       bothWhite,
+       {{40, 30}, {60, 50}, {-20, 5}},
        [](PlayBoard& t) {
          SetBackColor(t.b, 0x00405060);
          FormPaint(t.b);

@@ -394,8 +394,7 @@ TEST(ForEachShownPart, RowsWithSomethingLaidOverTheSceneAreComposedAFewAtATime) 
   // A full repaint shows the scene alone again.
   FormPaint(sent.b);
   EXPECT_EQ(PartsOf(sent.b, all, band).size(), 1u);
-  EXPECT_EQ(test::ShownWindow(sent.b, all).PixelAt(10, rows + 5),
-            PixelFromColor(0x00112233));
+  EXPECT_EQ(test::ShownWindow(sent.b, all).PixelAt(10, rows + 5), PixelFromColor(0x00112233));
 }
 
 TEST(ForEachShownPart, ShowsWhatAKeptWindowSurfaceShowsAtItsEdges) {

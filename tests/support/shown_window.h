@@ -24,8 +24,8 @@ inline void ForEachShownRow(const Board& b, const Rect& r,
     EXPECT_EQ(part.To.Top, next) << "the parts go top to bottom without a gap";
     EXPECT_EQ(part.To.Left, shown.Left);
     EXPECT_EQ(part.To.Right, shown.Right);
-    ASSERT_TRUE(part.Pixels->Bounds().Intersected(part.To.Translated(
-                    part.From.X - part.To.Left, part.From.Y - part.To.Top)) ==
+    ASSERT_TRUE(part.Pixels->Bounds().Intersected(
+                    part.To.Translated(part.From.X - part.To.Left, part.From.Y - part.To.Top)) ==
                 part.To.Translated(part.From.X - part.To.Left, part.From.Y - part.To.Top))
         << "the pixels of a part lie in its surface";
     for (int32_t y = part.To.Top; y < part.To.Bottom; ++y)
