@@ -107,8 +107,11 @@ class Player:
     def __init__(self, puzzle, display, work):
         self.tmp = tempfile.mkdtemp(dir=work)
         runtime = tempfile.mkdtemp(dir=work)
+        # A state directory of its own: a game kept after the timed drag would otherwise make
+        # the next start of the same puzzle ask whether to go on with it.
+        state = tempfile.mkdtemp(dir=work)
         env = dict(os.environ, DISPLAY=display, SDL_AUDIODRIVER="dummy", TMPDIR=self.tmp,
-                   XDG_RUNTIME_DIR=runtime, QT_QPA_PLATFORM="xcb")
+                   XDG_RUNTIME_DIR=runtime, XDG_STATE_HOME=state, QT_QPA_PLATFORM="xcb")
         env.pop("WAYLAND_DISPLAY", None)
         self.proc = subprocess.Popen([puzzle], env=env, stdout=subprocess.DEVNULL,
                                      stderr=subprocess.DEVNULL)

@@ -153,9 +153,24 @@ class BoardView : public QWidget {
   // Whether regions the game drew can go to the screen at once, without a paint event.
   [[nodiscard]] bool ShowsAtOnce() const { return blit_ && isVisible() && internalWinId() != 0; }
 
-  // Shows region of the window surface: on the screen directly, or through a painter.
-  void Show(const Surface& window, const QRegion& region) {
-    if (blit_) return blit_->Put(*this, window, region);
+  // Whether the board goes straight to the screen, made from the scene as it is sent; only a
+  // painter needs the window surface kept.
+  [[nodiscard]] bool PaintsStraight() const { return blit_ != nullptr; }
+
+  // Shows region of what the board shows: on the screen directly, or through a painter from the
+  // window surface.
+  void Show(const Board& b, const QRegion& region) {
+    if (blit_) {
+      for (const QRect& r : region)
+        ForEachShownPart(b, Rect{r.left(), r.top(), r.right() + 1, r.bottom() + 1}, band_,
+                         [&](const ShownPart& part) {
+                           blit_->Put(
+                               *this, *part.Pixels, QPoint(part.From.X, part.From.Y),
+                               QRect(part.To.Left, part.To.Top, part.To.Width(), part.To.Height()));
+                         });
+      return blit_->Flush();
+    }
+    const Surface& window = b.Surfaces.Window;
     const QImage image(reinterpret_cast<const uchar*>(window.Data()), window.Width(),
                        window.Height(), qsizetype(window.Width()) * 4, QImage::Format_RGB32);
     QPainter painter(this);
@@ -191,6 +206,7 @@ class BoardView : public QWidget {
 
  private:
   std::unique_ptr<ScreenBlit> blit_;
+  Surface band_;  // the rows composed for the screen at a time
 };
 
 // A fixed frame with caption: no maximise button; the first show fixes the size.
@@ -212,6 +228,7 @@ TFormMain::TFormMain(QWidget* parent) : QMainWindow(parent) {
 
   b_ = std::make_unique<BoardState>(*this);
   b_->Surfaces.KeepBackDC = false;
+  b_->Surfaces.KeepWindow = !board_->PaintsStraight();
   sound_ = std::make_unique<SoundEngine>([this] { MediaPlayerNotify(); });
 
   timer_ = new QTimer(this);
@@ -392,14 +409,13 @@ void TFormMain::BoardResized() {
 }
 
 void TFormMain::PaintBoard(const QRegion& region) {
-  Surface& window = b_->Surfaces.Window;
-  // The game's paint handler runs only when the game asked for a full repaint (or the surface
+  // The game's paint handler runs only when the game asked for a full repaint (or the window
   // does not fit the client area), so regions the game drew itself are shown as drawn.
-  if (paintPending_ || window.Width() != ClientWidth() || window.Height() != ClientHeight()) {
+  if (paintPending_ || b_->Surfaces.WindowBounds() != Rect{0, 0, ClientWidth(), ClientHeight()}) {
     paintPending_ = false;
     FormPaint(*b_);
   }
-  board_->Show(window, region);
+  board_->Show(*b_, region);
 }
 
 bool TFormMain::event(QEvent* e) {
@@ -624,8 +640,8 @@ void TFormMain::WindowUpdated(const Rect& r) {
   // Straight to the screen when it can go there: a drag step then costs one pass of the event
   // loop, as any mouse move does, instead of a second one for a paint event. A full repaint
   // the game asked for still comes as a paint event and shows these pixels too.
-  if (board_->ShowsAtOnce()) return board_->Show(b_->Surfaces.Window, QRegion(rect));
-  // The window surface keeps what the game drew, so a deferred paint shows the same pixels;
+  if (board_->ShowsAtOnce()) return board_->Show(*b_, QRegion(rect));
+  // The window keeps what the game drew, so a deferred paint shows the same pixels;
   // update() lets Qt merge the many small rectangles of a fast drag into one paint per pass
   // of the event loop instead of painting (and flushing) once per rectangle.
   board_->update(rect);

@@ -57,17 +57,29 @@ bool ScreenBlit::Supported() {
 #endif
 }
 
-void ScreenBlit::Put(QWidget& widget, const Surface& surface, const QRegion& region) {
+void* ScreenBlit::Target(QWidget& widget) {
 #if QT_CONFIG(xcb)
   Display* display = XDisplay();
   const ::Window window = ::Window(widget.winId());
-  if (!display || !window || surface.Width() <= 0 || surface.Height() <= 0) return;
+  if (!display || !window) return nullptr;
   if (window != window_ || display != display_) {
     if (gc_ && display_) XFreeGC(static_cast<Display*>(display_), static_cast<GC>(gc_));
     gc_ = XCreateGC(display, window, 0, nullptr);
     display_ = display;
     window_ = window;
   }
+  return display;
+#else
+  Q_UNUSED(widget);
+  return nullptr;
+#endif
+}
+
+void ScreenBlit::Put(QWidget& widget, const Surface& surface, QPoint from, const QRect& to) {
+#if QT_CONFIG(xcb)
+  if (surface.Width() <= 0 || surface.Height() <= 0 || to.isEmpty()) return;
+  auto* display = static_cast<Display*>(Target(widget));
+  if (!display) return;
   // The surface's pixels are 32-bit words 0xFFRRGGBB in the machine's byte order; the server
   // ignores the top byte at depth 24.
   XImage image{};
@@ -86,18 +98,29 @@ void ScreenBlit::Put(QWidget& widget, const Surface& surface, const QRegion& reg
   image.green_mask = 0xFF00;
   image.blue_mask = 0xFF;
   if (!XInitImage(&image)) return;
-  const QRect bounds(0, 0, surface.Width(), surface.Height());
-  for (const QRect& r : region) {
-    const QRect c = r & bounds;
-    if (!c.isEmpty())
-      XPutImage(display, window, static_cast<GC>(gc_), &image, c.x(), c.y(), c.x(), c.y(),
-                unsigned(c.width()), unsigned(c.height()));
-  }
-  XFlush(display);
+  // Only what lies in the surface.
+  const QRect source = QRect(from, to.size()) & QRect(0, 0, surface.Width(), surface.Height());
+  if (source.isEmpty()) return;
+  const QPoint at = to.topLeft() + (source.topLeft() - from);
+  XPutImage(display, window_, static_cast<GC>(gc_), &image, source.x(), source.y(), at.x(), at.y(),
+            unsigned(source.width()), unsigned(source.height()));
 #else
   Q_UNUSED(widget);
   Q_UNUSED(surface);
-  Q_UNUSED(region);
+  Q_UNUSED(from);
+  Q_UNUSED(to);
+#endif
+}
+
+void ScreenBlit::Put(QWidget& widget, const Surface& surface, const QRegion& region) {
+  for (const QRect& r : region)
+    Put(widget, surface, r.topLeft(), r);
+  Flush();
+}
+
+void ScreenBlit::Flush() {
+#if QT_CONFIG(xcb)
+  if (display_) XFlush(static_cast<Display*>(display_));
 #endif
 }
 

@@ -1,8 +1,8 @@
-// Puts rectangles of the window surface straight onto the board's own X window. The toolkit
+// Puts rectangles of the board's pixels straight onto the board's own X window. The toolkit
 // would otherwise keep a second copy of the whole board in its backing store, copy every
 // changed rectangle into it and send it on from there: a full-screen buffer (33 MB on a 4K
-// screen) and a copy per paint that the board does not need, since the window surface already
-// holds exactly what the window shows.
+// screen) and a copy per paint that the board does not need, since the scene and what is laid
+// over it already hold exactly what the window shows.
 #pragma once
 
 #include <QRegion>
@@ -28,8 +28,15 @@ class ScreenBlit {
   // Sends the parts of region (widget coordinates) that lie in the surface to widget's native
   // window, at the same place.
   void Put(QWidget& widget, const Surface& surface, const QRegion& region);
+  // Sends to (widget coordinates) from the surface's pixels at from on; Flush sends what was
+  // put on to the server.
+  void Put(QWidget& widget, const Surface& surface, QPoint from, const QRect& to);
+  void Flush();
 
  private:
+  // The display when it can take pixels for widget's window, with the drawing context made.
+  void* Target(QWidget& widget);
+
   void* display_ = nullptr;
   unsigned long window_ = 0;
   void* gc_ = nullptr;

@@ -1,6 +1,7 @@
 #include "play/board.h"
 
 #include <algorithm>
+#include <stdexcept>
 
 #include "play/lifted_group.h"
 #include "play/render.h"
@@ -23,6 +24,8 @@ void BoardSurfaces::Make(int32_t width, int32_t height, int32_t boardHeight) {
   // out and clearing fresh memory for them. They must look new: black, except for the board,
   // which the composition paints whole.
   if (!KeepBackDC) BackDC.reset();
+  // What was laid over the old scene goes with it; the board is composed and painted anew.
+  Over.clear();
   for (std::unique_ptr<Surface>* buffer : {&BackDC, &SceneDC}) {
     if (buffer == &BackDC && !KeepBackDC) continue;
     if (*buffer && (*buffer)->Width() == width && (*buffer)->Height() == height) {
@@ -40,12 +43,60 @@ Surface& BoardSurfaces::Back() {
 }
 
 void BoardSurfaces::FitWindow(int32_t width, int32_t height) {
+  windowWidth_ = width;
+  windowHeight_ = height;
+  if (!KeepWindow) {
+    if (Window.Width() || Window.Height()) Window = Surface();
+    return;
+  }
   if (Window.Width() != width || Window.Height() != height) Window = Surface(width, height);
 }
 
-void BoardSurfaces::CopyToWindow(const Surface& src, const Rect& r, int32_t width, int32_t height) {
+void BoardSurfaces::CopyToWindow(const Surface& src, const Rect& r, int32_t width, int32_t height,
+                                 const Rect& area) {
   FitWindow(width, height);
-  Window.CopyFrom(r.Left, r.Top, r.Width(), r.Height(), src, r.Left, r.Top);
+  if (KeepWindow) {
+    Window.CopyFrom(r.Left, r.Top, r.Width(), r.Height(), src, r.Left, r.Top);
+    return;
+  }
+  const Rect shown = r.Intersected(WindowBounds());
+  Uncover(shown);
+  if (&src == SceneDC.get()) return;
+  // Only the background layer has pixels that stay where they are until it is drawn on again.
+  if (&src != BackDC.get()) throw std::logic_error("the window shows the scene or BackDC");
+  const Rect part = area.IsEmpty() ? shown : shown.Intersected(area);
+  if (part.IsEmpty()) return;
+  if (!Over.empty() && !Over.back().Layer) {
+    Over.back().Parts.push_back(part);
+    return;
+  }
+  Over.push_back(ShownOver{nullptr, Point{}, {part}});
+}
+
+void BoardSurfaces::ShowLayer(const std::shared_ptr<const LiftedGroup>& layer, Point grabbed,
+                              const Rect& r, const Rect& area) {
+  const Rect shown = r.Intersected(WindowBounds());
+  Uncover(shown);
+  const Rect part = shown.Intersected(area);
+  if (!part.IsEmpty()) Over.push_back(ShownOver{layer, grabbed, {part}});
+}
+
+void BoardSurfaces::Uncover(const Rect& r) {
+  if (r.IsEmpty()) return;
+  for (ShownOver& over : Over) {
+    std::vector<Rect> left;
+    for (const Rect& part : over.Parts) {
+      const Rect inner = part.Intersected(r);
+      if (inner.IsEmpty()) {
+        left.push_back(part);
+        continue;
+      }
+      for (const Rect& rest : part.Less(inner))
+        if (!rest.IsEmpty()) left.push_back(rest);
+    }
+    over.Parts = std::move(left);
+  }
+  std::erase_if(Over, [](const ShownOver& over) { return over.Parts.empty(); });
 }
 
 void GameClock::Start(uint32_t now) {

@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "platform/color.h"
 #include "platform/geometry.h"
@@ -52,6 +53,18 @@ struct HeldGroup {
   const LiftedGroup* Layer(const Board& b);
 };
 
+// A part of the window that a drag step showed from something other than the scene, while no
+// window surface is kept: the held group's layer laid over the scene, or the background layer.
+struct ShownOver {
+  // The layer laid over the scene with the grabbed piece's top-left at Grabbed; null for BackDC
+  // as it is.
+  std::shared_ptr<const LiftedGroup> Layer;
+  Point Grabbed;
+  // Where the window shows it: disjoint rectangles, each inside the extent where it can differ
+  // from the scene at all (elsewhere it was the scene when it was shown).
+  std::vector<Rect> Parts;
+};
+
 // The off-screen surfaces the board is composed on, and what the window shows. A surface is its
 // own drawing context here: SceneDC and BackDC are the scene and back bitmaps themselves.
 struct BoardSurfaces {
@@ -64,8 +77,16 @@ struct BoardSurfaces {
   // and a copy of the whole board per composition.
   bool KeepBackDC = true;
   std::unique_ptr<Surface> ScratchBitmap;  // one cell, for the masked copies
-  // What the window shows; the window only ever paints this surface.
+  // Whether Window is kept: a full copy of what the window shows. Without it (the player when it
+  // paints straight to the screen) the window is made from its sources as it is sent, by
+  // ForEachShownPart: the scene, with Over laid on it. That spares a full-screen buffer and a
+  // copy of every shown rectangle.
+  bool KeepWindow = true;
+  // What the window shows, when it is kept; the window only ever paints this surface then.
   Surface Window;
+  // Without a kept window surface: where the window does not show the scene as it is, oldest
+  // first (the parts of all of them are disjoint).
+  std::vector<ShownOver> Over;
   Pixel BackBrush = PixelFromColor(128);
 
   // Whether the board can be composed: the scene, and the background layer when it is kept.
@@ -77,10 +98,28 @@ struct BoardSurfaces {
   // The background layer for a drag step that draws on it; made at the scene's size when not
   // kept.
   Surface& Back();
-  // The window surface at the client size (a new surface is black).
+  // The window surface at the client size (a new surface is black); without a kept window
+  // surface, only the size.
   void FitWindow(int32_t width, int32_t height);
-  // Copies r of src to the window surface (fitted to the client size first).
-  void CopyToWindow(const Surface& src, const Rect& r, int32_t width, int32_t height);
+  // The window's area as last fitted.
+  [[nodiscard]] Rect WindowBounds() const {
+    return KeepWindow ? Window.Bounds() : Rect{0, 0, windowWidth_, windowHeight_};
+  }
+  // Copies r of src (the scene or BackDC) to the window surface, fitted to the client size
+  // first. Without a kept window surface, notes that the window shows src in r; area is where
+  // src may differ from the scene, when it is BackDC (empty: anywhere).
+  void CopyToWindow(const Surface& src, const Rect& r, int32_t width, int32_t height,
+                    const Rect& area);
+  // Notes that the window shows r of the scene with layer laid over it at grabbed.
+  void ShowLayer(const std::shared_ptr<const LiftedGroup>& layer, Point grabbed, const Rect& r,
+                 const Rect& area);
+
+ private:
+  // The window now shows r from a source of its own: no older part covers it any more.
+  void Uncover(const Rect& r);
+
+  int32_t windowWidth_ = 0;
+  int32_t windowHeight_ = 0;
 };
 
 // The options a puzzle is played with.

@@ -125,16 +125,25 @@ void ShowLifted(Board& b, const Rect& r) {
   const LiftedGroup* layer = b.Held.Layer(b);
   if (layer && layer->Usable()) {
     FitWindowSurface(b);
-    layer->Show(*b.Surfaces.SceneDC, b.Surfaces.Window, r, b.Held.GrabbedPiece->Rect.TopLeft());
-    b.Ui->WindowUpdated(r.Intersected(b.Surfaces.Window.Bounds()));
+    const Point grabbed = b.Held.GrabbedPiece->Rect.TopLeft();
+    if (b.Surfaces.KeepWindow)
+      layer->Show(*b.Surfaces.SceneDC, b.Surfaces.Window, r, grabbed);
+    else
+      b.Surfaces.ShowLayer(b.Held.Lifted, grabbed, r.Intersected(b.Surfaces.SceneDC->Bounds()),
+                           layer->Extent(grabbed));
+    b.Ui->WindowUpdated(r.Intersected(b.Surfaces.WindowBounds()));
     return;
   }
   Surface& back = b.Surfaces.Back();
   const std::vector<const TPuzzle*> group(b.Held.DragGroup.begin(), b.Held.DragGroup.end());
   int32_t top = r.Top, bottom = r.Bottom;
+  // Where the group and its shadows are drawn on the background layer.
+  Rect drawn = group.empty() ? Rect{} : group.front()->Rect;
   for (const TPuzzle* g : group) {
     top = std::min(top, g->Rect.Top);
     bottom = std::max(bottom, g->Rect.Bottom + kShadowOffset);
+    drawn = drawn.United(Rect{g->Rect.Left, g->Rect.Top, g->Rect.Right + kShadowOffset,
+                              g->Rect.Bottom + kShadowOffset});
   }
   top = std::max(top, 0);
   bottom = std::min(bottom, back.Height());
@@ -146,10 +155,10 @@ void ShowLifted(Board& b, const Rect& r) {
                     shown.Top);
     // All shadows before any piece, so that no shadow falls on the group itself.
     DrawPiecesInRows(group, back, y0, y1, true, *b.Surfaces.ScratchBitmap, *b.PieceImage);
-    if (!shown.IsEmpty()) CopyToWindowSurface(b, back, shown);
+    if (!shown.IsEmpty()) CopyToWindowSurface(b, back, shown, drawn);
   }
   FitWindowSurface(b);
-  b.Ui->WindowUpdated(r.Intersected(b.Surfaces.Window.Bounds()));
+  b.Ui->WindowUpdated(r.Intersected(b.Surfaces.WindowBounds()));
 }
 
 void GrabAndLift(Board& b, int32_t x, int32_t y) {
@@ -231,7 +240,7 @@ void ShowSceneAround(Board& b, const Rect& r, const Rect& known) {
   for (const Rect& part : r.Less(inner))
     if (!part.IsEmpty()) CopyToWindowSurface(b, *b.Surfaces.SceneDC, part);
   FitWindowSurface(b);
-  b.Ui->WindowUpdated(r.Intersected(b.Surfaces.Window.Bounds()));
+  b.Ui->WindowUpdated(r.Intersected(b.Surfaces.WindowBounds()));
 }
 
 // turnShown: where a turn has just drawn the group into the scene and shown the scene in the

@@ -126,15 +126,19 @@ bool LiftedGroup::Matches(const Board& b) const {
   return true;
 }
 
-void LiftedGroup::Show(const Surface& scene, Surface& window, const Rect& r, Point grabbed) const {
-  const Rect shown = r.Intersected(scene.Bounds()).Intersected(window.Bounds());
+void LiftedGroup::Show(const Surface& scene, Surface& out, const Rect& r, Point grabbed,
+                       Point outAt) const {
+  const Rect shown =
+      r.Intersected(scene.Bounds()).Intersected(out.Bounds().Translated(outAt.X, outAt.Y));
   if (shown.IsEmpty()) return;
   const Rect layer = area_.Translated(grabbed.X, grabbed.Y);
-  auto copyScene = [](Pixel* d, const Pixel* s, int32_t from, int32_t to) {
-    if (from < to) std::memcpy(d + from, s + from, size_t(to - from) * sizeof(Pixel));
+  // d points at out's pixel for window column outAt.X.
+  auto copyScene = [](Pixel* d, const Pixel* s, int32_t from, int32_t to, int32_t shift) {
+    if (from < to) std::memcpy(d + (from - shift), s + from, size_t(to - from) * sizeof(Pixel));
   };
+  const int32_t shift = outAt.X;
   for (int32_t y = shown.Top; y < shown.Bottom; ++y) {
-    Pixel* d = window.Row(y);
+    Pixel* d = out.Row(y - outAt.Y);
     const Pixel* s = scene.Row(y);
     int32_t x = shown.Left;
     const int32_t ly = y - layer.Top;
@@ -148,17 +152,18 @@ void LiftedGroup::Show(const Surface& scene, Surface& window, const Rect& r, Poi
           if (layer.Left + run.X >= shown.Right) break;
           continue;
         }
-        copyScene(d, s, x, from);
+        copyScene(d, s, x, from, shift);
         const Pixel* o = own + (from - layer.Left);
+        Pixel* dd = d + (from - shift);
         if (run.Over)
-          for (int32_t i = from; i < to; ++i)
-            d[i] = s[i] | o[i - from];
+          for (int32_t i = 0; i < to - from; ++i)
+            dd[i] = s[from + i] | o[i];
         else
-          std::memcpy(d + from, o, size_t(to - from) * sizeof(Pixel));
+          std::memcpy(dd, o, size_t(to - from) * sizeof(Pixel));
         x = to;
       }
     }
-    copyScene(d, s, x, shown.Right);
+    copyScene(d, s, x, shown.Right, shift);
   }
 }
 

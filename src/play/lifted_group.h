@@ -27,8 +27,13 @@ class LiftedGroup {
   [[nodiscard]] bool Usable() const { return usable_; }
 
   // The pixels of r (clipped to both surfaces) that the drag step shows: the scene with the
-  // group drawn over it, the grabbed piece's top-left at grabbed.
-  void Show(const Surface& scene, Surface& window, const Rect& r, Point grabbed) const;
+  // group drawn over it, the grabbed piece's top-left at grabbed. out's top-left stands for the
+  // window's point outAt.
+  void Show(const Surface& scene, Surface& out, const Rect& r, Point grabbed,
+            Point outAt = Point{}) const;
+
+  // Where the layer can differ from the scene, with the grabbed piece's top-left at grabbed.
+  [[nodiscard]] Rect Extent(Point grabbed) const { return area_.Translated(grabbed.X, grabbed.Y); }
 
  private:
   struct Member {

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "play/drag.h"
+#include "play/lifted_group.h"
 #include "play/painter.h"
 
 namespace tessora {
@@ -56,6 +57,11 @@ void FitWindowSurface(Board& b) {
 
 void FormPaint(Board& b) {
   FitWindowSurface(b);
+  if (!b.Surfaces.KeepWindow) {
+    // The window shows the scene (or the background colour) everywhere now.
+    b.Surfaces.Over.clear();
+    return;
+  }
   if (b.Surfaces.SceneDC)
     b.Surfaces.Window.CopyFrom(0, 0, b.BoardWidth, b.BoardHeight, *b.Surfaces.SceneDC, 0, 0);
   else
@@ -64,11 +70,11 @@ void FormPaint(Board& b) {
 
 void CopyToWindow(Board& b, const Surface& src, const Rect& r) {
   CopyToWindowSurface(b, src, r);
-  b.Ui->WindowUpdated(r.Intersected(b.Surfaces.Window.Bounds()));
+  b.Ui->WindowUpdated(r.Intersected(b.Surfaces.WindowBounds()));
 }
 
-void CopyToWindowSurface(Board& b, const Surface& src, const Rect& r) {
-  b.Surfaces.CopyToWindow(src, r, b.Ui->ClientWidth(), b.Ui->ClientHeight());
+void CopyToWindowSurface(Board& b, const Surface& src, const Rect& r, const Rect& area) {
+  b.Surfaces.CopyToWindow(src, r, b.Ui->ClientWidth(), b.Ui->ClientHeight(), area);
 }
 
 void DrawPiecesAndShow(Board& b, const std::vector<const TPuzzle*>& pieces,
@@ -80,7 +86,64 @@ void DrawPiecesAndShow(Board& b, const std::vector<const TPuzzle*>& pieces,
     const Rect band = shown.Intersected(Rect{shown.Left, top, shown.Right, bottom});
     if (!band.IsEmpty()) CopyToWindowSurface(b, scene, band);
   });
-  b.Ui->WindowUpdated(shown.Intersected(b.Surfaces.Window.Bounds()));
+  b.Ui->WindowUpdated(shown.Intersected(b.Surfaces.WindowBounds()));
+}
+
+void ForEachShownPart(const Board& b, const Rect& r, Surface& band,
+                      const std::function<void(const ShownPart&)>& use) {
+  const BoardSurfaces& s = b.Surfaces;
+  const Rect shown = r.Intersected(s.WindowBounds());
+  if (shown.IsEmpty()) return;
+  if (s.KeepWindow) return use(ShownPart{&s.Window, shown.TopLeft(), shown});
+  const Surface* scene = s.SceneDC.get();
+  const int32_t rows = ShownBandRows(shown.Width());
+  if (band.Width() < shown.Width() || band.Height() < rows) band = Surface(shown.Width(), rows);
+  // Whether rows top .. bottom of shown show anything but the scene as it is.
+  auto composed = [&](int32_t top, int32_t bottom) {
+    const Rect rowsShown{shown.Left, top, shown.Right, bottom};
+    if (!scene || rowsShown.Intersected(scene->Bounds()) != rowsShown) return true;
+    for (const ShownOver& over : s.Over)
+      for (const Rect& part : over.Parts)
+        if (!part.Intersected(rowsShown).IsEmpty()) return true;
+    return false;
+  };
+  // Rows that show the scene as it is go straight from it, as many together as there are.
+  int32_t plainTop = shown.Top;
+  auto usePlain = [&](int32_t bottom) {
+    if (plainTop < bottom)
+      use(ShownPart{scene, Point{shown.Left, plainTop},
+                    Rect{shown.Left, plainTop, shown.Right, bottom}});
+  };
+  for (int32_t top = shown.Top; top < shown.Bottom; top += rows) {
+    const int32_t bottom = std::min(top + rows, shown.Bottom);
+    if (!composed(top, bottom)) continue;
+    usePlain(top);
+    plainTop = bottom;
+    const Rect rowsShown{shown.Left, top, shown.Right, bottom};
+    const Point at{shown.Left, top};  // the window point of band's top-left
+    if (!scene) {
+      band.Fill(Rect{0, 0, shown.Width(), bottom - top}, PixelFromColor(b.Options.BackColor));
+    } else {
+      // Outside the scene the window shows black, as a window surface new at that size.
+      band.Fill(Rect{0, 0, shown.Width(), bottom - top}, kBlack);
+      const Rect fromScene = rowsShown.Intersected(scene->Bounds());
+      if (!fromScene.IsEmpty())
+        band.CopyFrom(fromScene.Left - at.X, fromScene.Top - at.Y, fromScene.Width(),
+                      fromScene.Height(), *scene, fromScene.Left, fromScene.Top);
+      for (const ShownOver& over : s.Over)
+        for (const Rect& part : over.Parts) {
+          const Rect p = part.Intersected(rowsShown);
+          if (p.IsEmpty()) continue;
+          if (over.Layer)
+            over.Layer->Show(*scene, band, p, over.Grabbed, at);
+          else if (s.BackDC)
+            band.CopyFrom(p.Left - at.X, p.Top - at.Y, p.Width(), p.Height(), *s.BackDC, p.Left,
+                          p.Top);
+        }
+    }
+    use(ShownPart{&band, Point{0, 0}, rowsShown});
+  }
+  usePlain(shown.Bottom);
 }
 
 }  // namespace tessora

@@ -27,6 +27,7 @@
 #include "play/render.h"
 #include "support/fake_platform.h"
 #include "support/picture_files.h"
+#include "support/shown_window.h"
 #include "support/temp_dir.h"
 
 namespace tessora {
@@ -321,6 +322,57 @@ TEST(GoldenGames, PlayAsRecordedWithoutAKeptBackBuffer) {
       if (i % kStepsPerCheckpoint == 0)
         ASSERT_EQ(chain.Value(), c.hashes[size_t(i / kStepsPerCheckpoint)]) << "after step " << i;
     }
+  }
+}
+
+// The player keeps no window surface either: the screen gets the window made from the scene,
+// with what a drag lays over it, as it is sent. Every rectangle the game shows, and the whole
+// board as every step leaves it, must reach the screen as from the kept window surface.
+TEST(GoldenGames, SendTheSamePixelsWithoutAKeptWindowSurface) {
+  // What the screen gets of r, over the board.
+  auto sent = [](const Board& b, const Rect& r) {
+    Fnv1a h;
+    for (int64_t v : {int64_t(r.Left), int64_t(r.Top), int64_t(r.Right), int64_t(r.Bottom)})
+      h.Add(v);
+    test::ForEachShownRow(b, r.Intersected(Rect{0, 0, b.BoardWidth, b.BoardHeight}),
+                          [&](int32_t, const Pixel* row, int32_t width) {
+                            h.Add(row, size_t(width) * sizeof(Pixel));
+                          });
+    return h.Value();
+  };
+  for (const GoldenCase& c : kGolden) {
+    SCOPED_TRACE("size " + std::to_string(c.sizeIndex) + ", arrangement " +
+                 std::to_string(c.arrangeMode) + (c.rotation ? "" : ", no turning"));
+    test::ScopedTempDir keptDir, sentDir;
+    ASSERT_FALSE(keptDir.Path().empty());
+    ASSERT_FALSE(sentDir.Path().empty());
+    GoldenGame kept(c, keptDir.Path()), player(c, sentDir.Path());
+    player.b.Surfaces.KeepBackDC = false;
+    player.b.Surfaces.KeepWindow = false;
+    std::vector<uint64_t> keptSent, playerSent;
+    kept.ui.onWindowUpdated = [&](const Rect& r) { keptSent.push_back(sent(kept.b, r)); };
+    player.ui.onWindowUpdated = [&](const Rect& r) { playerSent.push_back(sent(player.b, r)); };
+    ASSERT_TRUE(NewGame(kept.b, kept.b.PictureFile));
+    ASSERT_TRUE(NewGame(player.b, player.b.PictureFile));
+    Fnv1a keptChain, playerChain;
+    keptChain.Add(int64_t(kept.StateHash()));
+    playerChain.Add(int64_t(player.StateHash()));
+    ASSERT_EQ(keptChain.Value(), c.hashes[0]) << "after the deal";
+    for (int i = 1; i <= kSteps; ++i) {
+      kept.Step(keptChain);
+      player.Step(playerChain);
+      // Every step ends with a full repaint: the whole board as the screen gets it then.
+      const Rect whole = kept.b.Surfaces.WindowBounds();
+      keptSent.push_back(sent(kept.b, whole));
+      playerSent.push_back(sent(player.b, whole));
+      ASSERT_EQ(playerSent, keptSent) << "after step " << i;
+      ASSERT_EQ(player.b.Surfaces.Window.Width() * player.b.Surfaces.Window.Height(), 0);
+      if (i % kStepsPerCheckpoint == 0)
+        ASSERT_EQ(keptChain.Value(), c.hashes[size_t(i / kStepsPerCheckpoint)])
+            << "after step " << i;
+    }
+    // Drags, turns and drops showed rectangles of their own.
+    EXPECT_GT(keptSent.size(), size_t(2 * kSteps));
   }
 }
 

@@ -10,6 +10,7 @@
 #include "play/clock.h"
 #include "play/play_board.h"
 #include "play/render.h"
+#include "support/shown_window.h"
 
 namespace tessora {
 namespace {
@@ -569,6 +570,114 @@ TEST(FormMouseMove, ABoardComposedAnewDuringADragKeepsNoCopyOfTheGroup) {
   EXPECT_TRUE(SameRegion(t.b.Surfaces.Window, LiftedView(t.b), t.BoardRect())) << "after a step";
   Release(t.b, at);
   ExpectBoardAsRecomposed(t);
+}
+
+// The same board twice: as tests keep it (a window surface) and as the player keeps it (no
+// window surface, no back buffer: the window is made from the scene as it is sent).
+struct BoardPair {
+  BusyBoard kept, sent;
+  // Every rectangle each board showed, with its pixels as the screen got them.
+  std::vector<Surface> keptShown, sentShown;
+
+  explicit BoardPair(void (*prepare)(PlayBoard& t)) {
+    sent.b.Surfaces.KeepBackDC = false;
+    sent.b.Surfaces.KeepWindow = false;
+    for (PlayBoard* t : {static_cast<PlayBoard*>(&kept), static_cast<PlayBoard*>(&sent)}) {
+      RebuildBuffers(t->b);
+      prepare(*t);
+      t->Show();
+    }
+    kept.ui.onWindowUpdated = [this](const Rect& r) { keptShown.push_back(Shown(kept, r)); };
+    sent.ui.onWindowUpdated = [this](const Rect& r) { sentShown.push_back(Shown(sent, r)); };
+  }
+  static Surface Shown(const PlayBoard& t, const Rect& r) {
+    return test::ShownWindow(t.b, r.Intersected(t.BoardRect()));
+  }
+  template <typename F>
+  void Both(F f) {
+    f(static_cast<PlayBoard&>(kept));
+    f(static_cast<PlayBoard&>(sent));
+  }
+  // The rectangles shown so far were the same, and the window as a repaint of any part of it
+  // would show it now is the same: what the window surface holds.
+  void ExpectSame(const char* when) {
+    SCOPED_TRACE(when);
+    ASSERT_EQ(sentShown.size(), keptShown.size());
+    for (size_t i = 0; i < keptShown.size(); ++i)
+      EXPECT_TRUE(SameRegion(sentShown[i], keptShown[i], kept.BoardRect())) << "shown " << i;
+    EXPECT_TRUE(SameRegion(Shown(sent, sent.BoardRect()), kept.b.Surfaces.Window, kept.BoardRect()))
+        << "the whole window";
+    EXPECT_EQ(sent.b.Surfaces.Window.Width() * sent.b.Surfaces.Window.Height(), 0)
+        << "no window surface is kept";
+  }
+};
+
+TEST(FormMouseMove, WithoutAKeptWindowSurfaceTheScreenGetsTheSamePixels) {
+  auto none = [](PlayBoard&) {};
+  auto bothWhite = [](PlayBoard& t) {
+    for (int32_t x = 0; x < 6; ++x)
+      t.Piece(0, 0).InvMask.Set(x, 1, true);
+  };
+  struct Case {
+    const char* name;
+    void (*prepare)(PlayBoard& t);
+    std::vector<Point> path;       // moves from the grip, relative to the last point
+    void (*during)(PlayBoard& t);  // after the second move
+  } cases[] = {
+      {"the group laid as one layer", none, {{20, 15}, {-7, 31}, {140, 90}, {3, -2}}, none},
+      {"a piece white in both masks", bothWhite, {{20, 15}, {-7, 31}, {140, 90}, {3, -2}}, none},
+      {"past every edge", none, {{-80, 10}, {-60, -90}, {250, 0}, {40, 200}, {-200, 30}}, none},
+      {"past every edge, white in both masks",
+       bothWhite,
+       {{-80, 10}, {-60, -90}, {250, 0}, {40, 200}, {-200, 30}},
+       none},
+      {"a piece turned while held",
+       none,
+       {{20, 15}, {31, 22}, {-50, 4}},
+       [](PlayBoard& t) { t.Turn(t.Piece(1, 0), kTurnCounterClockwise); }},
+      {"the board composed anew",
+       none,
+       {{40, 30}, {60, 50}, {-20, 5}},
+       [](PlayBoard& t) {
+         t.ui.clientWidth = 380;
+         t.ui.clientHeight = 310;
+         FormResize(t.b, true);
+       }},
+      {"composed anew, white in both masks",
+       bothWhite,
+       {{40, 30}, {60, 50}, {-20, 5}},
+       [](PlayBoard& t) {
+         SetBackColor(t.b, 0x00405060);
+         FormPaint(t.b);
+       }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    BoardPair pair(c.prepare);
+    pair.ExpectSame("before the press");
+    Point at = PlayBoard::BodyPoint(pair.kept.Piece(0, 0));
+    pair.Both([&](PlayBoard& t) { Press(t.b, at); });
+    ASSERT_EQ(pair.sent.b.Held.DragGroup.size(), 2u);
+    pair.ExpectSame("after the press");
+    for (size_t i = 0; i < c.path.size(); ++i) {
+      at = Point{at.X + c.path[i].X, at.Y + c.path[i].Y};
+      SCOPED_TRACE(::testing::Message() << "moved to " << at.X << "," << at.Y);
+      pair.Both([&](PlayBoard& t) { FormMouseMove(t.b, KeyState{}, at.X, at.Y); });
+      pair.ExpectSame("after a move");
+      if (i == 1) {
+        const int invalidations = pair.kept.ui.invalidations;
+        pair.Both(c.during);
+        // A full redraw asked for comes as a paint event.
+        pair.Both([&](PlayBoard& t) {
+          if (t.ui.invalidations > invalidations) FormPaint(t.b);
+        });
+        pair.ExpectSame("after the change");
+      }
+    }
+    pair.Both([&](PlayBoard& t) { Release(t.b, at); });
+    pair.ExpectSame("after the release");
+    EXPECT_TRUE(pair.sent.b.Surfaces.Over.empty()) << "nothing is laid over the scene any more";
+  }
 }
 
 TEST(FormMouseUp, AfterASnapTheSceneIsWholeAndTheWindowRepainted) {

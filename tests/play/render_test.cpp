@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "support/fake_platform.h"
+#include "support/shown_window.h"
 
 namespace tessora {
 namespace {
@@ -339,6 +340,92 @@ TEST(DrawPiecesInRows, DrawsShadowsThenPiecesInItsRowsOnly) {
 }
 
 }  // namespace layered
+
+// The parts the window is sent in, and the board whose window they show.
+std::vector<ShownPart> PartsOf(const Board& b, const Rect& r, Surface& band) {
+  std::vector<ShownPart> parts;
+  ForEachShownPart(b, r, band, [&](const ShownPart& part) { parts.push_back(part); });
+  return parts;
+}
+
+TEST(ForEachShownPart, WithoutAKeptWindowSurfaceTheSceneGoesStraightToTheScreen) {
+  BoardFixture f;
+  f.b.Surfaces.KeepWindow = false;
+  RebuildBuffers(f.b);
+  FormPaint(f.b);
+  EXPECT_EQ(f.b.Surfaces.Window.Width() * f.b.Surfaces.Window.Height(), 0) << "no window surface";
+  EXPECT_EQ(f.b.Surfaces.WindowBounds(), (Rect{0, 0, 40, 30}));
+  Surface band;
+  // Clipped to the window (the scene is a column wider); one part, no copy.
+  const std::vector<ShownPart> parts = PartsOf(f.b, Rect{-5, 3, 100, 21}, band);
+  ASSERT_EQ(parts.size(), 1u);
+  EXPECT_EQ(parts[0].Pixels, f.b.Surfaces.SceneDC.get());
+  EXPECT_EQ(parts[0].From, (Point{0, 3}));
+  EXPECT_EQ(parts[0].To, (Rect{0, 3, 40, 21}));
+  EXPECT_TRUE(PartsOf(f.b, Rect{40, 0, 60, 30}, band).empty()) << "right of the window";
+}
+
+TEST(ForEachShownPart, RowsWithSomethingLaidOverTheSceneAreComposedAFewAtATime) {
+  // A taller window, so that the rows fall into several bands.
+  BoardFixture kept, sent;
+  const int32_t rows = ShownBandRows(40);
+  for (BoardFixture* f : {&kept, &sent}) {
+    f->ui.clientHeight = 3 * rows + 10;
+    f->b.Surfaces.KeepWindow = f == &kept;
+    RebuildBuffers(f->b);
+    FormPaint(f->b);
+    // The background layer drawn on where a drag would lay the group, and shown there.
+    Surface& back = f->b.Surfaces.Back();
+    back.Fill(back.Bounds(), 0xFF0000FFu);
+    back.Fill(Rect{5, rows + 2, 20, rows + 9}, 0xFF00FF00u);
+    CopyToWindow(f->b, back, Rect{0, rows, 30, rows + 12});
+  }
+  Surface band;
+  const Rect all{0, 0, 40, 3 * rows + 10};
+  const std::vector<ShownPart> parts = PartsOf(sent.b, all, band);
+  ASSERT_EQ(parts.size(), 3u);
+  EXPECT_EQ(parts[0].Pixels, sent.b.Surfaces.SceneDC.get()) << "the rows above, straight";
+  EXPECT_EQ(parts[0].To, (Rect{0, 0, 40, rows}));
+  EXPECT_EQ(parts[1].Pixels, &band) << "the band with the drag's pixels, composed";
+  EXPECT_EQ(parts[1].To, (Rect{0, rows, 40, 2 * rows}));
+  EXPECT_EQ(parts[2].Pixels, sent.b.Surfaces.SceneDC.get()) << "the rows below, straight";
+  EXPECT_TRUE(test::ShownWindow(sent.b, all) == kept.b.Surfaces.Window);
+  EXPECT_EQ(test::ShownWindow(sent.b, all).PixelAt(10, rows + 5), 0xFF00FF00u);
+  // A full repaint shows the scene alone again.
+  FormPaint(sent.b);
+  EXPECT_EQ(PartsOf(sent.b, all, band).size(), 1u);
+  EXPECT_EQ(test::ShownWindow(sent.b, all).PixelAt(10, rows + 5), PixelFromColor(0x00112233));
+}
+
+TEST(ForEachShownPart, ShowsWhatAKeptWindowSurfaceShowsAtItsEdges) {
+  struct Case {
+    const char* name;
+    void (*change)(BoardFixture& f);
+  } cases[] = {
+      {"no scene yet: the background colour", [](BoardFixture&) {}},
+      {"the scene", [](BoardFixture& f) { RebuildBuffers(f.b); }},
+      {"a client area grown while hidden: black beyond the scene",
+       [](BoardFixture& f) {
+         RebuildBuffers(f.b);
+         f.ui.clientWidth = 52;
+         f.ui.clientHeight = 41;
+         FormResize(f.b, false);
+       }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    BoardFixture kept, sent;
+    sent.b.Surfaces.KeepWindow = false;
+    for (BoardFixture* f : {&kept, &sent}) {
+      c.change(*f);
+      FormPaint(f->b);
+    }
+    ASSERT_EQ(sent.b.Surfaces.WindowBounds(), kept.b.Surfaces.Window.Bounds());
+    const Rect all = kept.b.Surfaces.Window.Bounds();
+    EXPECT_TRUE(test::ShownWindow(sent.b, all) == kept.b.Surfaces.Window);
+    EXPECT_TRUE(test::ShownWindow(kept.b, all) == kept.b.Surfaces.Window);
+  }
+}
 
 }  // namespace
 }  // namespace tessora

@@ -1,6 +1,7 @@
 // A recording stand-in for the user interface, for driving the game core in tests.
 #pragma once
 
+#include <functional>
 #include <map>
 #include <string>
 #include <vector>
@@ -23,6 +24,8 @@ class FakePlatform : public Platform, public ProgressView, public ThumbnailView 
   int32_t statusBarHeight = 20;
   uint32_t tick = 1000;
   MsgResult answer = MsgResult::Yes;  // answer to yes/no questions
+  // Called with every rectangle the game shows, as the window would send it at once.
+  std::function<void(const Rect&)> onWindowUpdated;
 
   // What the game did.
   std::vector<ShownMessage> messages;
@@ -61,7 +64,10 @@ class FakePlatform : public Platform, public ProgressView, public ThumbnailView 
   int32_t ClientWidth() override { return clientWidth; }
   int32_t ClientHeight() override { return clientHeight; }
   int32_t StatusBarHeight() override { return statusBarHeight; }
-  void WindowUpdated(const Rect& r) override { windowUpdates.push_back(r); }
+  void WindowUpdated(const Rect& r) override {
+    windowUpdates.push_back(r);
+    if (onWindowUpdated) onWindowUpdated(r);
+  }
   void InvalidateWindow() override { ++invalidations; }
   void SetStatusText(int panel, const std::string& text) override { status[panel] = text; }
   void SetMenuChecked(MenuItem item, bool c) override { checked[item] = c; }
