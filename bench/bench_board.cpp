@@ -6,16 +6,16 @@
 #include <map>
 #include <memory>
 #include <optional>
-#include <utility>
 #include <stdexcept>
+#include <utility>
 #include <vector>
 
 #include "game/new_game.h"
-#include "puzzle/quarter_turn.h"
 #include "game/read_package.h"
 #include "platform/picture_file.h"
 #include "platform/system.h"
 #include "play/render.h"
+#include "puzzle/quarter_turn.h"
 #include "support/jpeg_fixtures.h"
 
 namespace tessora::bench {

@@ -6,12 +6,12 @@
 #include <cstring>
 
 #include "bench_board.h"
-#include "puzzle/quarter_turn.h"
 #include "play/arrange.h"
 #include "play/drag.h"
 #include "play/piece_store.h"
 #include "play/render.h"
 #include "play/rotate.h"
+#include "puzzle/quarter_turn.h"
 
 namespace tessora::bench {
 namespace {
@@ -105,7 +105,8 @@ void BM_ReleaseSinglePiece(benchmark::State& state) {
         snap ? Point{place.X + 2, place.Y + 1} : Point{g.Rect.Left + 3, g.Rect.Top};
     const Point to{from.X + target.X - g.Rect.Left, from.Y + target.Y - g.Rect.Top};
     Press(b, from);
-    if (b.Held.GrabbedPiece != &g || b.Held.DragGroup.size() != 1) return state.SkipWithError("wrong pick");
+    if (b.Held.GrabbedPiece != &g || b.Held.DragGroup.size() != 1)
+      return state.SkipWithError("wrong pick");
     FormMouseMove(b, KeyState{}, to.X, to.Y);
     state.ResumeTiming();
     FormMouseUp(b, MouseButton::Left, KeyState{}, to.X, to.Y);

@@ -14,9 +14,9 @@
 #include <string>
 #include <vector>
 
+#include "fuzz_files.h"
 #include "game/kept_game.h"
 #include "game/new_game.h"
-#include "fuzz_files.h"
 #include "kept_game_puzzle.h"
 #include "platform/system.h"
 

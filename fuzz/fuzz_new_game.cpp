@@ -13,9 +13,9 @@
 #include <memory>
 #include <string>
 
+#include "fuzz_files.h"
 #include "game/board_state.h"
 #include "game/new_game.h"
-#include "fuzz_files.h"
 #include "game/read_package.h"
 #include "platform/system.h"
 #include "play/render.h"

@@ -3,8 +3,8 @@
 #include <cstdint>
 #include <string>
 
-#include "game/board_state.h"
 #include "fuzz_files.h"
+#include "game/board_state.h"
 #include "game/read_package.h"
 #include "platform/system.h"
 #include "support/fake_platform.h"

@@ -7,8 +7,8 @@
 
 #include "app/main_window.h"
 #include "platform/strings.h"
-#include "windows/controls.h"
 #include "play/clock.h"
+#include "windows/controls.h"
 #include "windows/progress.h"
 
 int main(int argc, char* argv[]) {

@@ -27,19 +27,19 @@
 #include <system_error>
 #include <utility>
 
+#include "app/screen_blit.h"
 #include "game/commands.h"
 #include "game/kept_game.h"
-#include "app/screen_blit.h"
 #include "game/new_game.h"
 #include "game/read_package.h"
 #include "platform/resources.h"
 #include "platform/strings.h"
-#include "windows/controls.h"
 #include "platform/system.h"
 #include "play/clock.h"
 #include "play/drag.h"
 #include "play/render.h"
 #include "windows/about.h"
+#include "windows/controls.h"
 #include "windows/orgwnd.h"
 #include "windows/window_frame.h"
 

@@ -10,10 +10,10 @@
 #include <optional>
 #include <string>
 
-#include "game/board_state.h"
-#include "platform/companion_views.h"
 #include "app/cursor_confine.h"
+#include "game/board_state.h"
 #include "media/sound_engine.h"
+#include "platform/companion_views.h"
 #include "platform/platform.h"
 
 class QAction;

@@ -27,7 +27,7 @@ struct BoardState : Board {
     bool FailureShown = false;  // the user has been told that the game can not be kept
     int32_t LoadedWidth = 0;    // the picture as decoded, before scaling
     int32_t LoadedHeight = 0;
-    int32_t DealtWidth = 0;     // the board the game was dealt on
+    int32_t DealtWidth = 0;  // the board the game was dealt on
     int32_t DealtHeight = 0;
   } Kept;
 

@@ -8,7 +8,9 @@
 
 namespace tessora {
 
-void NewGameMenuClick(BoardState& b) { NewGame(b, b.PictureFile); }
+void NewGameMenuClick(BoardState& b) {
+  NewGame(b, b.PictureFile);
+}
 
 void RandomEdgeMenuClick(BoardState& b) {
   b.Options.ArrangeMode = Arrangement::AtEdge;

@@ -8,11 +8,11 @@
 #include <stdexcept>
 #include <unordered_map>
 
-#include "puzzle/grid_layout.h"
 #include "platform/picture_file.h"
 #include "platform/picture_limits.h"
 #include "platform/strings.h"
 #include "platform/system.h"
+#include "puzzle/grid_layout.h"
 
 namespace tessora {
 
@@ -225,7 +225,8 @@ KeptGame GatherKeptGame(BoardState& b) {
 }
 
 KeptGameFit CheckKeptGame(BoardState& b, const KeptGame& g) {
-  if (g.Package != b.Kept.Package || g.SizeIndex != b.Options.SizeIndex || g.RotationOn != b.Options.RotationOn)
+  if (g.Package != b.Kept.Package || g.SizeIndex != b.Options.SizeIndex ||
+      g.RotationOn != b.Options.RotationOn)
     return KeptGameFit::Bad;
   const GridLayout grid = ComputeGridLayout(int32_t(ScaledSize(g.LoadedWidth, g.PictureScale)),
                                             int32_t(ScaledSize(g.LoadedHeight, g.PictureScale)),

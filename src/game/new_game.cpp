@@ -7,13 +7,13 @@
 #include <vector>
 
 #include "game/kept_game.h"
-#include "puzzle/cutting.h"
-#include "play/arrange.h"
 #include "platform/picture_file.h"
 #include "platform/strings.h"
 #include "platform/system.h"
+#include "play/arrange.h"
 #include "play/clock.h"
 #include "play/render.h"
+#include "puzzle/cutting.h"
 
 namespace tessora {
 
@@ -43,8 +43,8 @@ void ReleaseImages(BoardState& b) {
 }
 
 bool LayOutGrid(BoardState& b) {
-  const GridLayout g =
-      ComputeGridLayout(b.PictureWidth, b.PictureHeight, b.Options.SizeIndex, b.CellSize, b.TabSize);
+  const GridLayout g = ComputeGridLayout(b.PictureWidth, b.PictureHeight, b.Options.SizeIndex,
+                                         b.CellSize, b.TabSize);
   b.Cols = g.Cols;
   b.Rows = g.Rows;
   b.RightTrim = g.RightTrim;
@@ -59,7 +59,6 @@ bool LayOutGrid(BoardState& b) {
   b.Finished = true;
   return false;
 }
-
 
 namespace {
 
@@ -94,8 +93,7 @@ bool CutPicture(BoardState& b, const KeptGame* kept) {
   b.Kept.DealtHeight = kept ? kept->DealtHeight : b.BoardHeight;
 
   CutSpec cut;
-  cut.Grid = GridLayout{b.Cols, b.Rows, b.RightTrim, b.BottomTrim, b.PictureWidth,
-                        b.PictureHeight};
+  cut.Grid = GridLayout{b.Cols, b.Rows, b.RightTrim, b.BottomTrim, b.PictureWidth, b.PictureHeight};
   cut.SizeIndex = b.Options.SizeIndex;
   cut.CellSize = b.CellSize;
   cut.TabSize = b.TabSize;
@@ -136,9 +134,15 @@ bool CutPicture(BoardState& b, const KeptGame* kept) {
     return true;
   }
   switch (b.Options.ArrangeMode) {
-    case Arrangement::Grid: ArrangeGrid(b); break;
-    case Arrangement::Random: ArrangeRandom(b); break;
-    case Arrangement::AtEdge: ArrangeAtEdge(b); break;
+    case Arrangement::Grid:
+      ArrangeGrid(b);
+      break;
+    case Arrangement::Random:
+      ArrangeRandom(b);
+      break;
+    case Arrangement::AtEdge:
+      ArrangeAtEdge(b);
+      break;
     default:
       ComposeScene(b);
       b.Ui->Progress().EnableButton(true);
@@ -162,8 +166,7 @@ bool LoadPicture(BoardState& b, const std::string& path, const KeptGame* kept) {
     loaded.reset();
   }
   if (!loaded) {
-    b.Ui->ShowMessage(Text(str::kUnableToOpen, {path}), MsgIcon::Error,
-                      MsgButtons::Ok);
+    b.Ui->ShowMessage(Text(str::kUnableToOpen, {path}), MsgIcon::Error, MsgButtons::Ok);
     ComposeScene(b);
     return false;
   }
@@ -175,15 +178,15 @@ bool LoadPicture(BoardState& b, const std::string& path, const KeptGame* kept) {
   // this one.
   if (kept && !KeptGridFits(*kept, b)) kept = nullptr;
   b.Options.PictureScale =
-      kept ? kept->PictureScale : FittedScale(W, H, b.Options.PictureScale, b.BoardWidth, b.BoardHeight);
+      kept ? kept->PictureScale
+           : FittedScale(W, H, b.Options.PictureScale, b.BoardWidth, b.BoardHeight);
   b.PictureWidth = int32_t(ScaledSize(W, b.Options.PictureScale));
   b.PictureHeight = int32_t(ScaledSize(H, b.Options.PictureScale));
   // At its own size the decoded picture is taken over as it is.
   if (loaded->Width() == b.PictureWidth && loaded->Height() == b.PictureHeight)
     b.Picture = std::make_unique<Image24>(std::move(*loaded));
   else
-    b.Picture =
-        std::make_unique<Image24>(StretchNearest(*loaded, b.PictureWidth, b.PictureHeight));
+    b.Picture = std::make_unique<Image24>(StretchNearest(*loaded, b.PictureWidth, b.PictureHeight));
   loaded.reset();
 
   if (!LayOutGrid(b)) return false;
@@ -231,8 +234,8 @@ bool StartFirstGame(BoardState& b) {
       case KeptGameFit::OtherScreen:
         break;
       case KeptGameFit::Fits:
-        if (b.Ui->ShowMessage(Text(str::kKeptGameQuestion), MsgIcon::Question,
-                              MsgButtons::YesNo) == MsgResult::Yes)
+        if (b.Ui->ShowMessage(Text(str::kKeptGameQuestion), MsgIcon::Question, MsgButtons::YesNo) ==
+            MsgResult::Yes)
           return NewGame(b, b.PictureFile, &*kept);
         DeleteFileQuietly(path);
         break;

@@ -83,7 +83,8 @@ Image24 StretchNearest(const Image24& src, int32_t srcWidth, int32_t srcHeight, 
   // that is the last of its row or comes from the source's last column (no byte after it);
   // those take three.
   int32_t wide = out.Width() - 1;
-  while (wide > 0 && srcX[size_t(wide - 1)] + 1 >= src.Width()) --wide;
+  while (wide > 0 && srcX[size_t(wide - 1)] + 1 >= src.Width())
+    --wide;
   for (int32_t y = 0; y < out.Height(); ++y) {
     const uint8_t* s = src.Row(int32_t(int64_t(y) * srcHeight / out.Height()));
     uint8_t* d = out.Row(y);

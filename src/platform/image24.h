@@ -51,7 +51,8 @@ class Image24 {
     width = width < 0 ? 0 : width > width_ ? width_ : width;
     height = height < 0 ? 0 : height > height_ ? height_ : height;
     const size_t stride = size_t(width) * 3;
-    for (int32_t y = 0; y < height; ++y) op(data_.data() + size_t(y) * stride, Row(y), stride);
+    for (int32_t y = 0; y < height; ++y)
+      op(data_.data() + size_t(y) * stride, Row(y), stride);
     data_.resize(stride * size_t(height));
     width_ = width;
     height_ = height;

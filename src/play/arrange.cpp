@@ -21,7 +21,9 @@ int32_t Rnd(Board& b, int32_t n) {
 
 namespace {
 
-void PlaceAt(TPuzzle& p, int32_t x, int32_t y, int32_t size) { p.Rect = Rect{x, y, x + size, y + size}; }
+void PlaceAt(TPuzzle& p, int32_t x, int32_t y, int32_t size) {
+  p.Rect = Rect{x, y, x + size, y + size};
+}
 
 // Walks Pieces front to back, taking the next element first, and hands each loose piece to
 // place, which may move it.

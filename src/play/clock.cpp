@@ -46,7 +46,7 @@ void ShowStatus(Board& b) {
   std::string size;
   if (b.Cols != 0 && b.Rows != 0)
     size = Text(str::kPuzzleSize, {std::to_string(b.Rows), std::to_string(b.Cols),
-                       std::to_string(int64_t(b.Rows) * b.Cols)});
+                                   std::to_string(int64_t(b.Rows) * b.Cols)});
   b.Ui->SetStatusText(1, size);
   const uint32_t ms = b.Clock.Elapsed(b.Ui->TickCount(), b.Finished);
   b.Ui->SetStatusText(0, Text(str::kElapsed, {ElapsedText(ms / 1000)}));

@@ -4,7 +4,6 @@
 #include <optional>
 #include <vector>
 
-#include "puzzle/quarter_turn.h"
 #include "platform/system.h"
 #include "play/clock.h"
 #include "play/lifted_group.h"
@@ -12,6 +11,7 @@
 #include "play/piece_store.h"
 #include "play/render.h"
 #include "play/rotate.h"
+#include "puzzle/quarter_turn.h"
 
 namespace tessora {
 
@@ -151,8 +151,8 @@ void ShowLifted(Board& b, const Rect& r) {
     const int32_t y1 = std::min(y0 + kBandRows, bottom);
     const Rect shown = r.Intersected(Rect{r.Left, y0, r.Right, y1});
     if (!shown.IsEmpty())
-      back.CopyFrom(shown.Left, shown.Top, shown.Width(), shown.Height(), *b.Surfaces.SceneDC, shown.Left,
-                    shown.Top);
+      back.CopyFrom(shown.Left, shown.Top, shown.Width(), shown.Height(), *b.Surfaces.SceneDC,
+                    shown.Left, shown.Top);
     // All shadows before any piece, so that no shadow falls on the group itself.
     DrawPiecesInRows(group, back, y0, y1, true, *b.Surfaces.ScratchBitmap, *b.PieceImage);
     if (!shown.IsEmpty()) CopyToWindowSurface(b, back, shown, drawn);
@@ -192,7 +192,8 @@ void FormMouseDown(Board& b, MouseButton button, KeyState shift, int32_t x, int3
     case MouseButton::Left:
       if (!b.Picture || b.Held.GrabbedPiece) return;
       if (shift.Any()) {
-        if (b.Options.RotationOn && PickPiece(b, Point{x, y})) RotateGroup(b, kTurnCounterClockwise, x, y);
+        if (b.Options.RotationOn && PickPiece(b, Point{x, y}))
+          RotateGroup(b, kTurnCounterClockwise, x, y);
         return;
       }
       // A solved puzzle can still be dragged about as a whole.
@@ -254,7 +255,8 @@ void DropPass(Board& b, int32_t x, int32_t y, const Rect& turnShown) {
   const bool under = RedrawUnderPieces(b, b.Held.DragGroup, kShadowOffset);
   // A scene that did not change since it was shown is shown again only where it was not.
   if (turnShown.IsEmpty() || under) {
-    DrawPieces({b.Held.DragGroup.begin(), b.Held.DragGroup.end()}, scene, *b.Surfaces.ScratchBitmap, *b.PieceImage);
+    DrawPieces({b.Held.DragGroup.begin(), b.Held.DragGroup.end()}, scene, *b.Surfaces.ScratchBitmap,
+               *b.PieceImage);
     CopyToWindow(b, scene, UpdateRect(b, x, y));
   } else {
     ShowSceneAround(b, UpdateRect(b, x, y), turnShown);

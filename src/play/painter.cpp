@@ -136,7 +136,8 @@ void DrawPieceClipped(const TPuzzle& p, Surface& dst, const Rect& clip, Surface&
 }
 
 void DrawShadow(const TPuzzle& p, Surface& dst) {
-  dst.AndFrom(p.Rect.Left + kShadowOffset, p.Rect.Top + kShadowOffset, p.Rect.Width(), p.Rect.Height(), p.Mask, 0, 0);
+  dst.AndFrom(p.Rect.Left + kShadowOffset, p.Rect.Top + kShadowOffset, p.Rect.Width(),
+              p.Rect.Height(), p.Mask, 0, 0);
 }
 
 namespace {
@@ -332,7 +333,6 @@ bool DrawPiecesInRows(const std::vector<const TPuzzle*>& pieces, Surface& dst, i
   }
   return true;
 }
-
 
 void DrawPieces(const std::vector<const TPuzzle*>& pieces, Surface& dst, Surface& scratch,
                 const Image24& image) {

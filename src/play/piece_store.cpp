@@ -37,13 +37,14 @@ void EraseFromScene(Board& b, const Rect& r) {
   const Rect ghost = GhostRect(b);
   const Rect i = r.Intersected(ghost);
   if (i.IsEmpty()) return;
-  b.Surfaces.SceneDC->CopyFrom(i.Left, i.Top, i.Width(), i.Height(), *b.GhostImage, i.Left - ghost.Left,
-                      i.Top - ghost.Top);
+  b.Surfaces.SceneDC->CopyFrom(i.Left, i.Top, i.Width(), i.Height(), *b.GhostImage,
+                               i.Left - ghost.Left, i.Top - ghost.Top);
 }
 
 void RedrawOtherGroups(Board& b, int16_t group, const Rect& clip) {
   for (const auto& q : *b.Pieces)
-    if (q->Group != group) DrawPieceClipped(*q, *b.Surfaces.SceneDC, clip, *b.Surfaces.ScratchBitmap, *b.PieceImage);
+    if (q->Group != group)
+      DrawPieceClipped(*q, *b.Surfaces.SceneDC, clip, *b.Surfaces.ScratchBitmap, *b.PieceImage);
 }
 
 bool RedrawUnderPieces(Board& b, const PieceRefList& pieces, int32_t grow) {

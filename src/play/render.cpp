@@ -11,7 +11,7 @@ namespace tessora {
 Rect GhostRect(const Board& b) {
   if (!b.GhostImage) return Rect{};
   return Rect{0, 0, b.BoardWidth, b.BoardHeight}.Centred(b.GhostImage->Width(),
-                                                        b.GhostImage->Height());
+                                                         b.GhostImage->Height());
 }
 
 void ComposeScene(Board& b) {
@@ -22,7 +22,8 @@ void ComposeScene(Board& b) {
       Rect g = GhostRect(b);
       b.Surfaces.SceneDC->CopyFrom(g.Left, g.Top, g.Width(), g.Height(), *b.GhostImage, 0, 0);
     }
-    if (b.Surfaces.BackDC) b.Surfaces.BackDC->CopyFrom(0, 0, b.BoardWidth, b.BoardHeight, *b.Surfaces.SceneDC, 0, 0);
+    if (b.Surfaces.BackDC)
+      b.Surfaces.BackDC->CopyFrom(0, 0, b.BoardWidth, b.BoardHeight, *b.Surfaces.SceneDC, 0, 0);
     if (b.Pieces && b.PieceImage && b.Surfaces.ScratchBitmap) {
       // A group lifted by a drag is not part of the scene: every drag step draws it over the
       // scene, and a board composed anew in the middle of a drag (the window resized from the
@@ -77,8 +78,7 @@ void CopyToWindowSurface(Board& b, const Surface& src, const Rect& r, const Rect
   b.Surfaces.CopyToWindow(src, r, b.Ui->ClientWidth(), b.Ui->ClientHeight(), area);
 }
 
-void DrawPiecesAndShow(Board& b, const std::vector<const TPuzzle*>& pieces,
-                       const Rect& shown) {
+void DrawPiecesAndShow(Board& b, const std::vector<const TPuzzle*>& pieces, const Rect& shown) {
   Surface& scene = *b.Surfaces.SceneDC;
   FitWindowSurface(b);
   ForEachBand(pieces, scene, shown, [&](int32_t top, int32_t bottom) {

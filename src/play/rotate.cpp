@@ -1,8 +1,8 @@
 #include "play/rotate.h"
 
-#include "puzzle/quarter_turn.h"
 #include "play/drag.h"
 #include "play/render.h"
+#include "puzzle/quarter_turn.h"
 
 namespace tessora {
 

@@ -43,8 +43,7 @@ void FillCell(const Image24& picture, int32_t sx, int32_t sy, int32_t ix, int32_
       continue;
     }
     const int32_t inside = iy + y < H ? std::clamp(W - ix, 0, cellSize) : 0;
-    if (inside > 0)
-      std::memcpy(d, picture.Row(iy + y) + size_t(ix) * 3, size_t(inside) * 3);
+    if (inside > 0) std::memcpy(d, picture.Row(iy + y) + size_t(ix) * 3, size_t(inside) * 3);
     std::memset(d + size_t(inside) * 3, 0, size_t(cellSize - inside) * 3);
   }
 }
@@ -81,7 +80,8 @@ class ShapeCache {
       if (quarters == 3)
         RotateMask(turned, kTurnClockwise);
       else
-        for (int32_t q = 0; q < quarters; ++q) RotateMask(turned, kTurnCounterClockwise);
+        for (int32_t q = 0; q < quarters; ++q)
+          RotateMask(turned, kTurnCounterClockwise);
       t.Mask = std::move(turned.Mask);
       t.InvMask = std::move(turned.InvMask);
       t.Made = true;
@@ -102,10 +102,21 @@ class ShapeCache {
   };
   Entry& EntryOf(const TPuzzle& p) {
     // A border side has no profile: it is left out of the key.
-    const unsigned key = (p.AtTop ? 1u : p.TopEdge ? 2u : 0u) |
-                         (p.AtLeft ? 1u : p.LeftEdge ? 2u : 0u) << 2 |
-                         (p.AtRight ? 1u : p.RightEdge ? 2u : 0u) << 4 |
-                         (p.AtBottom ? 1u : p.BottomEdge ? 2u : 0u) << 6;
+    const unsigned key = (p.AtTop     ? 1u
+                          : p.TopEdge ? 2u
+                                      : 0u) |
+                         (p.AtLeft     ? 1u
+                          : p.LeftEdge ? 2u
+                                       : 0u)
+                             << 2 |
+                         (p.AtRight     ? 1u
+                          : p.RightEdge ? 2u
+                                        : 0u)
+                             << 4 |
+                         (p.AtBottom     ? 1u
+                          : p.BottomEdge ? 2u
+                                         : 0u)
+                             << 6;
     return entries_[key];
   }
 
@@ -129,10 +140,12 @@ static_assert(FadeFastHolds());
 // to[i] = Fade(from[i]); to may be from, or lie before it.
 void FadeBytes(uint8_t* to, const uint8_t* from, size_t bytes) {
   if (to == from) {
-    for (size_t i = 0; i < bytes; ++i) to[i] = FadeFast(to[i]);
+    for (size_t i = 0; i < bytes; ++i)
+      to[i] = FadeFast(to[i]);
     return;
   }
-  for (size_t i = 0; i < bytes; ++i) to[i] = FadeFast(from[i]);
+  for (size_t i = 0; i < bytes; ++i)
+    to[i] = FadeFast(from[i]);
 }
 
 }  // namespace
@@ -141,8 +154,7 @@ std::optional<CutResult> CutPieces(Image24 picture, const CutSpec& spec, Random&
                                    CutProgress& progress) {
   const GridLayout& g = spec.Grid;
   const std::vector<CellChoice>* chosen =
-      spec.Chosen && spec.Chosen->size() == size_t(g.Cols) * size_t(g.Rows) ? spec.Chosen
-                                                                           : nullptr;
+      spec.Chosen && spec.Chosen->size() == size_t(g.Cols) * size_t(g.Rows) ? spec.Chosen : nullptr;
   CutResult cut;
   cut.Pieces = std::make_unique<PieceList>();
   std::vector<bool> columnBottom(size_t(std::max(g.Cols, 0)), false);
@@ -155,8 +167,8 @@ std::optional<CutResult> CutPieces(Image24 picture, const CutSpec& spec, Random&
   cut.PieceImage = Image24::Unwritten(g.Cols * C, g.Rows * C);
   // One spare byte after the pixels: the turn reads every pixel as four bytes.
   std::vector<uint8_t> cell(size_t(std::max(C, 0)) * size_t(std::max(C, 0)) * 3 + 1, 0);
-  const auto shapes = std::make_unique<ShapeCache>(Rect{T, T, P, P}, spec.SizeIndex,
-                                                    g.RightTrim, g.BottomTrim);
+  const auto shapes =
+      std::make_unique<ShapeCache>(Rect{T, T, P, P}, spec.SizeIndex, g.RightTrim, g.BottomTrim);
 
   for (int32_t i = 0; i < g.Rows; ++i) {
     for (int32_t j = 0; j < g.Cols; ++j) {
@@ -191,9 +203,15 @@ std::optional<CutResult> CutPieces(Image24 picture, const CutSpec& spec, Random&
         quarters = k->Quarter & 3;
       else if (spec.RotationOn)
         switch (rng.Next() % 3) {
-          case 0: quarters = 1; break;
-          case 1: quarters = 3; break;
-          default: quarters = 2; break;
+          case 0:
+            quarters = 1;
+            break;
+          case 1:
+            quarters = 3;
+            break;
+          default:
+            quarters = 2;
+            break;
         }
       uint8_t* to = cut.PieceImage.Row(i * C) + size_t(j) * size_t(C) * 3;
       if (quarters == 0)

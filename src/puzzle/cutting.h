@@ -57,6 +57,8 @@ std::optional<CutResult> CutPieces(Image24 picture, const CutSpec& spec, Random&
                                    CutProgress& progress);
 
 // The ghost picture's fade of one colour byte.
-constexpr uint8_t Fade(uint8_t v) { return uint8_t(85 + v / 3); }
+constexpr uint8_t Fade(uint8_t v) {
+  return uint8_t(85 + v / 3);
+}
 
 }  // namespace tessora

@@ -21,7 +21,9 @@ struct EdgeStrip {
 
 // The edge masks of size class s are the bitmap resources EdgeMaskBase(s) + 1 .. + 8; the bevel
 // of each lies kBevelOffset above its mask.
-constexpr int EdgeMaskBase(int32_t sizeIndex) { return 10 * sizeIndex + 140; }
+constexpr int EdgeMaskBase(int32_t sizeIndex) {
+  return 10 * sizeIndex + 140;
+}
 inline constexpr int kBevelOffset = 100;
 
 // The decoded bitmap resource with this id (a mask or a bevel). Decoded once; throws

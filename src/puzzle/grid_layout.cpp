@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <cctype>
 
-
 namespace tessora {
 
 namespace {
@@ -14,13 +13,16 @@ struct TrimThresholds {
 
 TrimThresholds ThresholdsFor(int32_t sizeIndex) {
   switch (sizeIndex) {
-    case 2: return {29, 24};
-    case 3: return {24, 19};
-    case 4: return {18, 14};
-    default: return {36, 29};
+    case 2:
+      return {29, 24};
+    case 3:
+      return {24, 19};
+    case 4:
+      return {18, 14};
+    default:
+      return {36, 29};
   }
 }
-
 
 bool Fits(int32_t boardWidth, int32_t boardHeight, int64_t w, int64_t h) {
   return w < int64_t(boardWidth) - 25 && h < int64_t(boardHeight) - 25;
@@ -45,7 +47,6 @@ int32_t FittedScale(int32_t width, int32_t height, int32_t scale, int32_t boardW
   }
   return scale;
 }
-
 
 std::optional<bool> IsBitmapPath(const std::string& path) {
   size_t dot = path.rfind('.');

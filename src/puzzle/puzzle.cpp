@@ -4,8 +4,8 @@
 #include <cstring>
 #include <vector>
 
-#include "puzzle/edge_resources.h"
 #include "platform/image24.h"
+#include "puzzle/edge_resources.h"
 
 namespace tessora {
 
@@ -23,7 +23,8 @@ class ShadeMap {
   void Fill(const Rect& r, uint8_t v) {
     Rect c = r.Intersected(Rect{0, 0, w_, h_});
     for (int32_t y = c.Top; y < c.Bottom; ++y)
-      for (int32_t x = c.Left; x < c.Right; ++x) At(x, y) = v;
+      for (int32_t x = c.Left; x < c.Right; ++x)
+        At(x, y) = v;
   }
 
  private:
@@ -75,8 +76,12 @@ void CombineEdge(MonoBitmap& mask, ShadeMap* shade, int32_t ax, int32_t ay, int3
   }
 }
 
-inline uint8_t Lighten(uint8_t c) { return c <= 205 ? uint8_t(c + 50) : 255; }
-inline uint8_t Darken(uint8_t c) { return c >= 50 ? uint8_t(c - 50) : 0; }
+inline uint8_t Lighten(uint8_t c) {
+  return c <= 205 ? uint8_t(c + 50) : 255;
+}
+inline uint8_t Darken(uint8_t c) {
+  return c >= 50 ? uint8_t(c - 50) : 0;
+}
 
 }  // namespace
 
@@ -169,7 +174,8 @@ PieceShape MakePieceShape(const TPuzzle& piece, const Rect& bodyRect, int32_t si
       };
       const uint8_t op = opAt(j);
       int32_t end = j + 1;
-      while (end < w && opAt(end) == op) ++end;
+      while (end < w && opAt(end) == op)
+        ++end;
       if (op != 0)
         shape.Runs.push_back(PieceShape::Run{int16_t(j), int16_t(end - j), PieceShape::Op(op)});
       j = end;
@@ -185,8 +191,7 @@ namespace {
 
 // Applies row i's runs of shape, within the cell's columns [j0, j1), to the picture row row
 // whose column x0 is the cell's column 0 (x0 + j0 is not negative).
-void BakeRow(const PieceShape& shape, int32_t i, uint8_t* row, int32_t x0, int32_t j0,
-             int32_t j1) {
+void BakeRow(const PieceShape& shape, int32_t i, uint8_t* row, int32_t x0, int32_t j0, int32_t j1) {
   for (uint32_t r = shape.RowStart[size_t(i)]; r < shape.RowStart[size_t(i) + 1]; ++r) {
     const PieceShape::Run& run = shape.Runs[r];
     const int32_t start = std::max<int32_t>(run.Start, j0);
@@ -210,10 +215,12 @@ void BakeRow(const PieceShape& shape, int32_t i, uint8_t* row, int32_t x0, int32
         break;
       }
       case PieceShape::kLightenRun:
-        for (int32_t k = 0; k < length * 3; ++k) px[k] = Lighten(px[k]);
+        for (int32_t k = 0; k < length * 3; ++k)
+          px[k] = Lighten(px[k]);
         break;
       case PieceShape::kDarkenRun:
-        for (int32_t k = 0; k < length * 3; ++k) px[k] = Darken(px[k]);
+        for (int32_t k = 0; k < length * 3; ++k)
+          px[k] = Darken(px[k]);
         break;
     }
   }

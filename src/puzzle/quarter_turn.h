@@ -3,8 +3,8 @@
 
 #include <cstdint>
 
-#include "puzzle/puzzle.h"
 #include "platform/image24.h"
+#include "puzzle/puzzle.h"
 
 namespace tessora {
 

@@ -107,13 +107,12 @@ TFormAbout::TFormAbout(QWidget* parent)
   }
   FitLabels(lower, panel1->width() - panel1->frameWidth());
 
-  auto* bitBtn1 =
-      new QPushButton(style()->standardIcon(QStyle::SP_DialogOkButton), UiText(str::kAboutOk), this);
+  auto* bitBtn1 = new QPushButton(style()->standardIcon(QStyle::SP_DialogOkButton),
+                                  UiText(str::kAboutOk), this);
   bitBtn1->setObjectName("BitBtn1");
   bitBtn1->setGeometry(112, 366, 75, 25);
   bitBtn1->setDefault(true);
   connect(bitBtn1, &QPushButton::clicked, this, &QDialog::accept);
-
 }
 
 void TFormAbout::showEvent(QShowEvent* e) {

@@ -8,8 +8,8 @@
 
 #include "platform/image24.h"
 #include "platform/strings.h"
-#include "windows/controls.h"
 #include "platform/surface.h"
+#include "windows/controls.h"
 #include "windows/window_frame.h"
 
 namespace tessora {

@@ -21,10 +21,10 @@
 
 #include "game/commands.h"
 #include "game/new_game.h"
-#include "puzzle/puzzle.h"
 #include "game/read_package.h"
 #include "play/drag.h"
 #include "play/render.h"
+#include "puzzle/puzzle.h"
 #include "support/fake_platform.h"
 #include "support/picture_files.h"
 #include "support/shown_window.h"

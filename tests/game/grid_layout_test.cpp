@@ -94,10 +94,10 @@ TEST(IsBitmapPath, TheLastDotOfTheWholePathDecides) {
     const char* path;
     std::optional<bool> bitmap;
   } cases[] = {
-      {"/tmp/x/tessora.bmp", true}, {"/tmp/x/tessora.BMP", true}, {"/tmp/x/a.Bmp", true},
-      {"/tmp/x/tessora.jpg", false}, {"/tmp/x/a.jpeg", false},    {"/tmp/x/a.gif", false},
-      {"/tmp/a.b/picture", false},   {"/tmp/ab/picture", std::nullopt},
-      {"", std::nullopt},            {"/tmp/x/a.bmp.jpg", false},
+      {"/tmp/x/tessora.bmp", true},  {"/tmp/x/tessora.BMP", true},      {"/tmp/x/a.Bmp", true},
+      {"/tmp/x/tessora.jpg", false}, {"/tmp/x/a.jpeg", false},          {"/tmp/x/a.gif", false},
+      {"/tmp/a.b/picture", false},   {"/tmp/ab/picture", std::nullopt}, {"", std::nullopt},
+      {"/tmp/x/a.bmp.jpg", false},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.path);

@@ -2,10 +2,10 @@
 
 #include <set>
 
-#include "puzzle/cutting.h"
 #include "game/new_game.h"
 #include "game/read_package.h"
 #include "play/render.h"
+#include "puzzle/cutting.h"
 #include "support/fake_platform.h"
 #include "support/picture_files.h"
 #include "support/temp_dir.h"

@@ -16,10 +16,10 @@
 
 #include "game/commands.h"
 #include "game/new_game.h"
-#include "puzzle/puzzle.h"
 #include "game/read_package.h"
 #include "play/drag.h"
 #include "play/render.h"
+#include "puzzle/puzzle.h"
 #include "support/fake_platform.h"
 #include "support/picture_files.h"
 #include "support/temp_dir.h"
@@ -215,7 +215,8 @@ class SoakGame : public testing::Test {
     const int32_t height = std::min(b.BoardHeight, b.Surfaces.Window.Height());
     ASSERT_GT(width, 0);
     for (int32_t y = 0; y < height; ++y)
-      ASSERT_EQ(std::memcmp(b.Surfaces.Window.Row(y), expected.Row(y), size_t(width) * sizeof(Pixel)), 0)
+      ASSERT_EQ(
+          std::memcmp(b.Surfaces.Window.Row(y), expected.Row(y), size_t(width) * sizeof(Pixel)), 0)
           << "window row " << y;
   }
 
@@ -226,7 +227,8 @@ class SoakGame : public testing::Test {
     const Surface& fresh = FreshScene();
     ASSERT_NO_FATAL_FAILURE(CheckWindowShows(fresh));
     for (int32_t y = 0; y < b.BoardHeight; ++y)
-      ASSERT_EQ(std::memcmp(b.Surfaces.SceneDC->Row(y), fresh.Row(y), size_t(b.BoardWidth) * sizeof(Pixel)),
+      ASSERT_EQ(std::memcmp(b.Surfaces.SceneDC->Row(y), fresh.Row(y),
+                            size_t(b.BoardWidth) * sizeof(Pixel)),
                 0)
           << "scene row " << y;
   }

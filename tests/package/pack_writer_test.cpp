@@ -165,10 +165,9 @@ TEST(ParsePackArguments, HelpWinsAndTheUsageNamesEveryOption) {
   EXPECT_EQ(a.Result.Status, PackStatus::Help);
   EXPECT_EQ(PackExitCode(PackStatus::Help), 0);
   const std::string usage = PackUsage();
-  for (const char* option :
-       {"--player", "--picture", "--music", "--output", "--size", "--arrange", "--scale",
-        "--rotation", "--ghost", "--thumbnail", "--color", "--text1", "--text2", "--help",
-        "--version"})
+  for (const char* option : {"--player", "--picture", "--music", "--output", "--size", "--arrange",
+                             "--scale", "--rotation", "--ghost", "--thumbnail", "--color",
+                             "--text1", "--text2", "--help", "--version"})
     EXPECT_TRUE(Contains(usage, option)) << option;
 }
 

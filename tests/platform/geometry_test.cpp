@@ -29,16 +29,17 @@ TEST(Rect, CentredPlacesASizeInTheMiddle) {
 // exactly once.
 TEST(Rect, LessCoversTheRestExactlyOnce) {
   const Rect outer{10, 20, 30, 35};
-  const Rect inners[] = {{12, 22, 20, 30}, {10, 20, 30, 35}, {10, 20, 15, 35},
-                         {25, 30, 30, 35}, {11, 21, 12, 22}};
+  const Rect inners[] = {
+      {12, 22, 20, 30}, {10, 20, 30, 35}, {10, 20, 15, 35}, {25, 30, 30, 35}, {11, 21, 12, 22}};
   for (const Rect& inner : inners) {
-    SCOPED_TRACE(testing::Message() << inner.Left << "," << inner.Top << " " << inner.Right << ","
-                                    << inner.Bottom);
+    SCOPED_TRACE(testing::Message()
+                 << inner.Left << "," << inner.Top << " " << inner.Right << "," << inner.Bottom);
     const auto parts = outer.Less(inner);
     for (int32_t y = outer.Top - 1; y <= outer.Bottom; ++y)
       for (int32_t x = outer.Left - 1; x <= outer.Right; ++x) {
         int in = 0;
-        for (const Rect& part : parts) in += part.IsEmpty() ? 0 : part.Contains(Point{x, y});
+        for (const Rect& part : parts)
+          in += part.IsEmpty() ? 0 : part.Contains(Point{x, y});
         const bool want = outer.Contains(Point{x, y}) && !inner.Contains(Point{x, y});
         ASSERT_EQ(in, want ? 1 : 0) << "pixel " << x << "," << y;
       }

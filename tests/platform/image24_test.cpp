@@ -58,8 +58,8 @@ TEST(Image24, LargePicturesShrinkAndCopyLikeSmallOnes) {
   const Image24 copy = img;
   EXPECT_EQ(copy, img);
   img.SetSize(w - 3, h - 500);
-  for (const auto& [x, y] : {std::pair{0, 0}, std::pair{w - 4, 0}, std::pair{17, h - 501},
-                             std::pair{w - 4, h - 501}})
+  for (const auto& [x, y] :
+       {std::pair{0, 0}, std::pair{w - 4, 0}, std::pair{17, h - 501}, std::pair{w - 4, h - 501}})
     EXPECT_EQ(img.PixelAt(x, y), copy.PixelAt(x, y)) << x << "," << y;
   EXPECT_EQ(img, CropTopLeft(copy, w - 3, h - 500));
 }
@@ -109,7 +109,8 @@ TEST(Image24, ShrinkRowsPassesEveryKeptRowThroughTheOperation) {
     int rows = 0;
     img.ShrinkRows(w, h, [&](uint8_t* to, const uint8_t* from, size_t bytes) {
       ++rows;
-      for (size_t i = 0; i < bytes; ++i) to[i] = uint8_t(~from[i]);
+      for (size_t i = 0; i < bytes; ++i)
+        to[i] = uint8_t(~from[i]);
     });
     const int32_t kw = std::min(w, 37), kh = std::min(h, 23);
     ASSERT_EQ(img.Width(), kw);

@@ -6,10 +6,10 @@
 #include <string>
 #include <vector>
 
-#include "puzzle/quarter_turn.h"
 #include "play/clock.h"
 #include "play/play_board.h"
 #include "play/render.h"
+#include "puzzle/quarter_turn.h"
 #include "support/shown_window.h"
 
 namespace tessora {
@@ -531,7 +531,8 @@ TEST(FormMouseMove, WithoutAKeptBackBufferADragShowsTheSame) {
     Point at = PlayBoard::BodyPoint(t.Piece(0, 0));
     Press(t.b, at);
     ASSERT_EQ(t.b.Held.GrabbedPiece, &t.Piece(0, 0));
-    EXPECT_TRUE(SameRegion(t.b.Surfaces.Window, LiftedView(t.b), t.BoardRect())) << "after the press";
+    EXPECT_TRUE(SameRegion(t.b.Surfaces.Window, LiftedView(t.b), t.BoardRect()))
+        << "after the press";
     for (Point d : {Point{20, 15}, Point{-7, 31}, Point{140, 90}}) {
       at = Point{at.X + d.X, at.Y + d.Y};
       FormMouseMove(t.b, KeyState{}, at.X, at.Y);
@@ -563,7 +564,8 @@ TEST(FormMouseMove, ABoardComposedAnewDuringADragKeepsNoCopyOfTheGroup) {
   EXPECT_TRUE(t.ui.confined);
   EXPECT_EQ(t.ui.confinedTo, (Rect{1, 1, 378, 310 - 20 - 2}));
   // The repaint shows the board under the group; the next step shows the group again.
-  EXPECT_TRUE(SameRegion(t.b.Surfaces.Window, SceneWithout(t.b, t.b.Held.GrabbedPiece->Group), t.BoardRect()))
+  EXPECT_TRUE(SameRegion(t.b.Surfaces.Window, SceneWithout(t.b, t.b.Held.GrabbedPiece->Group),
+                         t.BoardRect()))
       << "after the redraw";
   at = Point{at.X + 60, at.Y + 50};
   FormMouseMove(t.b, KeyState{}, at.X, at.Y);

@@ -218,7 +218,8 @@ TEST(PickPiece, ASolvedPuzzleIsPickedWhole) {
   ASSERT_TRUE(PickPiece(t.b, PlayBoard::BodyPoint(t.Piece(2, 1))));
   EXPECT_EQ(t.b.Held.DragGroup.size(), 6u);
   for (const auto& p : *t.b.Pieces)
-    EXPECT_NE(std::find(t.b.Held.DragGroup.begin(), t.b.Held.DragGroup.end(), p.get()), t.b.Held.DragGroup.end());
+    EXPECT_NE(std::find(t.b.Held.DragGroup.begin(), t.b.Held.DragGroup.end(), p.get()),
+              t.b.Held.DragGroup.end());
 }
 
 TEST(PickPiece, TheRightAndBottomEdgesAreOutside) {

@@ -11,8 +11,8 @@
 #include <vector>
 
 #include "play/board.h"
-#include "puzzle/quarter_turn.h"
 #include "play/render.h"
+#include "puzzle/quarter_turn.h"
 #include "support/fake_platform.h"
 
 namespace tessora::test {

@@ -5,11 +5,11 @@
 #include <string>
 #include <vector>
 
-#include "puzzle/quarter_turn.h"
 #include "play/drag.h"
 #include "play/piece_store.h"
 #include "play/play_board.h"
 #include "play/render.h"
+#include "puzzle/quarter_turn.h"
 
 namespace tessora {
 namespace {

@@ -2,9 +2,9 @@
 
 #include <vector>
 
-#include "puzzle/puzzle.h"
 #include "platform/image24.h"
 #include "platform/random.h"
+#include "puzzle/puzzle.h"
 
 namespace tessora {
 namespace {
@@ -27,9 +27,9 @@ TEST(Covering, AGridOfPiecesCoversThePicture) {
       for (int32_t i = 0; i < 3; ++i)
         for (int32_t j = 0; j < 3; ++j) {
           const bool newBottom = rng.Next() & 1, newRight = rng.Next() & 1;
-          TPuzzle p = *MakePiece(j, i, 3, 3, C, T, Point{0, 0},
-                                 EdgeProfiles{i > 0 && !bottom[j], j > 0 && !right, newRight,
-                                              newBottom});
+          TPuzzle p =
+              *MakePiece(j, i, 3, 3, C, T, Point{0, 0},
+                         EdgeProfiles{i > 0 && !bottom[j], j > 0 && !right, newRight, newBottom});
           bottom[j] = newBottom;
           right = newRight;
           BuildShape(p, Rect{T, T, P, P}, image, s, T, T, false);

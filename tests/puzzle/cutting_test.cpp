@@ -21,7 +21,8 @@ Image24 NoisePicture(int32_t w, int32_t h, uint32_t seed) {
   Random rng;
   rng.Seed(seed);
   for (int32_t y = 0; y < h; ++y)
-    for (int32_t x = 0; x < w * 3; ++x) image.Row(y)[x] = uint8_t(rng.Next() >> 7);
+    for (int32_t x = 0; x < w * 3; ++x)
+      image.Row(y)[x] = uint8_t(rng.Next() >> 7);
   return image;
 }
 
@@ -64,8 +65,12 @@ CutResult CutOnePieceAtATime(const Image24& picture, const CutSpec& spec, Random
           QuarterTurn(*piece, kTurnCounterClockwise, cut.PieceImage);
       } else if (spec.RotationOn) {
         switch (rng.Next() % 3) {
-          case 0: QuarterTurn(*piece, kTurnCounterClockwise, cut.PieceImage); break;
-          case 1: QuarterTurn(*piece, kTurnClockwise, cut.PieceImage); break;
+          case 0:
+            QuarterTurn(*piece, kTurnCounterClockwise, cut.PieceImage);
+            break;
+          case 1:
+            QuarterTurn(*piece, kTurnClockwise, cut.PieceImage);
+            break;
           default:
             QuarterTurn(*piece, kTurnClockwise, cut.PieceImage);
             QuarterTurn(*piece, kTurnClockwise, cut.PieceImage);
@@ -79,7 +84,8 @@ CutResult CutOnePieceAtATime(const Image24& picture, const CutSpec& spec, Random
   cut.Thumbnail = StretchNearest(covered, gw / 2, gh / 2);
   cut.Ghost = covered;
   for (int32_t r = 0; r < gh; ++r)
-    for (int32_t c = 0; c < gw * 3; ++c) cut.Ghost.Row(r)[c] = Fade(cut.Ghost.Row(r)[c]);
+    for (int32_t c = 0; c < gw * 3; ++c)
+      cut.Ghost.Row(r)[c] = Fade(cut.Ghost.Row(r)[c]);
   return cut;
 }
 
@@ -91,8 +97,8 @@ TEST(CutPieces, GivesWhatCuttingPieceByPieceGives) {
     bool rotation;
     bool chosen;
   } cases[] = {
-      {1, 300, 250, true, false},  {2, 333, 217, true, false}, {3, 250, 310, true, false},
-      {4, 400, 301, true, false},  {4, 400, 301, false, false}, {3, 181, 143, false, true},
+      {1, 300, 250, true, false}, {2, 333, 217, true, false},  {3, 250, 310, true, false},
+      {4, 400, 301, true, false}, {4, 400, 301, false, false}, {3, 181, 143, false, true},
       {1, 200, 200, true, true},
   };
   for (const Case& c : cases) {
@@ -161,8 +167,8 @@ TEST(CutPieces, PicturesNotTheGridsSizeMatchCuttingPieceByPiece) {
   spec.Spread = Point{300, 300};
   for (const Point extra : {Point{0, 0}, Point{100, 7}, Point{3, 90}, Point{-9, 0}, Point{0, -9}}) {
     SCOPED_TRACE(testing::Message() << "extra " << extra.X << "," << extra.Y);
-    const Image24 picture = NoisePicture(spec.Grid.PictureWidth + extra.X,
-                                         spec.Grid.PictureHeight + extra.Y, 99);
+    const Image24 picture =
+        NoisePicture(spec.Grid.PictureWidth + extra.X, spec.Grid.PictureHeight + extra.Y, 99);
     Random rngA, rngB;
     rngA.Seed(3);
     rngB.Seed(3);

@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
-#include "puzzle/puzzle.h"
 #include "platform/image24.h"
+#include "puzzle/puzzle.h"
 
 namespace tessora {
 namespace {
@@ -61,7 +61,8 @@ struct BorderPiece {
   TPuzzle piece{300, 200, 96, 96};
   explicit BorderPiece(uint8_t value, int32_t rightTrim = 16, int32_t bottomTrim = 16) {
     for (int32_t y = 0; y < 96; ++y)
-      for (int32_t x = 0; x < 96; ++x) image.SetPixel(x, y, PixelFromBgr(value, value, value));
+      for (int32_t x = 0; x < 96; ++x)
+        image.SetPixel(x, y, PixelFromBgr(value, value, value));
     piece.AtTop = piece.AtLeft = piece.AtRight = piece.AtBottom = true;
     BuildShape(piece, Rect{16, 16, 80, 80}, image, 1, rightTrim, bottomTrim, true);
   }
@@ -71,8 +72,8 @@ struct BorderPiece {
 TEST(BuildShape, BevelLightensAndDarkensWithClamping) {
   struct Case {
     uint8_t value, lightened, darkened;
-  } cases[] = {{205, 255, 155}, {206, 255, 156}, {100, 150, 50}, {50, 100, 0}, {49, 99, 0},
-               {0, 50, 0},      {255, 255, 205}};
+  } cases[] = {{205, 255, 155}, {206, 255, 156}, {100, 150, 50}, {50, 100, 0},
+               {49, 99, 0},     {0, 50, 0},      {255, 255, 205}};
   for (const Case& c : cases) {
     SCOPED_TRACE(int(c.value));
     BorderPiece f(c.value);
@@ -115,11 +116,11 @@ TEST(HitTest, InsideTheRectAndOnTheMask) {
     Point p;
     bool hit;
   } cases[] = {
-      {{r.Left + 40, r.Top + 40}, true},  {{r.Left, r.Top}, false},
-      {{r.Right - 1, r.Top}, false},      {{r.Left, r.Bottom - 1}, false},
+      {{r.Left + 40, r.Top + 40}, true},    {{r.Left, r.Top}, false},
+      {{r.Right - 1, r.Top}, false},        {{r.Left, r.Bottom - 1}, false},
       {{r.Right - 1, r.Bottom - 1}, false}, {{r.Right, r.Top + 40}, false},
-      {{r.Left + 40, r.Bottom}, false},   {{r.Left + 16, r.Top + 16}, true},
-      {{r.Left + 15, r.Top + 40}, false}, {{r.Left - 1, r.Top + 40}, false},
+      {{r.Left + 40, r.Bottom}, false},     {{r.Left + 16, r.Top + 16}, true},
+      {{r.Left + 15, r.Top + 40}, false},   {{r.Left - 1, r.Top + 40}, false},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::Message() << c.p.X << "," << c.p.Y);

@@ -12,7 +12,8 @@ struct TurnFixture {
 
   TurnFixture() {
     for (int32_t y = 0; y < 4; ++y)
-      for (int32_t x = 0; x < 8; ++x) image.SetPixel(x, y, PixelFromBgr(uint8_t(x * 30), uint8_t(y * 60), 7));
+      for (int32_t x = 0; x < 8; ++x)
+        image.SetPixel(x, y, PixelFromBgr(uint8_t(x * 30), uint8_t(y * 60), 7));
     piece.Col = 1;
     piece.Mask = MonoBitmap(4, 4, true);
     piece.Mask.Set(0, 0, false);
@@ -81,13 +82,15 @@ TEST(QuarterTurn, TurnsRestoreAndOtherCellsStay) {
     const Image24 before = f.image;
     const MonoBitmap mask = f.piece.Mask;
     const Rect rect = f.piece.Rect;
-    for (int32_t a : c.turns) QuarterTurn(f.piece, a, f.image);
+    for (int32_t a : c.turns)
+      QuarterTurn(f.piece, a, f.image);
     EXPECT_EQ(f.piece.Quarter, c.quarter);
     EXPECT_EQ(f.piece.Rect, rect);
     EXPECT_EQ(f.image == before, c.restores);
     EXPECT_EQ(f.piece.Mask == mask, c.restores) << f.piece.Mask.ToText();
     for (int32_t y = 0; y < 4; ++y)
-      for (int32_t x = 0; x < 4; ++x) EXPECT_EQ(f.image.PixelAt(x, y), before.PixelAt(x, y));
+      for (int32_t x = 0; x < 4; ++x)
+        EXPECT_EQ(f.image.PixelAt(x, y), before.PixelAt(x, y));
   }
 }
 

@@ -513,7 +513,8 @@ TEST_F(MainWindowTest, AnsweringYesDeletesEveryFileAndClosesTheWindow) {
   for (const PackageSpec& package : cases) {
     SCOPED_TRACE(package.music.empty() ? "without music" : "with music");
     window_ = std::make_unique<TFormMain>();
-    window_->AnswerMessagesWith([](const std::string&, MsgIcon, MsgButtons) { return MsgResult::Yes; });
+    window_->AnswerMessagesWith(
+        [](const std::string&, MsgIcon, MsgButtons) { return MsgResult::Yes; });
     Start(package);
     ASSERT_FALSE(FilesInTmp().empty());
     EXPECT_TRUE(window_->close());
