@@ -92,7 +92,7 @@ bool CutPicture(BoardState& b, const KeptGame* kept) {
   b.Kept.DealtWidth = kept ? kept->DealtWidth : b.BoardWidth;
   b.Kept.DealtHeight = kept ? kept->DealtHeight : b.BoardHeight;
 
-  CutSpec cut;
+  CutPlan cut;
   cut.Grid = GridLayout{b.Cols, b.Rows, b.RightTrim, b.BottomTrim, b.PictureWidth, b.PictureHeight};
   cut.SizeIndex = b.Options.SizeIndex;
   cut.CellSize = b.CellSize;

@@ -150,33 +150,33 @@ void FadeBytes(uint8_t* to, const uint8_t* from, size_t bytes) {
 
 }  // namespace
 
-std::optional<CutResult> CutPieces(Image24 picture, const CutSpec& spec, Random& rng,
+std::optional<CutResult> CutPieces(Image24 picture, const CutPlan& plan, Random& rng,
                                    CutProgress& progress) {
-  const GridLayout& g = spec.Grid;
+  const GridLayout& g = plan.Grid;
   const std::vector<CellChoice>* chosen =
-      spec.Chosen && spec.Chosen->size() == size_t(g.Cols) * size_t(g.Rows) ? spec.Chosen : nullptr;
+      plan.Chosen && plan.Chosen->size() == size_t(g.Cols) * size_t(g.Rows) ? plan.Chosen : nullptr;
   CutResult cut;
   cut.Pieces = std::make_unique<PieceList>();
   std::vector<bool> columnBottom(size_t(std::max(g.Cols, 0)), false);
   bool rowRight = false;
   int32_t made = 0;
 
-  const int32_t C = spec.CellSize, T = spec.TabSize, P = C - T;
+  const int32_t C = plan.CellSize, T = plan.TabSize, P = C - T;
   // Every cell of the piece image is written once, below: made up in a cell of its own (the
   // picture through the cell, baked with its piece's shape) and written there turned.
   cut.PieceImage = Image24::Unwritten(g.Cols * C, g.Rows * C);
   // One spare byte after the pixels: the turn reads every pixel as four bytes.
   std::vector<uint8_t> cell(size_t(std::max(C, 0)) * size_t(std::max(C, 0)) * 3 + 1, 0);
   const auto shapes =
-      std::make_unique<ShapeCache>(Rect{T, T, P, P}, spec.SizeIndex, g.RightTrim, g.BottomTrim);
+      std::make_unique<ShapeCache>(Rect{T, T, P, P}, plan.SizeIndex, g.RightTrim, g.BottomTrim);
 
   for (int32_t i = 0; i < g.Rows; ++i) {
     for (int32_t j = 0; j < g.Cols; ++j) {
       progress.Step();
       const CellChoice* k = chosen ? &(*chosen)[size_t(i) * size_t(g.Cols) + size_t(j)] : nullptr;
       // A chosen piece takes its place once all are made.
-      const int32_t x = k ? 0 : rng.Next() % spec.Spread.X;
-      const int32_t y = k ? 0 : rng.Next() % spec.Spread.Y;
+      const int32_t x = k ? 0 : rng.Next() % plan.Spread.X;
+      const int32_t y = k ? 0 : rng.Next() % plan.Spread.Y;
 
       EdgeProfiles edges;
       edges.Bottom = k ? k->BottomEdge : (rng.Next() & 1) != 0;
@@ -201,7 +201,7 @@ std::optional<CutResult> CutPieces(Image24 picture, const CutSpec& spec, Random&
       int32_t quarters = 0;
       if (k)
         quarters = k->Quarter & 3;
-      else if (spec.RotationOn)
+      else if (plan.RotationOn)
         switch (rng.Next() % 3) {
           case 0:
             quarters = 1;

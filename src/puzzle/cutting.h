@@ -30,7 +30,7 @@ class CutProgress {
 };
 
 // The sizes and options a picture is cut with.
-struct CutSpec {
+struct CutPlan {
   GridLayout Grid;
   int32_t SizeIndex = 1;
   int32_t CellSize = 96;
@@ -53,7 +53,7 @@ struct CutResult {
 // after row, the random top-left (two draws), the bottom and right profiles (a draw each) and,
 // with turning on, the turn (a draw); the other two profiles follow from the neighbours above
 // and to the left. Nothing when a piece's shape can not be built.
-std::optional<CutResult> CutPieces(Image24 picture, const CutSpec& spec, Random& rng,
+std::optional<CutResult> CutPieces(Image24 picture, const CutPlan& plan, Random& rng,
                                    CutProgress& progress);
 
 // The ghost picture's fade of one colour byte.

@@ -29,9 +29,9 @@ Image24 NoisePicture(int32_t w, int32_t h, uint32_t seed) {
 // Cutting done the plain way, one piece at a time with the public piece operations: the piece
 // image a crop of the picture grown to the grid, each cell copied from the picture, shaped where
 // it lies, then turned where it lies as the draws say.
-CutResult CutOnePieceAtATime(const Image24& picture, const CutSpec& spec, Random& rng) {
-  const GridLayout& g = spec.Grid;
-  const int32_t C = spec.CellSize, T = spec.TabSize, P = C - T;
+CutResult CutOnePieceAtATime(const Image24& picture, const CutPlan& plan, Random& rng) {
+  const GridLayout& g = plan.Grid;
+  const int32_t C = plan.CellSize, T = plan.TabSize, P = C - T;
   CutResult cut;
   cut.Pieces = std::make_unique<PieceList>();
   cut.PieceImage = CropTopLeft(picture, g.Cols * C, g.Rows * C);
@@ -40,9 +40,9 @@ CutResult CutOnePieceAtATime(const Image24& picture, const CutSpec& spec, Random
   int16_t made = 0;
   for (int32_t i = 0; i < g.Rows; ++i)
     for (int32_t j = 0; j < g.Cols; ++j) {
-      const CellChoice* k = spec.Chosen ? &(*spec.Chosen)[size_t(i * g.Cols + j)] : nullptr;
-      const int32_t x = k ? 0 : rng.Next() % spec.Spread.X;
-      const int32_t y = k ? 0 : rng.Next() % spec.Spread.Y;
+      const CellChoice* k = plan.Chosen ? &(*plan.Chosen)[size_t(i * g.Cols + j)] : nullptr;
+      const int32_t x = k ? 0 : rng.Next() % plan.Spread.X;
+      const int32_t y = k ? 0 : rng.Next() % plan.Spread.Y;
       for (int32_t r = 0; r < C; ++r)
         for (int32_t c = 0; c < C; ++c) {
           const int32_t sx = j * P - T + c, sy = i * P - T + r;
@@ -58,12 +58,12 @@ CutResult CutOnePieceAtATime(const Image24& picture, const CutSpec& spec, Random
       columnBottom[size_t(j)] = edges.Bottom;
       auto piece = MakePiece(j, i, g.Cols, g.Rows, C, T, Point{x, y}, edges);
       piece->Group = ++made;
-      BuildShape(*piece, Rect{T, T, P, P}, cut.PieceImage, spec.SizeIndex, g.RightTrim,
+      BuildShape(*piece, Rect{T, T, P, P}, cut.PieceImage, plan.SizeIndex, g.RightTrim,
                  g.BottomTrim, true);
       if (k) {
         for (int q = 0; q < k->Quarter; ++q)
           QuarterTurn(*piece, kTurnCounterClockwise, cut.PieceImage);
-      } else if (spec.RotationOn) {
+      } else if (plan.RotationOn) {
         switch (rng.Next() % 3) {
           case 0:
             QuarterTurn(*piece, kTurnCounterClockwise, cut.PieceImage);
@@ -105,32 +105,32 @@ TEST(CutPieces, GivesWhatCuttingPieceByPieceGives) {
     SCOPED_TRACE(testing::Message() << "size " << c.sizeIndex << ", " << c.width << " x "
                                     << c.height << (c.chosen ? ", chosen" : ""));
     const PieceSizes sizes = SizeClassPieces(c.sizeIndex);
-    CutSpec spec;
-    spec.Grid = ComputeGridLayout(c.width, c.height, c.sizeIndex, sizes.CellSize, sizes.TabSize);
-    spec.SizeIndex = c.sizeIndex;
-    spec.CellSize = sizes.CellSize;
-    spec.TabSize = sizes.TabSize;
-    spec.RotationOn = c.rotation;
-    spec.Spread = Point{700, 500};
+    CutPlan plan;
+    plan.Grid = ComputeGridLayout(c.width, c.height, c.sizeIndex, sizes.CellSize, sizes.TabSize);
+    plan.SizeIndex = c.sizeIndex;
+    plan.CellSize = sizes.CellSize;
+    plan.TabSize = sizes.TabSize;
+    plan.RotationOn = c.rotation;
+    plan.Spread = Point{700, 500};
     std::vector<CellChoice> chosen;
     if (c.chosen) {
       // Every turn, from both profiles, and a count past a whole turn (five quarters are one).
-      for (int32_t n = 0; n < spec.Grid.Cols * spec.Grid.Rows; ++n)
+      for (int32_t n = 0; n < plan.Grid.Cols * plan.Grid.Rows; ++n)
         chosen.push_back(CellChoice{n % 2 == 0, n % 3 == 0, uint8_t(n % 7 == 6 ? 5 : n % 4)});
-      spec.Chosen = &chosen;
+      plan.Chosen = &chosen;
     }
     const Image24 picture =
-        NoisePicture(spec.Grid.PictureWidth, spec.Grid.PictureHeight, uint32_t(c.width));
+        NoisePicture(plan.Grid.PictureWidth, plan.Grid.PictureHeight, uint32_t(c.width));
 
     Random rngA, rngB;
     rngA.Seed(7);
     rngB.Seed(7);
     NoProgress progress;
-    std::optional<CutResult> got = CutPieces(picture, spec, rngA, progress);
+    std::optional<CutResult> got = CutPieces(picture, plan, rngA, progress);
     ASSERT_TRUE(got);
-    const CutResult want = CutOnePieceAtATime(picture, spec, rngB);
+    const CutResult want = CutOnePieceAtATime(picture, plan, rngB);
     EXPECT_EQ(rngA.State(), rngB.State());
-    EXPECT_EQ(progress.steps, spec.Grid.Cols * spec.Grid.Rows);
+    EXPECT_EQ(progress.steps, plan.Grid.Cols * plan.Grid.Rows);
     EXPECT_TRUE(got->PieceImage == want.PieceImage);
     EXPECT_TRUE(got->Ghost == want.Ghost);
     EXPECT_TRUE(got->Thumbnail == want.Thumbnail);
@@ -158,24 +158,24 @@ TEST(CutPieces, GivesWhatCuttingPieceByPieceGives) {
 // and the ghost and thumbnail are made of the picture grown with black to the pieces' extent.
 TEST(CutPieces, PicturesNotTheGridsSizeMatchCuttingPieceByPiece) {
   const PieceSizes sizes = SizeClassPieces(4);
-  CutSpec spec;
-  spec.Grid = ComputeGridLayout(230, 170, 4, sizes.CellSize, sizes.TabSize);
-  spec.SizeIndex = 4;
-  spec.CellSize = sizes.CellSize;
-  spec.TabSize = sizes.TabSize;
-  spec.RotationOn = true;
-  spec.Spread = Point{300, 300};
+  CutPlan plan;
+  plan.Grid = ComputeGridLayout(230, 170, 4, sizes.CellSize, sizes.TabSize);
+  plan.SizeIndex = 4;
+  plan.CellSize = sizes.CellSize;
+  plan.TabSize = sizes.TabSize;
+  plan.RotationOn = true;
+  plan.Spread = Point{300, 300};
   for (const Point extra : {Point{0, 0}, Point{100, 7}, Point{3, 90}, Point{-9, 0}, Point{0, -9}}) {
     SCOPED_TRACE(testing::Message() << "extra " << extra.X << "," << extra.Y);
     const Image24 picture =
-        NoisePicture(spec.Grid.PictureWidth + extra.X, spec.Grid.PictureHeight + extra.Y, 99);
+        NoisePicture(plan.Grid.PictureWidth + extra.X, plan.Grid.PictureHeight + extra.Y, 99);
     Random rngA, rngB;
     rngA.Seed(3);
     rngB.Seed(3);
     NoProgress progress;
-    std::optional<CutResult> got = CutPieces(picture, spec, rngA, progress);
+    std::optional<CutResult> got = CutPieces(picture, plan, rngA, progress);
     ASSERT_TRUE(got);
-    const CutResult want = CutOnePieceAtATime(picture, spec, rngB);
+    const CutResult want = CutOnePieceAtATime(picture, plan, rngB);
     EXPECT_TRUE(got->PieceImage == want.PieceImage);
     EXPECT_TRUE(got->Ghost == want.Ghost);
     EXPECT_TRUE(got->Thumbnail == want.Thumbnail);
