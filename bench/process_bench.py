@@ -9,7 +9,11 @@ made by ImageMagick with a fixed seed. The runs of all cases alternate, so that 
 changing load falls on every case alike; each figure is the median of the runs, and the ratios are
 ratios of those medians, measured in one go.
 
-Usage: process_bench.py --player PLAYER --pack TESSORA_PACK [--runs N] [--moves N]
+Usage: process_bench.py --player PLAYER --pack TESSORA_PACK [--runs N] [--moves N] [--perf DIR]
+
+With --perf DIR nothing is timed: every game starts once under `perf record` (call graphs from
+DWARF, the software clock), and the drag series of the mouse-move game is recorded by a perf
+attached to the running player; the recordings go to DIR (linux-perf must be installed).
 """
 
 import argparse
@@ -103,8 +107,23 @@ class XServer:
         self.proc.wait()
 
 
+def child_of(pid, limit=10.0):
+    """The first child process of pid, once it has one."""
+    start = time.monotonic()
+    while time.monotonic() - start < limit:
+        try:
+            with open(f"/proc/{pid}/task/{pid}/children") as f:
+                children = f.read().split()
+        except FileNotFoundError:
+            children = []
+        if children:
+            return int(children[0])
+        time.sleep(0.01)
+    raise RuntimeError("perf started no player")
+
+
 class Player:
-    def __init__(self, puzzle, display, work):
+    def __init__(self, puzzle, display, work, perf_data=None):
         self.tmp = tempfile.mkdtemp(dir=work)
         runtime = tempfile.mkdtemp(dir=work)
         # A state directory of its own: a game kept after the timed drag would otherwise make
@@ -113,12 +132,21 @@ class Player:
         env = dict(os.environ, DISPLAY=display, SDL_AUDIODRIVER="dummy", TMPDIR=self.tmp,
                    XDG_RUNTIME_DIR=runtime, XDG_STATE_HOME=state, QT_QPA_PLATFORM="xcb")
         env.pop("WAYLAND_DISPLAY", None)
-        self.proc = subprocess.Popen([puzzle], env=env, stdout=subprocess.DEVNULL,
+        command = [puzzle]
+        if perf_data:
+            command = ["perf", "record", "-q", "-e", "cpu-clock", "-F", "2000",
+                       "--call-graph", "dwarf,32768", "-o", perf_data, "--", puzzle]
+        self.proc = subprocess.Popen(command, env=env, stdout=subprocess.DEVNULL,
                                      stderr=subprocess.DEVNULL)
-        self.pid = self.proc.pid
+        self.pid = child_of(self.proc.pid) if perf_data else self.proc.pid
 
     def kill(self):
         """Ends the player; returns (CPU seconds, peak resident MiB) over its whole life."""
+        if self.pid != self.proc.pid:
+            # Under perf: the player is perf's child; perf writes its recording when it ends.
+            os.kill(self.pid, signal.SIGKILL)
+            self.proc.wait()
+            return float("nan"), float("nan")
         os.kill(self.pid, signal.SIGKILL)
         _, _, usage = os.wait4(self.pid, 0)
         self.proc.returncode = -9
@@ -221,6 +249,65 @@ def time_moves(player, display, points, pause):
     return process_cpu_ns(player.pid) - before
 
 
+def find_drag_point(display, screen):
+    """A point on a piece's body of the game shown on display, away from the progress window."""
+    w, h = SCREENS[screen]
+    # Away from the progress window (the main window is as large as the screen).
+    avoid = [r for r in window_rects(display, "Tessora Christmas Edition") if r[2] < w // 2]
+    return find_piece(screenshot(display, w, h), w, h, avoid)
+
+
+def profile(player, pack, out, moves):
+    """Records every start, and a drag, with perf into out."""
+    os.makedirs(out, exist_ok=True)
+    with tempfile.TemporaryDirectory(prefix="tessora-process-profile.") as work:
+        puzzles = make_puzzles(pack, player, work)
+        servers = {name: XServer(*size) for name, size in SCREENS.items()}
+        try:
+            for name, (_, _, screen) in GAMES.items():
+                data = os.path.join(out, "start-" + name.replace(",", "").replace(" ", "-") + ".data")
+                p = Player(puzzles[name], servers[screen].display, work, data)
+                idle = wait_idle(p.pid)
+                p.kill()
+                if not idle:
+                    raise RuntimeError(f"{name}: the player ended or never went idle")
+                print(f"{name}: {data}", flush=True)
+            screen = GAMES[MOVES_GAME][2]
+            display = servers[screen].display
+            p = Player(puzzles[MOVES_GAME], display, work)
+            try:
+                if not wait_idle(p.pid):
+                    raise RuntimeError("the player ended or never went idle")
+                x, y = find_drag_point(display, screen)
+                points = move_path(x, y, moves)
+                xdotool(display, "mousemove", x, y)
+                wait_idle(p.pid, 0.5)
+                xdotool(display, "mousedown", 1)
+                for kind in ("drag", "plain"):
+                    if kind == "plain":
+                        xdotool(display, "mouseup", 1)
+                        wait_idle(p.pid, 0.5)
+                    data = os.path.join(out, f"moves-{kind}.data")
+                    perf = subprocess.Popen(
+                        ["perf", "record", "-q", "-e", "cpu-clock", "-F", "2000", "--call-graph",
+                         "dwarf,32768", "-p", str(p.pid), "-o", data],
+                        stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+                    time.sleep(0.5)
+                    chain = []
+                    for px, py in points:
+                        chain += ["mousemove", px, py, "sleep", 0.005]
+                    xdotool(display, *chain)
+                    perf.send_signal(signal.SIGINT)
+                    perf.wait()
+                    print(f"mouse moves, {kind}: {data}", flush=True)
+            finally:
+                p.kill()
+        finally:
+            for server in servers.values():
+                server.close()
+    return 0
+
+
 def median(values):
     return statistics.median(values) if values else float("nan")
 
@@ -231,9 +318,12 @@ def main():
     parser.add_argument("--pack", required=True)
     parser.add_argument("--runs", type=int, default=5)
     parser.add_argument("--moves", type=int, default=1000)
+    parser.add_argument("--perf", metavar="DIR")
     args = parser.parse_args()
     player = os.path.realpath(args.player)
     pack = os.path.realpath(args.pack)
+    if args.perf:
+        return profile(player, pack, os.path.realpath(args.perf), args.moves)
 
     with tempfile.TemporaryDirectory(prefix="tessora-process-bench.") as work:
         puzzles = make_puzzles(pack, player, work)
@@ -262,11 +352,8 @@ def main():
                 try:
                     if not wait_idle(p.pid):
                         raise RuntimeError("the player ended or never went idle")
-                    # Away from the progress window (the main window is as large as the screen).
-                    avoid = [r for r in window_rects(display, "Tessora Christmas Edition")
-                             if r[2] < w // 2]
                     before = screenshot(display, w, h)
-                    x, y = find_piece(before, w, h, avoid)
+                    x, y = find_drag_point(display, screen)
                     points = move_path(x, y, args.moves)
                     plain.append(time_moves(p, display, points, 0.005) / args.moves / 1e3)
                     xdotool(display, "mousemove", x, y)

@@ -17,6 +17,18 @@ state="$work/state/tessora"
 
 kept_files() { find "$state" -maxdepth 1 -type f 2>/dev/null || true; }
 kept_file_there() { [[ -n "$(kept_files)" ]]; }
+kept_sum() { cat $(kept_files) 2>/dev/null | md5sum; }
+# kept_settled: the kept file is there and did not change for a second and a half (the game is
+# kept a second after a change; under load that second can stretch).
+kept_settled() {
+  kept_file_there || return 1
+  local before
+  before=$(kept_sum)
+  sleep 1.5
+  [[ $(kept_sum) == "$before" ]]
+}
+# kept_changed SUM: the kept file no longer has the checksum SUM.
+kept_changed() { [[ $(kept_sum) != "$1" ]]; }
 
 # kill_app: SIGKILL, as a crash or a lost session would end the player.
 kill_app() {
@@ -51,8 +63,7 @@ start_grid_game "$work/puzzle" $back board 700 6
 drag $((bx + 10 + 48)) $((by + 10 + 48)) $((bx + 500)) $((by + 350))
 pointer_to $((bx + 10 + 101 + 48)) $((by + 10 + 48))
 xdotool click 3
-sleep 2
-kept_file_there || fail "nothing kept two seconds after a drag and a turn"
+wait_until 20 "the game to be kept after a drag and a turn" kept_settled
 file=$(kept_files)
 [[ $(wc -l <<<"$file") -eq 1 ]] || fail "more than one kept file: $file"
 [[ $(basename "$file") =~ ^[0-9a-f]{64}\.kept$ ]] || fail "kept file not named by a hash: $file"
@@ -69,8 +80,10 @@ wait_until 20 "the board to be the one before the kill" board_as restored kept
 
 # --- No: a new deal ---------------------------------------------------------------------------
 # One more change, kept, then killed again.
+first_kept=$(kept_sum)
 drag $((bx + 500)) $((by + 350)) $((bx + 650)) $((by + 300))
-sleep 2
+wait_until 20 "the game to be kept again after a drag" kept_changed "$first_kept"
+wait_until 20 "the kept game to settle" kept_settled
 shot kept-again
 [[ -s "$file" ]] || fail "the kept file is empty"
 kill_app

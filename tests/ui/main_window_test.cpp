@@ -33,6 +33,7 @@
 #include "platform/strings.h"
 #include "platform/system.h"
 #include "play/drag.h"
+#include "play/painter.h"
 #include "support/jpeg_fixtures.h"
 #include "support/picture_files.h"
 #include "support/temp_dir.h"
@@ -592,16 +593,30 @@ TEST_F(MainWindowTest, MessageBoxesWhileAGameIsBuiltShowTheArrow) {
 
 TEST_F(MainWindowTest, BoardShowsWhatTheGameDrewUntilItAsksForARepaint) {
   Start();
-  ASSERT_EQ(BoardPixel(20, 20), qRgb(0x99, 0x66, 0x33));
+  // The pieces lie where the time-seeded generator put them: draw where none (nor its shadow)
+  // lies, with a margin of background to the right of the drawn rectangle.
+  const Rect board{0, 0, window_->BoardWidget()->width(), window_->BoardWidget()->height()};
+  std::optional<Rect> drawn;
+  for (int32_t y = 0; y + 40 <= board.Bottom && !drawn; y += 4)
+    for (int32_t x = 0; x + 40 <= board.Right && !drawn; x += 4) {
+      const Rect spot{x, y, x + 40, y + 40};
+      const bool free = std::none_of(Board().Pieces->begin(), Board().Pieces->end(), [&](auto& p) {
+        return !p->Rect.Inflated(kShadowOffset).Intersected(spot).IsEmpty();
+      });
+      if (free) drawn = Rect{x, y, x + 20, y + 30};
+    }
+  ASSERT_TRUE(drawn) << "no free spot on the board";
+  const int32_t x = drawn->Left, y = drawn->Top, r = drawn->Right, b = drawn->Bottom;
+  ASSERT_EQ(BoardPixel(x + 5, y + 5), qRgb(0x99, 0x66, 0x33));
   // The game draws into the window surface itself, as a drag does.
-  Board().Surfaces.Window.Fill(Rect{10, 10, 30, 40}, 0xFF102030u);
-  window_->WindowUpdated(Rect{10, 10, 30, 40});
-  EXPECT_EQ(BoardPixel(20, 20), qRgb(0x10, 0x20, 0x30));
-  EXPECT_EQ(BoardPixel(29, 39), qRgb(0x10, 0x20, 0x30));
-  EXPECT_EQ(BoardPixel(30, 39), qRgb(0x99, 0x66, 0x33));
+  Board().Surfaces.Window.Fill(*drawn, 0xFF102030u);
+  window_->WindowUpdated(*drawn);
+  EXPECT_EQ(BoardPixel(x + 5, y + 5), qRgb(0x10, 0x20, 0x30));
+  EXPECT_EQ(BoardPixel(r - 1, b - 1), qRgb(0x10, 0x20, 0x30));
+  EXPECT_EQ(BoardPixel(r, b - 1), qRgb(0x99, 0x66, 0x33));
   // A full repaint shows the scene again.
   window_->InvalidateWindow();
-  EXPECT_EQ(BoardPixel(20, 20), qRgb(0x99, 0x66, 0x33));
+  EXPECT_EQ(BoardPixel(x + 5, y + 5), qRgb(0x99, 0x66, 0x33));
 }
 
 TEST_F(MainWindowTest, TimerTicksEveryQuarterSecondFromCreation) {
