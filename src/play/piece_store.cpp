@@ -52,8 +52,7 @@ void EraseFromScene(Board& b, std::vector<Rect> rects) {
     return r.IsEmpty();
   });
   if (rects.empty()) return;
-  std::sort(rects.begin(), rects.end(),
-            [](const Rect& a, const Rect& c) { return a.Top < c.Top; });
+  std::sort(rects.begin(), rects.end(), [](const Rect& a, const Rect& c) { return a.Top < c.Top; });
   std::vector<int32_t> edges;
   edges.reserve(rects.size() * 2);
   for (const Rect& r : rects) {

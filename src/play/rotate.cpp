@@ -33,7 +33,8 @@ void RotateGroup(Board& b, int32_t angle, int32_t x, int32_t y) {
   std::stable_sort(order.begin(), order.end(), [](const TPuzzle* a, const TPuzzle* c) {
     return a->Row != c->Row ? a->Row < c->Row : a->Col < c->Col;
   });
-  QuarterTurnAll(order, angle, *b.PieceImage);
+  for (TPuzzle* g : order)
+    QuarterTurn(*g, angle, *b.PieceImage);
   // Drawn after all the turns, in the same order: every piece is drawn as right after its turn.
   DrawPiecesAndShow(b, {b.Held.DragGroup.begin(), b.Held.DragGroup.end()}, u);
 

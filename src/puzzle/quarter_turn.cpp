@@ -208,34 +208,7 @@ void TurnCellPixels(const uint8_t* from, int32_t s, int32_t quarters, uint8_t* d
   }
 }
 
-namespace {
-
-// Asks for the memory that turning piece reads (its cell's rows and its masks), so that it
-// arrives while another piece is turned: the cell's rows lie a picture row apart, too far for
-// the processor to fetch them ahead by itself.
-void PrefetchTurn(const TPuzzle& piece, const Image24& pieceImage) {
-  const int32_t s = piece.Rect.Height();
-  const int32_t x0 = piece.Col * s, y0 = piece.Row * s;
-  if (s <= 0 || x0 < 0 || y0 < 0 || y0 + s > pieceImage.Height() ||
-      x0 + s > pieceImage.Width())
-    return;
-  for (int32_t y = 0; y < s; ++y) {
-    const uint8_t* from = pieceImage.Row(y0 + y) + size_t(x0) * 3;
-    for (int32_t k = 0; k < s * 3; k += 64)
-      __builtin_prefetch(from + k);
-    __builtin_prefetch(from + s * 3 - 1);
-  }
-  for (const MonoBitmap* m : {&piece.Mask, &piece.InvMask}) {
-    if (m->IsEmpty()) continue;
-    const uint8_t* bits = m->Row(0);
-    const size_t bytes = size_t(m->RowBytes()) * size_t(m->Height());
-    for (size_t k = 0; k < bytes; k += 64)
-      __builtin_prefetch(bits + k);
-    __builtin_prefetch(bits + bytes - 1);
-  }
-}
-
-void TurnOne(TPuzzle& piece, int32_t angle, Image24& pieceImage) {
+void QuarterTurn(TPuzzle& piece, int32_t angle, Image24& pieceImage) {
   const int32_t s = piece.Rect.Height();
   const int32_t x0 = piece.Col * s, y0 = piece.Row * s;
   // Read from a copy of the cell so that no pixel is overwritten before it is read; cells of the
@@ -249,6 +222,14 @@ void TurnOne(TPuzzle& piece, int32_t angle, Image24& pieceImage) {
     heapCell.resize(size_t(s) * size_t(s) * 3 + 1);
     cell = heapCell.data();
   }
+  // The cell's rows lie a picture row apart, too far for the processor to fetch them ahead by
+  // itself: ask for all of them first, so that they arrive together.
+  for (int32_t y = 0; y < s; ++y) {
+    const uint8_t* from = pieceImage.Row(y0 + y) + size_t(x0) * 3;
+    for (int32_t k = 0; k < s * 3; k += 64)
+      __builtin_prefetch(from + k);
+    __builtin_prefetch(from + s * 3 - 1);
+  }
   for (int32_t y = 0; y < s; ++y)
     std::memcpy(&cell[size_t(y) * size_t(s) * 3], pieceImage.Row(y0 + y) + size_t(x0) * 3,
                 size_t(s) * 3);
@@ -260,25 +241,6 @@ void TurnOne(TPuzzle& piece, int32_t angle, Image24& pieceImage) {
     piece.Quarter = piece.Quarter == 3 ? 0 : uint8_t(piece.Quarter + 1);
   else
     piece.Quarter = piece.Quarter == 0 ? 3 : uint8_t(piece.Quarter - 1);
-}
-
-}  // namespace
-
-void QuarterTurn(TPuzzle& piece, int32_t angle, Image24& pieceImage) {
-  PrefetchTurn(piece, pieceImage);
-  TurnOne(piece, angle, pieceImage);
-}
-
-void QuarterTurnAll(std::span<TPuzzle* const> pieces, int32_t angle, Image24& pieceImage) {
-  // Each piece's memory is asked for one piece ahead, so that it arrives while the piece before
-  // it is turned instead of being waited for.
-  auto next = pieces.begin();
-  if (next != pieces.end()) PrefetchTurn(**next, pieceImage);
-  while (next != pieces.end()) {
-    TPuzzle& piece = **next;
-    if (++next != pieces.end()) PrefetchTurn(**next, pieceImage);
-    TurnOne(piece, angle, pieceImage);
-  }
 }
 
 }  // namespace tessora

@@ -2,7 +2,6 @@
 #pragma once
 
 #include <cstdint>
-#include <span>
 
 #include "platform/image24.h"
 #include "puzzle/puzzle.h"
@@ -15,9 +14,6 @@ inline constexpr int32_t kTurnClockwise = 270;
 // Turns the piece's cell of pieceImage, its masks and its Quarter count by a quarter turn
 // (angle 90: counter-clockwise on screen, 270: clockwise). Rect and every other field stay.
 void QuarterTurn(TPuzzle& piece, int32_t angle, Image24& pieceImage);
-// QuarterTurn of every piece of pieces, in their order. Faster than one call per piece for many
-// pieces: the memory of the next piece is fetched while one is turned.
-void QuarterTurnAll(std::span<TPuzzle* const> pieces, int32_t angle, Image24& pieceImage);
 // The mask part of QuarterTurn: Mask turned, InvMask its inverse again.
 void RotateMask(TPuzzle& piece, int32_t angle);
 

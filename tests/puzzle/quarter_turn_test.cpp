@@ -123,7 +123,6 @@ TEST(QuarterTurn, MaskStaysAlignedWithPixels) {
   }
 }
 
-
 // The turn pixel by pixel: turned (x, y) comes from (s - 1 - y, x) counter-clockwise and from
 // (y, s - 1 - x) clockwise.
 Point TurnSource(int32_t angle, int32_t s, int32_t x, int32_t y) {
@@ -169,10 +168,8 @@ const MaskPattern kPatterns[] = {
     {"all black", [](int32_t, int32_t, int32_t, Bits&) { return true; }},
     {"noise", [](int32_t, int32_t, int32_t, Bits& bits) { return (bits.Next() & 1) != 0; }},
     {"sparse noise", [](int32_t, int32_t, int32_t, Bits& bits) { return bits.Next() % 11 == 0; }},
-    {"corners",
-     [](int32_t x, int32_t y, int32_t s, Bits&) {
-       return (x == 0 || x == s - 1) && (y == 0 || y == s - 1);
-     }},
+    {"corners", [](int32_t x, int32_t y, int32_t s,
+                   Bits&) { return (x == 0 || x == s - 1) && (y == 0 || y == s - 1); }},
     // The rows and columns on both sides of the 64-pixel block edges and of the last byte,
     // with every pattern of bits along them.
     {"block edges",
@@ -182,7 +179,8 @@ const MaskPattern kPatterns[] = {
        };
        return (edge(x) || edge(y)) && (bits.Next() & 1) != 0;
      }},
-    {"row numbers in binary", [](int32_t x, int32_t y, int32_t, Bits&) { return ((y >> (x % 8)) & 1) != 0; }},
+    {"row numbers in binary",
+     [](int32_t x, int32_t y, int32_t, Bits&) { return ((y >> (x % 8)) & 1) != 0; }},
     {"diagonal", [](int32_t x, int32_t y, int32_t, Bits&) { return x == y || x + 1 == y; }},
 };
 
@@ -277,9 +275,9 @@ TEST(QuarterTurn, NonSquareOrMissingMasksAsPixelByPixel) {
     }
 }
 
-TEST(QuarterTurn, ManyPiecesAtOnceAsOneByOne) {
-  // A grid of pieces turned together, in a mixed order, one piece left out; the picture's last
-  // cell among them.
+TEST(QuarterTurn, PiecesOfAGridTurnOnlyTheirOwnCells) {
+  // A grid of pieces turned one after the other, in a mixed order, one piece left out; the
+  // picture's last cell among them.
   struct Case {
     int32_t cols, rows, s;
   } cases[] = {{3, 2, 5}, {4, 3, 48}, {2, 2, 65}, {2, 1, 100}};
@@ -308,21 +306,14 @@ TEST(QuarterTurn, ManyPiecesAtOnceAsOneByOne) {
           order.push_back(&pieces[i]);
         ReferenceTurn(want[i], angle, wantImage);
       }
-      const std::vector<TPuzzle*> group(order.begin(), order.end());
-      QuarterTurnAll(group, angle, image);
+      for (TPuzzle* p : order)
+        QuarterTurn(*p, angle, image);
       EXPECT_EQ(image, wantImage);
       for (size_t i = 0; i < pieces.size(); ++i) {
         SCOPED_TRACE(i);
         ExpectSamePiece(pieces[i], want[i]);
       }
     }
-}
-
-TEST(QuarterTurn, NoPiecesToTurn) {
-  Image24 image = MakeCells(1, 1, 4, 9);
-  const Image24 before = image;
-  QuarterTurnAll({}, kTurnClockwise, image);
-  EXPECT_EQ(image, before);
 }
 
 }  // namespace
