@@ -3,7 +3,9 @@
 // the turn of the whole puzzle in the same run, copying their update rectangle twice.
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <cstring>
+#include <vector>
 
 #include "bench_board.h"
 #include "play/arrange.h"
@@ -147,6 +149,26 @@ void BM_RotateWholePuzzle(benchmark::State& state) {
   }
 }
 BENCHMARK(BM_RotateWholePuzzle)->ArgName("large")->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+
+// The turn of every piece of the solved puzzle alone (cells and masks, QuarterTurn in the
+// order RotateGroup turns them), without moving or drawing them.
+void BM_TurnAllCells(benchmark::State& state) {
+  BenchGame game(4, 3, state.range(0) != 0);
+  if (!game.Build()) return state.SkipWithError("NewGame failed");
+  game.Solve();
+  BoardState& b = game.b;
+  std::vector<TPuzzle*> pieces;
+  for (const auto& p : *b.Pieces)
+    pieces.push_back(p.get());
+  std::sort(pieces.begin(), pieces.end(), [](const TPuzzle* a, const TPuzzle* c) {
+    return a->Row != c->Row ? a->Row < c->Row : a->Col < c->Col;
+  });
+  for (auto _ : state)
+    for (TPuzzle* p : pieces)
+      QuarterTurn(*p, kTurnCounterClockwise, *b.PieceImage);
+  state.counters["pieces"] = double(pieces.size());
+}
+BENCHMARK(BM_TurnAllCells)->ArgName("large")->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 
 // The same turn as the user makes it: Ctrl + left press (pick, turn, drop pass) and release.
 void BM_TurnPressWholePuzzle(benchmark::State& state) {

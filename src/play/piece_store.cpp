@@ -41,6 +41,47 @@ void EraseFromScene(Board& b, const Rect& r) {
                                i.Left - ghost.Left, i.Top - ghost.Top);
 }
 
+void EraseFromScene(Board& b, std::vector<Rect> rects) {
+  // Erasing sets every pixel it touches to what its place alone decides (the brush, or the
+  // ghost's pixel there), so erasing the union once gives what erasing the rectangles one by
+  // one gives. The union is erased slab by slab: between two consecutive top or bottom edges the
+  // rectangles that span the slab are the same, and their spans along the row are merged.
+  const Rect bounds = b.Surfaces.SceneDC->Bounds();
+  std::erase_if(rects, [&](Rect& r) {
+    r = r.Intersected(bounds);
+    return r.IsEmpty();
+  });
+  if (rects.empty()) return;
+  std::sort(rects.begin(), rects.end(), [](const Rect& a, const Rect& c) { return a.Top < c.Top; });
+  std::vector<int32_t> edges;
+  edges.reserve(rects.size() * 2);
+  for (const Rect& r : rects) {
+    edges.push_back(r.Top);
+    edges.push_back(r.Bottom);
+  }
+  std::sort(edges.begin(), edges.end());
+  edges.erase(std::unique(edges.begin(), edges.end()), edges.end());
+  std::vector<const Rect*> active;
+  std::vector<std::pair<int32_t, int32_t>> spans;
+  size_t nextRect = 0;
+  for (size_t e = 0; e + 1 < edges.size(); ++e) {
+    const int32_t top = edges[e], bottom = edges[e + 1];
+    while (nextRect < rects.size() && rects[nextRect].Top <= top)
+      active.push_back(&rects[nextRect++]);
+    std::erase_if(active, [top](const Rect* r) { return r->Bottom <= top; });
+    spans.clear();
+    for (const Rect* r : active)
+      spans.emplace_back(r->Left, r->Right);
+    std::sort(spans.begin(), spans.end());
+    for (size_t i = 0; i < spans.size();) {
+      int32_t left = spans[i].first, right = spans[i].second;
+      for (++i; i < spans.size() && spans[i].first <= right; ++i)
+        right = std::max(right, spans[i].second);
+      EraseFromScene(b, Rect{left, top, right, bottom});
+    }
+  }
+}
+
 void RedrawOtherGroups(Board& b, int16_t group, const Rect& clip) {
   for (const auto& q : *b.Pieces)
     if (q->Group != group)
@@ -96,17 +137,19 @@ bool PickPiece(Board& b, Point p) {
       b.Held.GroupRect = b.Held.GroupRect.United((*it)->Rect);
     }
 
+  // Take the group out of the scene; erasing touches no piece, and moving pieces no pixel.
+  std::vector<Rect> erased;
+  erased.reserve(b.Held.DragGroup.size());
+  for (const TPuzzle* g : b.Held.DragGroup)
+    erased.push_back(g->Rect);
+  EraseFromScene(b, std::move(erased));
   // Highest piece first, so the group keeps its pieces at the top in reverse order.
   if (held) {
-    for (TPuzzle* g : b.Held.DragGroup) {
-      EraseFromScene(b, g->Rect);
+    for (TPuzzle* g : b.Held.DragGroup)
       MoveToBack(pieces, *g);
-    }
   } else {
-    for (auto it = lifted.rbegin(); it != lifted.rend(); ++it) {
-      EraseFromScene(b, (**it)->Rect);
+    for (auto it = lifted.rbegin(); it != lifted.rend(); ++it)
       MoveToBack(pieces, *it);
-    }
   }
   // Put back what lay under the lifted pieces.
   RedrawUnderPieces(b, b.Held.DragGroup, 0);

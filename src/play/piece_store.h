@@ -2,6 +2,7 @@
 #pragma once
 
 #include <iterator>
+#include <vector>
 
 #include "play/board.h"
 
@@ -46,6 +47,8 @@ void MoveToFront(PieceList& list, const TPuzzle& piece);
 // Paints r of the scene back to the background layer: the background brush and, when the ghost
 // picture is on, its part of the ghost picture.
 void EraseFromScene(Board& b, const Rect& r);
+// EraseFromScene of every rectangle of rects, each pixel of their union erased once.
+void EraseFromScene(Board& b, std::vector<Rect> rects);
 // Draws, in drawing order and clipped to clip, every piece into the scene whose Group differs
 // from group.
 void RedrawOtherGroups(Board& b, int16_t group, const Rect& clip);

@@ -48,6 +48,17 @@ void FillCell(const Image24& picture, int32_t sx, int32_t sy, int32_t ix, int32_
   }
 }
 
+// Asks for the rows bytes long at from, rows stride bytes apart: rows a picture row apart are
+// too far for the processor to fetch ahead by itself. forWrite: they are about to be written
+// (their memory is then taken for writing, not only read).
+void PrefetchRows(const uint8_t* from, int32_t rows, size_t stride, size_t bytes, bool forWrite) {
+  for (int32_t y = 0; y < rows; ++y, from += stride) {
+    for (size_t k = 0; k < bytes; k += 64)
+      forWrite ? __builtin_prefetch(from + k, 1) : __builtin_prefetch(from + k);
+    forWrite ? __builtin_prefetch(from + bytes - 1, 1) : __builtin_prefetch(from + bytes - 1);
+  }
+}
+
 // The shapes made so far in one cutting, by border sides and side profiles: a grid has only a
 // few dozen different pieces, so each is made once, and each of its turned masks too.
 class ShapeCache {
@@ -194,6 +205,15 @@ std::optional<CutResult> CutPieces(Image24 picture, const CutPlan& plan, Random&
       } catch (const std::exception&) {
         return std::nullopt;
       }
+      // This cell's place in the piece image is written once the cell is made up, and the
+      // picture under the next cell is read then: both are asked for now, so that they arrive
+      // while this cell is made up.
+      uint8_t* to = cut.PieceImage.Row(i * C) + size_t(j) * size_t(C) * 3;
+      PrefetchRows(to, C, cut.PieceImage.Stride(), size_t(C) * 3, true);
+      if (const int32_t nx = (j + 1) * P - T, ny = std::max(i * P - T, 0);
+          j + 1 < g.Cols && nx >= 0 && nx + C <= picture.Width() && ny < picture.Height())
+        PrefetchRows(picture.Row(ny) + size_t(nx) * 3, std::min(C, picture.Height() - ny),
+                     picture.Stride(), size_t(C) * 3, false);
       FillCell(picture, j * P - T, i * P - T, j * C, i * C, C, cell.data());
       BakeShape(*shape, cell.data(), size_t(C) * 3);
 
@@ -213,7 +233,6 @@ std::optional<CutResult> CutPieces(Image24 picture, const CutPlan& plan, Random&
             quarters = 2;
             break;
         }
-      uint8_t* to = cut.PieceImage.Row(i * C) + size_t(j) * size_t(C) * 3;
       if (quarters == 0)
         for (int32_t r = 0; r < C; ++r)
           std::memcpy(to + size_t(r) * cut.PieceImage.Stride(), &cell[size_t(r) * size_t(C) * 3],

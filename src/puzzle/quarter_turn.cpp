@@ -26,15 +26,26 @@ inline void SourceOf(int32_t angle, int32_t s, int32_t x, int32_t y, int32_t& sx
 
 namespace {
 
+// One step of Transpose64: the bits of words k and k + J swapped across their J-bit blocks.
+// Written as plain loops over neighbouring words so that the compiler can handle several at once.
+template <int J>
+inline void TransposeStep(uint64_t* a, uint64_t m) {
+  for (int base = 0; base < 64; base += 2 * J)
+    for (int k = base; k < base + J; ++k) {
+      const uint64_t t = (a[k] ^ (a[k + J] >> J)) & m;
+      a[k] ^= t;
+      a[k + J] ^= t << J;
+    }
+}
+
 // Transposes a 64 x 64 bit matrix in place: row i is a[i], column j is bit 63 - j.
 void Transpose64(uint64_t* a) {
-  uint64_t m = 0x00000000FFFFFFFFull;
-  for (int j = 32; j != 0; j >>= 1, m ^= m << j)
-    for (int k = 0; k < 64; k = ((k | j) + 1) & ~j) {
-      const uint64_t t = (a[k] ^ (a[k | j] >> j)) & m;
-      a[k] ^= t;
-      a[k | j] ^= t << j;
-    }
+  TransposeStep<32>(a, 0x00000000FFFFFFFFull);
+  TransposeStep<16>(a, 0x0000FFFF0000FFFFull);
+  TransposeStep<8>(a, 0x00FF00FF00FF00FFull);
+  TransposeStep<4>(a, 0x0F0F0F0F0F0F0F0Full);
+  TransposeStep<2>(a, 0x3333333333333333ull);
+  TransposeStep<1>(a, 0x5555555555555555ull);
 }
 
 uint64_t ReverseBits(uint64_t v) {
@@ -44,17 +55,46 @@ uint64_t ReverseBits(uint64_t v) {
   return __builtin_bswap64(v);
 }
 
-// The square mask turned a quarter, for sizes up to 128: the bits are turned as 64 x 64 blocks
-// of words (transposed, then mirrored) instead of one by one.
-void TurnSquareMask(const MonoBitmap& from, MonoBitmap& to, int32_t angle) {
+// Writes the rowBytes bytes of row y of an s x s bitmap whose bits start at bits: the pixels
+// in hi (then lo), the leftmost in bit 63 of hi.
+inline void StoreRow(uint8_t* bits, int32_t s, int32_t rowBytes, int32_t y, uint64_t hi,
+                     uint64_t lo) {
+  uint8_t* r = bits + size_t(y) * size_t(rowBytes);
+  if (rowBytes <= 8 && size_t(y) * size_t(rowBytes) + 8 <= size_t(rowBytes) * size_t(s) &&
+      std::endian::native == std::endian::little) {
+    // One store; the bytes past the row land on the next rows, which are written after.
+    const uint64_t bytes = __builtin_bswap64(hi);
+    std::memcpy(r, &bytes, 8);
+  } else {
+    for (int32_t k = 0; k < rowBytes; ++k)
+      r[k] = uint8_t((k < 8 ? hi : lo) >> (56 - 8 * (k % 8)));
+  }
+}
+
+// The square mask turned a quarter into to, and its inverse into inv (both s x s already), for
+// sizes up to 128: the bits are turned as 64 x 64 blocks of words (transposed, then mirrored)
+// instead of one by one. Every bit of from is read before the first is written, so to may be
+// from itself.
+void TurnSquareMask(const MonoBitmap& from, MonoBitmap& to, MonoBitmap& inv, int32_t angle) {
   const int32_t s = from.Width();
   const int32_t words = s <= 64 ? 1 : 2, rowBytes = from.RowBytes();
+  const uint8_t* in = s > 0 ? from.Row(0) : nullptr;
+  const size_t total = size_t(rowBytes) * size_t(s);
   // rows[w][i]: pixels 64 w .. 64 w + 63 of row i, the leftmost in bit 63; zero past the edges.
   uint64_t rows[2][128];
   for (int32_t w = 0; w < words; ++w)
-    std::fill_n(rows[w], 64 * words, uint64_t(0));
+    std::fill_n(rows[w] + s, 64 * words - s, uint64_t(0));
+  const uint64_t rowKeep = rowBytes >= 8 ? ~uint64_t(0) : ~(~uint64_t(0) >> (8 * rowBytes));
   for (int32_t i = 0; i < s; ++i) {
-    const uint8_t* r = from.Row(i);
+    const uint8_t* r = in + size_t(i) * size_t(rowBytes);
+    if (rowBytes <= 8 && size_t(i) * size_t(rowBytes) + 8 <= total &&
+        std::endian::native == std::endian::little) {
+      // One load; the bytes of the next rows that come with it are cleared.
+      uint64_t v;
+      std::memcpy(&v, r, 8);
+      rows[0][i] = __builtin_bswap64(v) & rowKeep;
+      continue;
+    }
     for (int32_t w = 0; w < words; ++w) {
       const int32_t bytes = std::min(8, rowBytes - 8 * w);
       uint64_t v = 0;
@@ -65,13 +105,23 @@ void TurnSquareMask(const MonoBitmap& from, MonoBitmap& to, int32_t angle) {
   }
   // Transposing the block matrix: block (bi, bj) goes to (bj, bi) and each block is transposed.
   uint64_t cols[2][128];
-  for (int32_t bi = 0; bi < words; ++bi)
-    for (int32_t bj = 0; bj < words; ++bj) {
-      uint64_t block[64];
-      std::memcpy(block, &rows[bj][64 * bi], sizeof block);
-      Transpose64(block);
-      std::memcpy(&cols[bi][64 * bj], block, sizeof block);
-    }
+  if (words == 1) {
+    Transpose64(rows[0]);
+    std::memcpy(cols[0], rows[0], 64 * sizeof(uint64_t));
+  } else {
+    for (int32_t bi = 0; bi < words; ++bi)
+      for (int32_t bj = 0; bj < words; ++bj) {
+        uint64_t block[64];
+        std::memcpy(block, &rows[bj][64 * bi], sizeof block);
+        Transpose64(block);
+        std::memcpy(&cols[bi][64 * bj], block, sizeof block);
+      }
+  }
+  // The pixels of a row that lie inside the bitmap: the inverse keeps its padding bits clear.
+  const uint64_t keepHi = s >= 64 ? ~uint64_t(0) : ~(~uint64_t(0) >> s);
+  const uint64_t keepLo = s >= 128 ? ~uint64_t(0) : s <= 64 ? 0 : ~(~uint64_t(0) >> (s - 64));
+  uint8_t* out = s > 0 ? to.Row(0) : nullptr;
+  uint8_t* outInv = s > 0 ? inv.Row(0) : nullptr;
   // cols[.][c] now holds column c of the mask from the top. Counter-clockwise, the turned row y
   // is column s - 1 - y; clockwise it is column y read from the bottom up.
   const int32_t span = 64 * words;
@@ -96,16 +146,8 @@ void TurnSquareMask(const MonoBitmap& from, MonoBitmap& to, int32_t angle) {
       hi = cols[0][s - 1 - y];
       lo = words == 2 ? cols[1][s - 1 - y] : 0;
     }
-    uint8_t* r = to.Row(y);
-    if (rowBytes <= 8 && size_t(y) * size_t(rowBytes) + 8 <= size_t(rowBytes) * size_t(s) &&
-        std::endian::native == std::endian::little) {
-      // One store; the bytes past the row land on the next rows, which are written after.
-      const uint64_t bytes = __builtin_bswap64(hi);
-      std::memcpy(r, &bytes, 8);
-    } else {
-      for (int32_t k = 0; k < rowBytes; ++k)
-        r[k] = uint8_t((k < 8 ? hi : lo) >> (56 - 8 * (k % 8)));
-    }
+    StoreRow(out, s, rowBytes, y, hi, lo);
+    StoreRow(outInv, s, rowBytes, y, ~hi & keepHi, ~lo & keepLo);
   }
 }
 
@@ -113,18 +155,21 @@ void TurnSquareMask(const MonoBitmap& from, MonoBitmap& to, int32_t angle) {
 
 void RotateMask(TPuzzle& piece, int32_t angle) {
   const int32_t s = piece.Mask.Width();
-  MonoBitmap turned(s, s, true);
   if (piece.Mask.Height() == s && s <= 128) {
-    // Square: every source pixel lies inside.
-    TurnSquareMask(piece.Mask, turned, angle);
-  } else {
-    for (int32_t y = 0; y < s; ++y)
-      for (int32_t x = 0; x < s; ++x) {
-        int32_t sx, sy;
-        SourceOf(angle, s, x, y, sx, sy);
-        turned.Set(x, y, piece.Mask.IsWhite(sx, sy));
-      }
+    // Square: every source pixel lies inside. The turn has the mask's own size, so it is
+    // written over the mask, and the inverse over InvMask when that has the size too.
+    if (piece.InvMask.Width() != s || piece.InvMask.Height() != s)
+      piece.InvMask = MonoBitmap(s, s, false);
+    TurnSquareMask(piece.Mask, piece.Mask, piece.InvMask, angle);
+    return;
   }
+  MonoBitmap turned(s, s, true);
+  for (int32_t y = 0; y < s; ++y)
+    for (int32_t x = 0; x < s; ++x) {
+      int32_t sx, sy;
+      SourceOf(angle, s, x, y, sx, sy);
+      turned.Set(x, y, piece.Mask.IsWhite(sx, sy));
+    }
   piece.Mask = std::move(turned);
   piece.InvMask.AssignInverse(piece.Mask);
 }

@@ -107,6 +107,48 @@ TEST(PieceListMove, FindsThePieceByItsHome) {
   EXPECT_EQ(n.list.size(), 3u);
 }
 
+TEST(EraseFromScene, ManyRectanglesAsOneByOne) {
+  // The board is 401 x 300; the ghost (160 x 120) lies in its middle.
+  struct Case {
+    const char* name;
+    std::vector<Rect> rects;
+  } cases[] = {
+      {"a grid of overlapping cells",
+       {{10, 10, 58, 58},
+        {50, 10, 98, 58},
+        {90, 10, 138, 58},
+        {10, 50, 58, 98},
+        {50, 50, 98, 98},
+        {90, 50, 138, 98}}},
+      {"overlapping cells over the ghost, out of order",
+       {{150, 140, 198, 188}, {110, 100, 158, 148}, {140, 95, 188, 143}, {120, 150, 168, 198}}},
+      {"one inside another", {{100, 100, 200, 200}, {120, 130, 140, 150}}},
+      {"edges that only touch", {{0, 0, 50, 50}, {50, 0, 100, 50}, {0, 50, 50, 100}}},
+      {"the same rectangle twice", {{30, 200, 90, 260}, {30, 200, 90, 260}}},
+      {"partly off the board", {{-20, -10, 40, 30}, {380, 280, 450, 340}, {200, -30, 260, 10}}},
+      {"wholly off the board and empty", {{500, 10, 560, 70}, {20, 20, 20, 60}, {0, 0, 0, 0}}},
+      {"a staircase of spans that merge and part",
+       {{10, 10, 30, 200}, {25, 30, 60, 60}, {70, 40, 90, 120}, {55, 100, 75, 180}}},
+  };
+  for (bool ghost : {true, false})
+    for (const Case& c : cases) {
+      SCOPED_TRACE(std::string(c.name) + (ghost ? ", ghost on" : ", ghost off"));
+      PlayBoard t(3, 2);
+      t.b.Options.GhostOn = ghost;
+      for (int32_t row = 0; row < 2; ++row)
+        for (int32_t col = 0; col < 3; ++col)
+          t.Add(col, row, 20 + 110 * col + 7 * row, 30 + 130 * row);
+      t.Show();
+      PlayBoard want(3, 2);
+      want.b.Options.GhostOn = ghost;
+      *want.b.Surfaces.SceneDC = *t.b.Surfaces.SceneDC;
+      for (const Rect& r : c.rects)
+        EraseFromScene(want.b, r);
+      EraseFromScene(t.b, c.rects);
+      EXPECT_EQ(*t.b.Surfaces.SceneDC, *want.b.Surfaces.SceneDC);
+    }
+}
+
 TEST(PickPiece, WhereCellsOverlapTheLaterPieceIsPicked) {
   for (bool aFirst : {true, false}) {
     SCOPED_TRACE(aFirst ? "a lies lower" : "b lies lower");
