@@ -231,17 +231,29 @@ bool ClipSpan(Span& s, int32_t width) {
   return s.n > 0;
 }
 
-// Whether the one-pass drawing of many pieces holds for this piece: DirectMaskedCopy holds and
-// no pixel is white in both masks, so that off the piece its drawing only sets the alpha bits.
-bool LayeredDrawFits(const TPuzzle& p, const Surface& scratch, const Image24& image) {
-  if (!DirectCopyFits(p, scratch, image)) return false;
-  const size_t bytes = size_t(p.Mask.RowBytes()) * size_t(p.Mask.Height());
-  const uint8_t* m = p.Mask.Row(0);
-  const uint8_t* i = p.InvMask.Row(0);
-  uint8_t both = 0;
-  for (size_t k = 0; k < bytes; ++k)
-    both |= m[k] & i[k];
-  return both == 0;
+// How the one-pass drawing of many pieces takes a piece.
+enum LayeredDraw : uint8_t {
+  kNotLayered,  // it does not hold: the piece is drawn by the raster steps
+  kBothMasks,   // it holds
+  kMaskAlone,   // it holds, and InvMask is the inverse of Mask, so Mask alone tells all
+};
+
+// The one-pass drawing holds for a piece when DirectMaskedCopy does and no pixel is white in
+// both masks, so that off the piece its drawing only sets the alpha bits.
+LayeredDraw LayeredDrawOf(const TPuzzle& p, const Surface& scratch, const Image24& image) {
+  if (!DirectCopyFits(p, scratch, image)) return kNotLayered;
+  // Pixels white in both masks, and pixels white in neither.
+  uint64_t both = 0, neither = 0;
+  const int32_t w = p.Mask.Width();
+  for (int32_t y = 0; y < p.Mask.Height(); ++y)
+    for (int32_t x = 0; x < w; x += kMonoBitsMax) {
+      const int32_t n = std::min(kMonoBitsMax, w - x);
+      const uint64_t a = p.Mask.RowBits(y, x, n), b = p.InvMask.RowBits(y, x, n);
+      both |= a & b;
+      neither |= ~(a | b) & ~(~uint64_t(0) >> n);
+    }
+  if (both != 0) return kNotLayered;
+  return neither == 0 ? kMaskAlone : kBothMasks;
 }
 
 // The pieces of a band drawn from the topmost down, each pixel by the first piece over it (see
@@ -272,24 +284,21 @@ class TopDownBand {
     return true;
   }
 
-  // Asks for the rows of p's masks in the band to be brought into the cache, unless the pieces
-  // above already hide it.
-  void PrefetchMasks(const TPuzzle& p) const {
+  // Asks for the rows of p's masks in the band that Mark reads to be brought into the cache.
+  void PrefetchMasks(const TPuzzle& p, LayeredDraw how) const {
     const int32_t from = std::max(p.Rect.Top, top_), to = std::min(p.Rect.Bottom, bottom_);
-    if (from >= to || Covered(p.Rect)) return;
+    if (from >= to) return;
     const size_t bytes = size_t(p.Mask.RowBytes()) * size_t(to - from);
     Prefetch(p.Mask.Row(from - p.Rect.Top), bytes);
-    Prefetch(p.InvMask.Row(from - p.Rect.Top), bytes);
+    if (how != kMaskAlone) Prefetch(p.InvMask.Row(from - p.Rect.Top), bytes);
   }
 
   // The bits of p, the next piece down: the pixels it is the topmost piece over, black where
   // its cell has no colour for them. put gets, per row and span, the pixels to copy from the
   // cell, and those pixels of the cell are asked for from memory (the cell's rows lie a picture
   // row apart, too far for the processor to fetch them ahead by itself); rows the pieces above
-  // hide are not read at all, nor the masks of a piece they hide all of.
-  void Mark(const TPuzzle& p, std::vector<uint64_t>& put) {
-    put.clear();
-    if (Covered(p.Rect)) return;
+  // hide are not read at all.
+  void Mark(const TPuzzle& p, LayeredDraw how, std::vector<uint64_t>& put) {
     const int32_t w = p.Rect.Width(), width = dst_.Width();
     const int32_t from = std::max(p.Rect.Top, top_), to = std::min(p.Rect.Bottom, bottom_);
     const int32_t spans = (w + kMonoBitsMax - 1) / kMonoBitsMax;
@@ -306,7 +315,7 @@ class TopDownBand {
         if (!ClipSpan(s, width)) continue;
         const uint64_t inside = ~(~uint64_t(0) >> s.n);
         const uint64_t on = ~p.Mask.RowBits(my, s.x, s.n) & inside;
-        const uint64_t take = p.InvMask.RowBits(my, s.x, s.n);
+        const uint64_t take = how == kMaskAlone ? on : p.InvMask.RowBits(my, s.x, s.n);
         const uint64_t fresh = on & ~BandBits::Get(cov, s.left - x0_, s.n);
         Pixel* row = d + s.left;
         ForEachBitRun(fresh & ~take,
@@ -384,15 +393,29 @@ PieceRows::PieceRows(const std::vector<const TPuzzle*>& pieces, bool shadows, Su
     : pieces_(pieces), shadows_(shadows), scratch_(scratch), image_(image) {
   fits_.reserve(pieces_.size());
   byTop_.reserve(pieces_.size());
-  for (size_t i = 0; i < pieces_.size(); ++i) {
+  // The masks of a piece are looked at while those of the pieces after it are on their way.
+  auto prefetchMasks = [&](size_t i) {
     const TPuzzle& p = *pieces_[i];
-    fits_.push_back(LayeredDrawFits(p, scratch_, image_) ? 1 : 0);
-    const Extent e{p.Rect.Top, p.Rect.Bottom + (shadows_ ? kShadowOffset : 0), uint32_t(i)};
-    tallest_ = std::max(tallest_, e.Bottom - e.Top);
+    const size_t bytes = size_t(p.Mask.RowBytes()) * size_t(p.Mask.Height());
+    if (bytes == 0 || p.InvMask.RowBytes() * p.InvMask.Height() == 0) return;
+    Prefetch(p.Mask.Row(0), bytes);
+    Prefetch(p.InvMask.Row(0), size_t(p.InvMask.RowBytes()) * size_t(p.InvMask.Height()));
+  };
+  for (size_t i = 0; i < std::min<size_t>(pieces_.size(), 8); ++i)
+    PrefetchPiece(*pieces_[i]);
+  for (size_t i = 0; i < std::min<size_t>(pieces_.size(), 4); ++i)
+    prefetchMasks(i);
+  for (size_t i = 0; i < pieces_.size(); ++i) {
+    if (i + 8 < pieces_.size()) PrefetchPiece(*pieces_[i + 8]);
+    if (i + 4 < pieces_.size()) prefetchMasks(i + 4);
+    const TPuzzle& p = *pieces_[i];
+    fits_.push_back(LayeredDrawOf(p, scratch_, image_));
+    const Extent e{p.Rect, p.Rect.Bottom + (shadows_ ? kShadowOffset : 0), uint32_t(i)};
+    tallest_ = std::max(tallest_, e.Reach - e.Box.Top);
     byTop_.push_back(e);
   }
   std::sort(byTop_.begin(), byTop_.end(),
-            [](const Extent& a, const Extent& b) { return a.Top < b.Top; });
+            [](const Extent& a, const Extent& b) { return a.Box.Top < b.Box.Top; });
 }
 
 bool PieceRows::Draw(Surface& dst, int32_t top, int32_t bottom, RowCoverage* coverage) {
@@ -403,33 +426,31 @@ bool PieceRows::Draw(Surface& dst, int32_t top, int32_t bottom, RowCoverage* cov
   // The pieces that reach these rows, in their order: only those that begin less than the
   // tallest piece above the rows can.
   const auto first = std::upper_bound(byTop_.begin(), byTop_.end(), int64_t(top) - tallest_,
-                                      [](int64_t y, const Extent& e) { return y < e.Top; });
+                                      [](int64_t y, const Extent& e) { return y < e.Box.Top; });
   const auto last = std::lower_bound(first, byTop_.end(), bottom,
-                                     [](const Extent& e, int32_t y) { return e.Top < y; });
+                                     [](const Extent& e, int32_t y) { return e.Box.Top < y; });
   found_.clear();
   for (auto e = first; e != last; ++e)
-    if (e->Bottom > top) found_.push_back(e->Index);
-  std::sort(found_.begin(), found_.end());
-  here_.clear();
-  bool layered = true;
-  for (uint32_t i : found_) {
-    here_.push_back(pieces_[i]);
-    layered = layered && fits_[i] != 0;
-  }
-  if (here_.empty()) return true;
+    if (e->Reach > top) found_.push_back(&*e);
+  if (found_.empty()) return true;
+  std::sort(found_.begin(), found_.end(),
+            [](const Extent* a, const Extent* b) { return a->Index < b->Index; });
+  const bool layered = std::all_of(found_.begin(), found_.end(),
+                                   [&](const Extent* e) { return fits_[e->Index] != kNotLayered; });
   if (!layered) {
     const Rect band{0, top, dst.Width(), bottom};
     // Step by step: each step changes only the pixels of its own rows.
     if (shadows_)
-      for (const TPuzzle* p : here_) {
+      for (const Extent* e : found_) {
+        const TPuzzle* p = pieces_[e->Index];
         const int32_t from = std::max(p->Rect.Top + kShadowOffset, top);
         const int32_t to = std::min(p->Rect.Bottom + kShadowOffset, bottom);
         if (from < to)
           dst.AndFrom(p->Rect.Left + kShadowOffset, from, p->Rect.Width(), to - from, p->Mask, 0,
                       from - p->Rect.Top - kShadowOffset);
       }
-    for (const TPuzzle* p : here_)
-      DrawPieceClipped(*p, dst, band, scratch_, image_);
+    for (const Extent* e : found_)
+      DrawPieceClipped(*pieces_[e->Index], dst, band, scratch_, image_);
     return false;
   }
 
@@ -438,9 +459,9 @@ bool PieceRows::Draw(Surface& dst, int32_t top, int32_t bottom, RowCoverage* cov
   // the columns from x0 on that the pieces reach.
   const int32_t rows = bottom - top, width = dst.Width();
   int32_t x0 = width, x1 = 0;
-  for (const TPuzzle* p : here_) {
-    x0 = std::min(x0, p->Rect.Left);
-    x1 = std::max(x1, p->Rect.Right + (shadows_ ? kShadowOffset : 0));
+  for (const Extent* e : found_) {
+    x0 = std::min(x0, e->Box.Left);
+    x1 = std::max(x1, e->Box.Right + (shadows_ ? kShadowOffset : 0));
   }
   x0 = std::clamp(x0, 0, width);
   x1 = std::clamp(x1, x0, width);
@@ -449,24 +470,36 @@ bool PieceRows::Draw(Surface& dst, int32_t top, int32_t bottom, RowCoverage* cov
   // From the topmost piece down. Each piece's bits are worked out, and its cell's pixels asked
   // for, while the piece above it still has its colours to copy, so that the memory works on
   // the one while the processor copies the other. The masks are asked for two pieces earlier,
-  // the pieces themselves (where the masks lie) four.
+  // the pieces themselves (where the masks lie) four. A piece that the pieces above cover all
+  // over in the band is not looked at: coverage only grows, so one that is hidden four pieces
+  // ahead stays hidden.
   TopDownBand band(dst, image_, top, bottom, x0, covered, inCell);
-  const size_t n = here_.size();
-  auto down = [&](size_t i) -> const TPuzzle& { return *here_[n - 1 - i]; };
+  const size_t n = found_.size();
+  auto box = [&](size_t i) -> const Rect& { return found_[n - 1 - i]->Box; };
+  auto piece = [&](size_t i) -> const TPuzzle& { return *pieces_[found_[n - 1 - i]->Index]; };
+  auto how = [&](size_t i) { return LayeredDraw(fits_[found_[n - 1 - i]->Index]); };
+  hidden_.assign(n, 0);
   for (size_t i = 0; i < std::min<size_t>(n, 4); ++i)
-    PrefetchPiece(down(i));
+    PrefetchPiece(piece(i));
   for (size_t i = 0; i < std::min<size_t>(n, 2); ++i)
-    band.PrefetchMasks(down(i));
+    band.PrefetchMasks(piece(i), how(i));
   for (size_t i = 0; i <= n; ++i) {
-    if (i + 4 < n) PrefetchPiece(down(i + 4));
-    if (i + 2 < n) band.PrefetchMasks(down(i + 2));
-    if (i < n) band.Mark(down(i), put_[i % 2]);
-    if (i > 0) band.Copy(down(i - 1), put_[(i - 1) % 2]);
+    if (i + 4 < n) {
+      hidden_[i + 4] = band.Covered(box(i + 4)) ? 1 : 0;
+      if (!hidden_[i + 4]) PrefetchPiece(piece(i + 4));
+    }
+    if (i + 2 < n && !hidden_[i + 2]) band.PrefetchMasks(piece(i + 2), how(i + 2));
+    if (i < n) {
+      put_[i % 2].clear();
+      if (!hidden_[i] && !band.Covered(box(i))) band.Mark(piece(i), how(i), put_[i % 2]);
+    }
+    if (i > 0) band.Copy(piece(i - 1), put_[(i - 1) % 2]);
   }
   if (shadows_)
-    for (const TPuzzle* p : here_) {
+    for (const Extent* e : found_) {
       // A shadow under pieces all over changes nothing.
-      if (band.Covered(p->Rect.Translated(kShadowOffset, kShadowOffset))) continue;
+      if (band.Covered(e->Box.Translated(kShadowOffset, kShadowOffset))) continue;
+      const TPuzzle* p = pieces_[e->Index];
       const int32_t w = p->Rect.Width();
       const int32_t from = std::max(p->Rect.Top + kShadowOffset, top),
                     to = std::min(p->Rect.Bottom + kShadowOffset, bottom);

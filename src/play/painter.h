@@ -60,21 +60,23 @@ class PieceRows {
   bool Draw(Surface& dst, int32_t top, int32_t bottom, RowCoverage* coverage = nullptr);
 
  private:
-  // The rows a piece (and its shadow) reaches, and its place in the order of pieces.
+  // Where a piece lies, the row its shadow (if drawn) ends above, and its place in the order.
   struct Extent {
-    int32_t Top, Bottom;
+    Rect Box;
+    int32_t Reach;
     uint32_t Index;
   };
   std::vector<const TPuzzle*> pieces_;
-  std::vector<uint8_t> fits_;  // per piece: the one-pass drawing holds for it
-  std::vector<Extent> byTop_;  // by Top
+  std::vector<uint8_t> fits_;  // per piece: whether and how the one-pass drawing takes it
+  std::vector<Extent> byTop_;  // by Box.Top
   int32_t tallest_ = 1;        // no Extent is taller
   bool shadows_;
   Surface& scratch_;
   const Image24& image_;
-  // Kept from band to band: the band's pieces, and the bits its drawing works with.
-  std::vector<uint32_t> found_;
-  std::vector<const TPuzzle*> here_;
+  // Kept from band to band: the band's pieces, which of them the pieces above hide, and the
+  // bits the drawing works with.
+  std::vector<const Extent*> found_;
+  std::vector<uint8_t> hidden_;
   std::vector<uint64_t> covered_, shaded_, inCell_, put_[2];
 };
 

@@ -401,6 +401,10 @@ struct Scene {
           p->Mask.Set(x, y, !inner && next(3) == 0);
         }
       p->InvMask.AssignInverse(p->Mask);
+      // Every fourth piece has pixels black in both masks: black whatever the cell holds.
+      if (i % 4 == 3)
+        for (int32_t x = 0; x < w; x += 3)
+          p->InvMask.Set(x, h / 2, false);
       if (c.bothWhite && i == c.pieces / 2)
         for (int32_t x = 0; x < w; ++x)
           if (p->Mask.IsWhite(x, 1)) p->InvMask.Set(x, 1, true);
