@@ -149,6 +149,7 @@ void ShowLifted(Board& b, const Rect& r) {
   }
   top = std::max(top, 0);
   bottom = std::min(bottom, back.Height());
+  PieceRows rows(group, true, *b.Surfaces.ScratchBitmap, *b.PieceImage);
   for (int32_t y0 = top; y0 < bottom; y0 += kBandRows) {
     const int32_t y1 = std::min(y0 + kBandRows, bottom);
     const Rect shown = r.Intersected(Rect{r.Left, y0, r.Right, y1});
@@ -156,7 +157,7 @@ void ShowLifted(Board& b, const Rect& r) {
       back.CopyFrom(shown.Left, shown.Top, shown.Width(), shown.Height(), *b.Surfaces.SceneDC,
                     shown.Left, shown.Top);
     // All shadows before any piece, so that no shadow falls on the group itself.
-    DrawPiecesInRows(group, back, y0, y1, true, *b.Surfaces.ScratchBitmap, *b.PieceImage);
+    rows.Draw(back, y0, y1);
     if (!shown.IsEmpty()) CopyToWindowSurface(b, back, shown, drawn);
   }
   FitWindowSurface(b);

@@ -67,13 +67,12 @@ std::unique_ptr<LiftedGroup> LiftedGroup::Make(const Board& b) {
   Surface low(box.Width(), box.Height(), 0x00000000u);
   RowCoverage coverage;
   const Shifted inLayer(group, -box.Left, -box.Top);
+  PieceRows rows(drawn, true, *b.Surfaces.ScratchBitmap, *b.PieceImage);
   l.rowRuns_.reserve(size_t(low.Height()) + 1);
   for (int32_t top = 0; top < low.Height(); top += kBandRows) {
     const int32_t bottom = std::min(top + kBandRows, low.Height());
     // Pieces whose drawing the one pass can not describe are drawn one by one at every step.
-    if (!DrawPiecesInRows(drawn, low, top, bottom, true, *b.Surfaces.ScratchBitmap, *b.PieceImage,
-                          &coverage))
-      return layer;
+    if (!rows.Draw(low, top, bottom, &coverage)) return layer;
     for (int32_t y = top; y < bottom; ++y) {
       l.rowRuns_.push_back(l.runs_.size());
       const size_t at = size_t(y - top) * size_t(coverage.Words);

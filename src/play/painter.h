@@ -43,9 +43,42 @@ struct RowCoverage {
 bool DrawPiecesInRows(const std::vector<const TPuzzle*>& pieces, Surface& dst, int32_t top,
                       int32_t bottom, bool shadows, Surface& scratch, const Image24& image,
                       RowCoverage* coverage = nullptr);
+
 // DrawPiece of every piece, in the order of pieces, in bands of rows as above.
 void DrawPieces(const std::vector<const TPuzzle*>& pieces, Surface& dst, Surface& scratch,
                 const Image24& image);
+
+// The same pieces drawn band after band: DrawPiecesInRows of each band. What it works out for
+// every piece it meets (whether its masks allow the one-pass drawing) is worked out once here,
+// and a band finds the pieces over its rows without walking the whole list. The pieces, scratch
+// and image must not change while it is used.
+class PieceRows {
+ public:
+  PieceRows(const std::vector<const TPuzzle*>& pieces, bool shadows, Surface& scratch,
+            const Image24& image);
+  // DrawPiecesInRows(pieces, dst, top, bottom, shadows, scratch, image, coverage).
+  bool Draw(Surface& dst, int32_t top, int32_t bottom, RowCoverage* coverage = nullptr);
+
+ private:
+  // Where a piece lies, the row its shadow (if drawn) ends above, and its place in the order.
+  struct Extent {
+    Rect Box;
+    int32_t Reach;
+    uint32_t Index;
+  };
+  std::vector<const TPuzzle*> pieces_;
+  std::vector<uint8_t> fits_;  // per piece: whether and how the one-pass drawing takes it
+  std::vector<Extent> byTop_;  // by Box.Top
+  int32_t tallest_ = 1;        // no Extent is taller
+  bool shadows_;
+  Surface& scratch_;
+  const Image24& image_;
+  // Kept from band to band: the band's pieces, which of them the pieces above hide, and the
+  // bits the drawing works with.
+  std::vector<const Extent*> found_;
+  std::vector<uint8_t> hidden_;
+  std::vector<uint64_t> covered_, shaded_, inCell_, put_[2];
+};
 
 // Calls f(top, bottom) for the bands of kBandRows rows of dst that hold pieces or the rows of
 // also.

@@ -81,8 +81,9 @@ void CopyToWindowSurface(Board& b, const Surface& src, const Rect& r, const Rect
 void DrawPiecesAndShow(Board& b, const std::vector<const TPuzzle*>& pieces, const Rect& shown) {
   Surface& scene = *b.Surfaces.SceneDC;
   FitWindowSurface(b);
+  PieceRows rows(pieces, false, *b.Surfaces.ScratchBitmap, *b.PieceImage);
   ForEachBand(pieces, scene, shown, [&](int32_t top, int32_t bottom) {
-    DrawPiecesInRows(pieces, scene, top, bottom, false, *b.Surfaces.ScratchBitmap, *b.PieceImage);
+    rows.Draw(scene, top, bottom);
     const Rect band = shown.Intersected(Rect{shown.Left, top, shown.Right, bottom});
     if (!band.IsEmpty()) CopyToWindowSurface(b, scene, band);
   });

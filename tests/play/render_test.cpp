@@ -341,6 +341,165 @@ TEST(DrawPiecesInRows, DrawsShadowsThenPiecesInItsRowsOnly) {
 
 }  // namespace layered
 
+// Drawing band after band with the pieces made ready once must give, bit for bit, what the
+// raster steps of each piece give in turn, and tell exactly which pixels it set and which it
+// ORed: many pieces over one another, cells of two shapes (one of them turned) wider than a
+// word of bits, over every edge of the surface, bands of every height cutting through
+// them, and a picture whose last pixel some of them show.
+namespace bands {
+
+using layered::RasterPiece;
+using layered::RasterShadow;
+
+constexpr int32_t kLong = 72, kShort = 36;  // a cell is kLong x kShort, or turned kShort x kLong
+constexpr int32_t kPicture = 144;           // a whole number of cells of either shape
+
+struct Case {
+  const char* name;
+  uint32_t seed;
+  int32_t pieces;
+  bool shadows;
+  int32_t bandRows;
+  int32_t firstTop;  // the first band's top, at or above the surface's
+  bool bothWhite;    // one piece has pixels white in both masks
+};
+
+struct Scene {
+  Image24 image{kPicture, kPicture};
+  std::vector<std::unique_ptr<TPuzzle>> pieces;
+  std::vector<const TPuzzle*> order;
+  Surface base{150, 110};
+
+  explicit Scene(const Case& c) {
+    std::mt19937 rng(c.seed);
+    auto next = [&rng](int32_t n) { return int32_t(rng() % uint32_t(n)); };
+    for (int32_t y = 0; y < image.Height(); ++y)
+      for (int32_t x = 0; x < image.Width(); ++x)
+        image.SetPixel(x, y,
+                       PixelFromBgr(uint8_t(next(256)), uint8_t(next(256)), uint8_t(next(256))));
+    for (int32_t y = 0; y < base.Height(); ++y)
+      for (int32_t x = 0; x < base.Width(); ++x)
+        base.SetPixel(x, y, uint32_t(next(1 << 16)) << 16 | uint32_t(next(1 << 16)));
+    // Over the left, top, right and bottom edges, then anywhere.
+    const Point edges[] = {{-25, 30}, {40, -20}, {base.Width() - 20, 50}, {70, base.Height() - 9}};
+    for (int32_t i = 0; i < c.pieces; ++i) {
+      const bool turned = i % 3 == 1;
+      const int32_t w = turned ? kShort : kLong, h = turned ? kLong : kShort;
+      const Point at =
+          i < 4 ? edges[i] : Point{next(base.Width() + w) - w, next(base.Height() + h) - h};
+      auto p = std::make_unique<TPuzzle>(at.X, at.Y, w, h);
+      // Every fifth piece shows the picture's last cell.
+      const bool last = i % 5 == 2;
+      p->Col = int16_t(last ? kPicture / w - 1 : next(kPicture / w));
+      p->Row = int16_t(last ? kPicture / h - 1 : next(kPicture / h));
+      p->Quarter = turned ? 1 : 0;
+      // A body with a random rim: black (on the piece) in the middle, mixed near the edge.
+      p->Mask = MonoBitmap(w, h, true);
+      for (int32_t y = 0; y < h; ++y)
+        for (int32_t x = 0; x < w; ++x) {
+          const bool inner = x >= 6 && x < w - 6 && y >= 6 && y < h - 6;
+          p->Mask.Set(x, y, !inner && next(3) == 0);
+        }
+      p->InvMask.AssignInverse(p->Mask);
+      // Every fourth piece has pixels black in both masks: black whatever the cell holds.
+      if (i % 4 == 3)
+        for (int32_t x = 0; x < w; x += 3)
+          p->InvMask.Set(x, h / 2, false);
+      if (c.bothWhite && i == c.pieces / 2)
+        for (int32_t x = 0; x < w; ++x)
+          if (p->Mask.IsWhite(x, 1)) p->InvMask.Set(x, 1, true);
+      order.push_back(p.get());
+      pieces.push_back(std::move(p));
+    }
+  }
+};
+
+const Case kCases[] = {
+    {"bands of 32 rows, with shadows", 3, 40, true, kBandRows, 0, false},
+    {"bands of 32 rows, no shadows", 5, 40, false, kBandRows, 0, false},
+    {"bands of one row", 7, 25, true, 1, 0, false},
+    {"bands of 7 rows from above the surface", 9, 40, true, 7, -3, false},
+    {"one band taller than the surface", 13, 60, true, 500, -50, false},
+    {"bands of 20 rows over a piece that can not be drawn in one pass", 17, 30, true, 20, -5, true},
+};
+
+Surface Inverse(const Surface& s) {
+  Surface inverse = s;
+  for (int32_t y = 0; y < s.Height(); ++y)
+    for (int32_t x = 0; x < s.Width(); ++x)
+      inverse.SetPixel(x, y, ~s.PixelAt(x, y));
+  return inverse;
+}
+
+TEST(PieceRows, DrawsBandAfterBandWhatEachPieceDrawnInTurnGives) {
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(c.name);
+    const Scene s(c);
+    Surface refScratch(96, 96), scratch(96, 96);
+    const Surface inverse = Inverse(s.base);
+    // Shadows first, then the pieces, one after the other; over the base and over its inverse.
+    Surface expected = s.base, expectedOverInverse = inverse;
+    for (Surface* e : {&expected, &expectedOverInverse}) {
+      if (c.shadows)
+        for (const TPuzzle* p : s.order)
+          RasterShadow(*p, *e);
+      for (const TPuzzle* p : s.order)
+        RasterPiece(*p, *e, refScratch, s.image);
+    }
+    // Piece by piece through the painter gives the same.
+    Surface oneByOne = s.base;
+    if (c.shadows)
+      for (const TPuzzle* p : s.order)
+        DrawShadow(*p, oneByOne);
+    for (const TPuzzle* p : s.order)
+      DrawPieceClipped(*p, oneByOne, oneByOne.Bounds(), scratch, s.image);
+    ASSERT_TRUE(oneByOne == expected);
+
+    Surface got = s.base, gotOverInverse = inverse;
+    PieceRows rows(s.order, c.shadows, scratch, s.image);
+    const int32_t height = got.Height(), width = got.Width();
+    for (int32_t top = c.firstTop; top < height; top += c.bandRows) {
+      const int32_t bottom = top + c.bandRows;
+      SCOPED_TRACE(testing::Message() << "rows " << top << " to " << bottom);
+      RowCoverage coverage;
+      const bool told = rows.Draw(got, top, bottom, &coverage);
+      rows.Draw(gotOverInverse, top, bottom);
+      if (!c.bothWhite) EXPECT_TRUE(told);
+      if (!told) {
+        EXPECT_TRUE(coverage.Set.empty() && coverage.Ored.empty());
+        continue;
+      }
+      // Over a pixel and over its inverse: a pixel set comes out the same; one with black ORed
+      // in, or left, does not, and is left only where both are as they were.
+      for (int32_t y = std::max(top, 0); y < std::min(bottom, height); ++y)
+        for (int32_t x = 0; x < width; ++x) {
+          const Pixel a = expected.PixelAt(x, y), b = expectedOverInverse.PixelAt(x, y);
+          const bool wantSet = a == b;
+          const bool wantOred =
+              !wantSet && (a != s.base.PixelAt(x, y) || b != inverse.PixelAt(x, y));
+          bool set = false, ored = false;
+          const int32_t column = x - coverage.Left;
+          if (column >= 0 && column < 64 * coverage.Words) {
+            const size_t at =
+                size_t(y - std::max(top, 0)) * size_t(coverage.Words) + size_t(column / 64);
+            const uint64_t bit = uint64_t(1) << (63 - column % 64);
+            set = (coverage.Set[at] & bit) != 0;
+            ored = (coverage.Ored[at] & bit) != 0;
+          }
+          ASSERT_EQ(set, wantSet) << x << "," << y;
+          ASSERT_EQ(ored, wantOred) << x << "," << y;
+        }
+    }
+    for (int32_t y = 0; y < height; ++y)
+      for (int32_t x = 0; x < width; ++x) {
+        ASSERT_EQ(got.PixelAt(x, y), expected.PixelAt(x, y)) << x << "," << y;
+        ASSERT_EQ(gotOverInverse.PixelAt(x, y), expectedOverInverse.PixelAt(x, y)) << x << "," << y;
+      }
+  }
+}
+
+}  // namespace bands
+
 // The parts the window is sent in, and the board whose window they show.
 std::vector<ShownPart> PartsOf(const Board& b, const Rect& r, Surface& band) {
   std::vector<ShownPart> parts;
