@@ -7,7 +7,8 @@ start is utime + stime of the player (all its threads) from its start until its 
 been idle for two seconds; it is then killed and the times come from wait4(). The pictures are plasma fractals
 made by ImageMagick with a fixed seed. The runs of all cases alternate, so that the machine's
 changing load falls on every case alike; each figure is the median of the runs, and the ratios are
-ratios of those medians, measured in one go.
+ratios of those medians, measured in one go. Mouse moves are timed in blocks, plain and dragging
+in turn; their ratio is the median of the ratios of neighbouring blocks.
 
 Usage: process_bench.py --player PLAYER --pack TESSORA_PACK [--runs N] [--moves N] [--perf DIR]
 
@@ -308,6 +309,35 @@ def profile(player, pack, out, moves):
     return 0
 
 
+# Mouse moves are timed in blocks of this many, plain and dragging in turn, so that a slow
+# spell of the machine falls on both alike.
+MOVE_BLOCK = 120
+# A change of the game is kept a second after it; the writing must not fall into the next block.
+KEEP_DELAY = 1.3
+
+
+def time_move_blocks(player, display, x, y, moves):
+    """CPU microseconds per mouse move over the board without a button and while dragging the
+    piece at (x, y), in alternating blocks of MOVE_BLOCK moves to and fro from (x, y); every
+    block ends back at (x, y), so the piece is where it was for the next one. Returns a pair
+    (plain, dragging) for every pair of blocks."""
+    path = move_path(x, y, MOVE_BLOCK) + [(x, y)]
+    pairs = []
+    for block in range(max(1, moves // MOVE_BLOCK)):
+        spent = {}
+        for kind in ("plain", "drag") if block % 2 == 0 else ("drag", "plain"):
+            if kind == "drag":
+                xdotool(display, "mousemove", x, y)
+                wait_idle(player.pid, 0.3)
+                xdotool(display, "mousedown", 1)
+            spent[kind] = time_moves(player, display, path, 0.005) / len(path) / 1e3
+            if kind == "drag":
+                xdotool(display, "mouseup", 1)
+                time.sleep(KEEP_DELAY)
+        pairs.append((spent["plain"], spent["drag"]))
+    return pairs
+
+
 def median(values):
     return statistics.median(values) if values else float("nan")
 
@@ -331,7 +361,7 @@ def main():
         try:
             cpu = {name: [] for name in GAMES}
             rss = {name: [] for name in GAMES}
-            plain, dragging = [], []
+            plain, dragging, ratios = [], [], []  # per pair of blocks of moves
             print(f"load average before: {open('/proc/loadavg').read().split()[:3]}", flush=True)
             for run in range(args.runs):
                 for name, (_, _, screen) in GAMES.items():
@@ -352,17 +382,20 @@ def main():
                 try:
                     if not wait_idle(p.pid):
                         raise RuntimeError("the player ended or never went idle")
-                    before = screenshot(display, w, h)
                     x, y = find_drag_point(display, screen)
-                    points = move_path(x, y, args.moves)
-                    plain.append(time_moves(p, display, points, 0.005) / args.moves / 1e3)
+                    pairs = time_move_blocks(p, display, x, y, args.moves)
+                    plain += [a for a, _ in pairs]
+                    dragging += [b for _, b in pairs]
+                    ratios += [b / a for a, b in pairs]
+                    # The piece must go with the pointer.
+                    before = screenshot(display, w, h)
                     xdotool(display, "mousemove", x, y)
-                    wait_idle(p.pid, 0.5)
+                    wait_idle(p.pid, 0.3)
                     xdotool(display, "mousedown", 1)
-                    dragging.append(time_moves(p, display, points, 0.005) / args.moves / 1e3)
+                    for k in range(1, 11):
+                        xdotool(display, "mousemove", x + 8 * k, y + 4 * k)
                     xdotool(display, "mouseup", 1)
                     wait_idle(p.pid, 0.5)
-                    # The piece must have gone with the pointer.
                     after = screenshot(display, w, h)
                     changed = sum(before[i:i + 3] != after[i:i + 3]
                                   for i in range(((y - 40) * w + x - 40) * 3,
@@ -371,8 +404,8 @@ def main():
                         raise RuntimeError(f"the drag at {x}, {y} moved no piece")
                 finally:
                     p.kill()
-                print(f"run {run + 1}: mouse moves: {plain[-1]:.0f} us, dragging {dragging[-1]:.0f} us",
-                      flush=True)
+                print(f"run {run + 1}: mouse moves: " + ", ".join(
+                    f"{a:.0f} / {b:.0f}" for a, b in pairs) + " us plain / dragging", flush=True)
             print(f"load average after: {open('/proc/loadavg').read().split()[:3]}")
         finally:
             for server in servers.values():
@@ -392,8 +425,11 @@ def main():
     print(f"| 4 pieces, 4K / 1080p | {m['4 pieces, 4K'] / m['4 pieces, 1080p']:.2f} x | <= 1.2 x |")
     print(f"| 4,500 pieces, 4K / 4 pieces, 4K | {m['4,500 pieces, 4K'] / m['4 pieces, 4K']:.2f} x"
           " | <= 2 x |")
-    print(f"| mouse move dragging / not dragging | {median(dragging) / median(plain):.2f} x"
-          f" ({median(dragging):.0f} / {median(plain):.0f} us) | <= 1.3 x |")
+    # The median of the ratios of neighbouring blocks: a slow spell of the machine, which makes
+    # every thread of the player (even the audio thread) several times dearer for a second or
+    # two, falls on one pair of blocks, not on one side of the ratio.
+    print(f"| mouse move dragging / not dragging | {median(ratios):.2f} x"
+          f" (medians {median(dragging):.0f} / {median(plain):.0f} us) | <= 1.3 x |")
     print(f"| peak resident: 4 pieces 4K / 1,000 pieces 1080p / 4,500 pieces 4K |"
           f" {median(rss['4 pieces, 4K']):.0f} / {median(rss['1,000 pieces, 1080p']):.0f} /"
           f" {median(rss['4,500 pieces, 4K']):.0f} MiB | <= 100 / <= 75 / <= 150 MiB |")
