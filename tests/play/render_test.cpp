@@ -191,6 +191,19 @@ TEST(ComposeScene, LaterPiecesLieOverEarlierOnes) {
 
 // Drawing many pieces at once must give exactly what the raster steps of each piece give in
 // turn: pieces overlapping one another and every edge, on a picture whose last cell is used.
+// Random colours for every pixel of a picture, then random values (alpha bits included) for
+// every pixel of a surface to draw over.
+void FillRandomly(Image24& image, Surface& base, std::mt19937& rng) {
+  auto next = [&rng](int32_t n) { return int32_t(rng() % uint32_t(n)); };
+  for (int32_t y = 0; y < image.Height(); ++y)
+    for (int32_t x = 0; x < image.Width(); ++x)
+      image.SetPixel(x, y,
+                     PixelFromBgr(uint8_t(next(256)), uint8_t(next(256)), uint8_t(next(256))));
+  for (int32_t y = 0; y < base.Height(); ++y)
+    for (int32_t x = 0; x < base.Width(); ++x)
+      base.SetPixel(x, y, uint32_t(next(1 << 16)) << 16 | uint32_t(next(1 << 16)));
+}
+
 namespace layered {
 
 constexpr int32_t kSize = 16;  // cells of a 4 x 3 picture
@@ -223,13 +236,7 @@ struct Scene {
   explicit Scene(const Case& c) {
     std::mt19937 rng(c.seed);
     auto next = [&rng](int32_t n) { return int32_t(rng() % uint32_t(n)); };
-    for (int32_t y = 0; y < image.Height(); ++y)
-      for (int32_t x = 0; x < image.Width(); ++x)
-        image.SetPixel(x, y,
-                       PixelFromBgr(uint8_t(next(256)), uint8_t(next(256)), uint8_t(next(256))));
-    for (int32_t y = 0; y < base.Height(); ++y)
-      for (int32_t x = 0; x < base.Width(); ++x)
-        base.SetPixel(x, y, uint32_t(next(1 << 16)) << 16 | uint32_t(next(1 << 16)));
+    FillRandomly(image, base, rng);
     for (int i = 0; i < 14; ++i) {
       // Every cell, the picture's last one included, and places over every edge.
       auto p = std::make_unique<TPuzzle>(next(90) - 20, next(70) - 20, kSize, kSize);
@@ -373,13 +380,7 @@ struct Scene {
   explicit Scene(const Case& c) {
     std::mt19937 rng(c.seed);
     auto next = [&rng](int32_t n) { return int32_t(rng() % uint32_t(n)); };
-    for (int32_t y = 0; y < image.Height(); ++y)
-      for (int32_t x = 0; x < image.Width(); ++x)
-        image.SetPixel(x, y,
-                       PixelFromBgr(uint8_t(next(256)), uint8_t(next(256)), uint8_t(next(256))));
-    for (int32_t y = 0; y < base.Height(); ++y)
-      for (int32_t x = 0; x < base.Width(); ++x)
-        base.SetPixel(x, y, uint32_t(next(1 << 16)) << 16 | uint32_t(next(1 << 16)));
+    FillRandomly(image, base, rng);
     // Over the left, top, right and bottom edges, then anywhere.
     const Point edges[] = {{-25, 30}, {40, -20}, {base.Width() - 20, 50}, {70, base.Height() - 9}};
     for (int32_t i = 0; i < c.pieces; ++i) {
