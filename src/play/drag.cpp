@@ -93,10 +93,7 @@ void CollectHeldGroup(Board& b) {
 
 // Moves the held group exactly beside the piece it fits and makes the other group part of it.
 void SnapAndMerge(Board& b, const SnapMatch& m) {
-  std::vector<Rect> erased;
-  for (const TPuzzle* g : b.Held.DragGroup)
-    erased.push_back(g->Rect);
-  EraseFromScene(b, std::move(erased));
+  EraseFromScene(b, b.Held.DragGroup);
   RedrawUnderPieces(b, b.Held.DragGroup, 0);
   const int32_t dx = m.Target.X - m.Moved->Rect.Left, dy = m.Target.Y - m.Moved->Rect.Top;
   for (TPuzzle* g : b.Held.DragGroup)

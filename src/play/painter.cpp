@@ -9,6 +9,8 @@
 #include <immintrin.h>
 #endif
 
+#include "platform/prefetch.h"
+
 namespace tessora {
 
 namespace {
@@ -165,23 +167,9 @@ void DrawShadow(const TPuzzle& p, Surface& dst) {
 
 namespace {
 
-// Asks for the bytes at p .. p + n - 1 to be brought into the cache.
-inline void Prefetch(const uint8_t* p, size_t n) {
-  for (size_t k = 0; k < n; k += 64)
-    __builtin_prefetch(p + k);
-  __builtin_prefetch(p + n - 1);
-}
-
-// Asks for the n pixels at p to be brought into the cache, to be written.
-inline void PrefetchForWriting(Pixel* p, size_t n) {
-  for (size_t k = 0; k < n; k += 16)
-    __builtin_prefetch(p + k, 1);
-  __builtin_prefetch(p + n - 1, 1);
-}
-
 // Asks for the piece's own fields (its Rect, where its masks lie) to be brought into the cache.
 inline void PrefetchPiece(const TPuzzle& p) {
-  Prefetch(reinterpret_cast<const uint8_t*>(&p), sizeof(TPuzzle));
+  PrefetchBytes(&p, sizeof(TPuzzle));
 }
 
 // Rows of a band of the destination as bits, the pixel at x in bit 63 - x % 64 of word x / 64,
@@ -289,8 +277,8 @@ class TopDownBand {
     const int32_t from = std::max(p.Rect.Top, top_), to = std::min(p.Rect.Bottom, bottom_);
     if (from >= to) return;
     const size_t bytes = size_t(p.Mask.RowBytes()) * size_t(to - from);
-    Prefetch(p.Mask.Row(from - p.Rect.Top), bytes);
-    if (how != kMaskAlone) Prefetch(p.InvMask.Row(from - p.Rect.Top), bytes);
+    PrefetchBytes(p.Mask.Row(from - p.Rect.Top), bytes);
+    if (how != kMaskAlone) PrefetchBytes(p.InvMask.Row(from - p.Rect.Top), bytes);
   }
 
   // The bits of p, the next piece down: the pixels it is the topmost piece over, black where
@@ -329,8 +317,8 @@ class TopDownBand {
         }
       }
       if (lo < hi) {
-        Prefetch(CellRow(p, my) + size_t(lo) * 3, size_t(hi - lo) * 3);
-        PrefetchForWriting(d + p.Rect.Left + lo, size_t(hi - lo));
+        PrefetchBytes(CellRow(p, my) + size_t(lo) * 3, size_t(hi - lo) * 3);
+        PrefetchBytes<true>(d + p.Rect.Left + lo, size_t(hi - lo) * sizeof(Pixel));
       }
     }
   }
@@ -398,8 +386,8 @@ PieceRows::PieceRows(const std::vector<const TPuzzle*>& pieces, bool shadows, Su
     const TPuzzle& p = *pieces_[i];
     const size_t bytes = size_t(p.Mask.RowBytes()) * size_t(p.Mask.Height());
     if (bytes == 0 || p.InvMask.RowBytes() * p.InvMask.Height() == 0) return;
-    Prefetch(p.Mask.Row(0), bytes);
-    Prefetch(p.InvMask.Row(0), size_t(p.InvMask.RowBytes()) * size_t(p.InvMask.Height()));
+    PrefetchBytes(p.Mask.Row(0), bytes);
+    PrefetchBytes(p.InvMask.Row(0), size_t(p.InvMask.RowBytes()) * size_t(p.InvMask.Height()));
   };
   for (size_t i = 0; i < std::min<size_t>(pieces_.size(), 8); ++i)
     PrefetchPiece(*pieces_[i]);

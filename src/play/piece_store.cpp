@@ -82,6 +82,14 @@ void EraseFromScene(Board& b, std::vector<Rect> rects) {
   }
 }
 
+void EraseFromScene(Board& b, const PieceRefList& group) {
+  std::vector<Rect> cells;
+  cells.reserve(group.size());
+  for (const TPuzzle* g : group)
+    cells.push_back(g->Rect);
+  EraseFromScene(b, std::move(cells));
+}
+
 void RedrawOtherGroups(Board& b, int16_t group, const Rect& clip) {
   for (const auto& q : *b.Pieces)
     if (q->Group != group)
@@ -138,11 +146,7 @@ bool PickPiece(Board& b, Point p) {
     }
 
   // Take the group out of the scene; erasing touches no piece, and moving pieces no pixel.
-  std::vector<Rect> erased;
-  erased.reserve(b.Held.DragGroup.size());
-  for (const TPuzzle* g : b.Held.DragGroup)
-    erased.push_back(g->Rect);
-  EraseFromScene(b, std::move(erased));
+  EraseFromScene(b, b.Held.DragGroup);
   // Highest piece first, so the group keeps its pieces at the top in reverse order.
   if (held) {
     for (TPuzzle* g : b.Held.DragGroup)

@@ -49,6 +49,8 @@ void MoveToFront(PieceList& list, const TPuzzle& piece);
 void EraseFromScene(Board& b, const Rect& r);
 // EraseFromScene of every rectangle of rects, each pixel of their union erased once.
 void EraseFromScene(Board& b, std::vector<Rect> rects);
+// EraseFromScene of the cells of every piece of group.
+void EraseFromScene(Board& b, const PieceRefList& group);
 // Draws, in drawing order and clipped to clip, every piece into the scene whose Group differs
 // from group.
 void RedrawOtherGroups(Board& b, int16_t group, const Rect& clip);

@@ -7,6 +7,7 @@
 #include <utility>
 #include <vector>
 
+#include "platform/prefetch.h"
 #include "puzzle/quarter_turn.h"
 
 namespace tessora {
@@ -45,17 +46,6 @@ void FillCell(const Image24& picture, int32_t sx, int32_t sy, int32_t ix, int32_
     const int32_t inside = iy + y < H ? std::clamp(W - ix, 0, cellSize) : 0;
     if (inside > 0) std::memcpy(d, picture.Row(iy + y) + size_t(ix) * 3, size_t(inside) * 3);
     std::memset(d + size_t(inside) * 3, 0, size_t(cellSize - inside) * 3);
-  }
-}
-
-// Asks for the rows bytes long at from, rows stride bytes apart: rows a picture row apart are
-// too far for the processor to fetch ahead by itself. forWrite: they are about to be written
-// (their memory is then taken for writing, not only read).
-void PrefetchRows(const uint8_t* from, int32_t rows, size_t stride, size_t bytes, bool forWrite) {
-  for (int32_t y = 0; y < rows; ++y, from += stride) {
-    for (size_t k = 0; k < bytes; k += 64)
-      forWrite ? __builtin_prefetch(from + k, 1) : __builtin_prefetch(from + k);
-    forWrite ? __builtin_prefetch(from + bytes - 1, 1) : __builtin_prefetch(from + bytes - 1);
   }
 }
 
@@ -209,11 +199,11 @@ std::optional<CutResult> CutPieces(Image24 picture, const CutPlan& plan, Random&
       // picture under the next cell is read then: both are asked for now, so that they arrive
       // while this cell is made up.
       uint8_t* to = cut.PieceImage.Row(i * C) + size_t(j) * size_t(C) * 3;
-      PrefetchRows(to, C, cut.PieceImage.Stride(), size_t(C) * 3, true);
+      PrefetchRows<true>(to, C, cut.PieceImage.Stride(), size_t(C) * 3);
       if (const int32_t nx = (j + 1) * P - T, ny = std::max(i * P - T, 0);
           j + 1 < g.Cols && nx >= 0 && nx + C <= picture.Width() && ny < picture.Height())
         PrefetchRows(picture.Row(ny) + size_t(nx) * 3, std::min(C, picture.Height() - ny),
-                     picture.Stride(), size_t(C) * 3, false);
+                     picture.Stride(), size_t(C) * 3);
       FillCell(picture, j * P - T, i * P - T, j * C, i * C, C, cell.data());
       BakeShape(*shape, cell.data(), size_t(C) * 3);
 

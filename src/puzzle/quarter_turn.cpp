@@ -7,6 +7,8 @@
 #include <cstring>
 #include <vector>
 
+#include "platform/prefetch.h"
+
 namespace tessora {
 
 namespace {
@@ -224,12 +226,8 @@ void QuarterTurn(TPuzzle& piece, int32_t angle, Image24& pieceImage) {
   }
   // The cell's rows lie a picture row apart, too far for the processor to fetch them ahead by
   // itself: ask for all of them first, so that they arrive together.
-  for (int32_t y = 0; y < s; ++y) {
-    const uint8_t* from = pieceImage.Row(y0 + y) + size_t(x0) * 3;
-    for (int32_t k = 0; k < s * 3; k += 64)
-      __builtin_prefetch(from + k);
-    __builtin_prefetch(from + s * 3 - 1);
-  }
+  for (int32_t y = 0; y < s; ++y)
+    PrefetchBytes(pieceImage.Row(y0 + y) + size_t(x0) * 3, size_t(s) * 3);
   for (int32_t y = 0; y < s; ++y)
     std::memcpy(&cell[size_t(y) * size_t(s) * 3], pieceImage.Row(y0 + y) + size_t(x0) * 3,
                 size_t(s) * 3);
