@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string>
 
 #include "game/board_state.h"
@@ -34,11 +35,21 @@ class QuietPlatform : public Platform, public ProgressView {
   void SetTimerEnabled(bool) override {}
   uint32_t TickCount() override { return 1000; }
   void ScheduleKeep() override {}
-  void PlaySoundFile(const std::string&) override {}
-  void PlaySolvedSound() override {}
-  void PlayMusic() override {}
-  void StopMusic() override {}
+  void PickedUp(const std::string&) override {}
+  void Turned(const std::string&) override {}
+  void Dropped(const std::string&) override {}
+  void Snapped(const std::string&) override {}
+  void Solved() override {}
+  void MusicStarted(const std::string&) override {}
+  void MusicStopped() override {}
+  void MusicClosed() override {}
   void OpenAddress(const std::string&) override {}
+  void FitToWorkArea() override {}
+  void SetFrame(WindowFrame) override {}
+  void CloseWindow() override {}
+  void BringToFront() override {}
+  std::optional<ColorRef> ChooseColor(ColorRef) override { return std::nullopt; }
+  void ShowAbout() override {}
   ProgressView& Progress() override { return *this; }
   void Show() override {}
   bool Visible() const override { return true; }
@@ -49,6 +60,8 @@ class QuietPlatform : public Platform, public ProgressView {
   void EnableButton(bool) override {}
   void ProcessMessages() override {}
   ThumbnailView* Thumbnail() override { return nullptr; }
+  ThumbnailView& OpenThumbnail(const Image24*) override { return thumbnail_; }
+  void CloseThumbnail() override {}
 
   int messages = 0;
 
@@ -57,6 +70,9 @@ class QuietPlatform : public Platform, public ProgressView {
   int32_t height_ = 1080;
   int32_t progress_ = 0;
   int32_t progressMax_ = 0;
+  struct : ThumbnailView {
+    void SetPicture(const Image24*) override {}
+  } thumbnail_;
 };
 
 inline constexpr uint32_t kBenchSeed = 20240611;

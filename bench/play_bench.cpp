@@ -12,7 +12,6 @@
 #include "play/drag.h"
 #include "play/piece_store.h"
 #include "play/render.h"
-#include "play/rotate.h"
 #include "puzzle/quarter_turn.h"
 
 namespace tessora::bench {

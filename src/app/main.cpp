@@ -7,7 +7,6 @@
 
 #include "app/main_window.h"
 #include "platform/strings.h"
-#include "play/clock.h"
 #include "windows/controls.h"
 #include "windows/progress.h"
 
@@ -22,7 +21,7 @@ int main(int argc, char* argv[]) {
     tessora::TFormProgress formProgress;
     // Closing the main window ends the program, even while the progress window is up.
     formProgress.setAttribute(Qt::WA_QuitOnClose, false);
-    formProgress.onClose = [&formMain] { tessora::StartClock(formMain.Board()); };
+    formProgress.onClose = [&formMain] { formMain.Game().ProgressClosed(); };
     formProgress.openAddress = [&formMain](const std::string& address) {
       formMain.OpenAddress(address);
     };

@@ -1,5 +1,6 @@
-// The main window: owns the game's board state, shows the board, and is the game's user
-// interface (menus, status bar, timer, message boxes, sound).
+// The main window: the Qt face of the game (game/puzzle_game.h). It builds the menu bar from the
+// game's command table, shows the board the game draws, and turns Qt's events into the game's
+// calls; the game runs every step.
 #pragma once
 
 #include <QMainWindow>
@@ -11,7 +12,9 @@
 #include <string>
 
 #include "app/cursor_confine.h"
-#include "game/board_state.h"
+#include "app/sound_events.h"
+#include "game/menu_table.h"
+#include "game/puzzle_game.h"
 #include "media/sound_engine.h"
 #include "platform/companion_views.h"
 #include "platform/platform.h"
@@ -25,38 +28,57 @@ namespace tessora {
 
 class BoardView;
 class TOrgWindow;
+class TFormMain;
 
-inline constexpr int kMenuItemCount = int(MenuItem::AboutMenu) + 1;
+// The companion windows as the main window keeps them: the progress window made in main() and
+// the thumbnail window made on demand.
+class CompanionWindows : public CompanionViews {
+ public:
+  explicit CompanionWindows(TFormMain& owner) : owner_(owner) {}
+  ProgressView& Progress() override { return progress_ ? *progress_ : noProgress_; }
+  ThumbnailView* Thumbnail() override;
+  ThumbnailView& OpenThumbnail(const Image24* picture) override;
+  void CloseThumbnail() override;
 
-class TFormMain : public QMainWindow, public Platform {
+  void AttachProgress(ProgressView* progress) { progress_ = progress; }
+  [[nodiscard]] TOrgWindow* OrgWindow() const { return orgWindow_; }
+
+ private:
+  TFormMain& owner_;
+  ProgressView* progress_ = nullptr;
+  NoProgressView noProgress_;
+  TOrgWindow* orgWindow_ = nullptr;
+};
+
+class TFormMain : public QMainWindow, public GameWindow {
   Q_OBJECT
 
  public:
   explicit TFormMain(QWidget* parent = nullptr);
   ~TFormMain() override;
 
-  // Runs once, right after construction: the private temporary directory, the sound files,
-  // the first seed.
-  void FormCreate();
+  // Runs once, right after construction.
+  void FormCreate() { game_->Create(); }
 
-  BoardState& Board() { return *b_; }
+  PuzzleGame& Game() { return *game_; }
+  BoardState& Board() { return game_->State(); }
   SoundEngine& Sound() { return *sound_; }
   [[nodiscard]] QAction* Action(MenuItem item) const { return actions_[size_t(item)]; }
   [[nodiscard]] QWidget* BoardWidget() const;
 
   // The file carrying the puzzle package (the running program itself, unless a test says
   // otherwise).
-  void SetPackagePath(std::string path) { packagePath_ = std::move(path); }
+  void SetPackagePath(std::string path) { game_->SetPackagePath(std::move(path)); }
   // Message boxes answered by answer instead of shown (tests); an empty function shows them.
   using MessageAnswer = std::function<MsgResult(const std::string&, MsgIcon, MsgButtons)>;
   void AnswerMessagesWith(MessageAnswer answer) { messageHook_ = std::move(answer); }
   // The progress window the game drives while it exists (not owned); null: none.
-  void AttachProgress(ProgressView* progress) { progressView_ = progress; }
+  void AttachProgress(ProgressView* progress) { views_.AttachProgress(progress); }
 
-  // The music reached its end: play it again while music is wanted.
+  // The music reached its end.
   void MediaPlayerNotify();
 
-  // Platform.
+  // GameWindow.
   MsgResult ShowMessage(const std::string& text, MsgIcon icon, MsgButtons buttons) override;
   void SetHourglass(bool on) override;
   void ConfineCursor(const Rect& r) override;
@@ -72,36 +94,19 @@ class TFormMain : public QMainWindow, public Platform {
   void SetTimerEnabled(bool on) override;
   uint32_t TickCount() override;
   void ScheduleKeep() override;
-  void PlaySoundFile(const std::string& path) override;
-  void PlaySolvedSound() override;
-  void PlayMusic() override;
-  void StopMusic() override;
   void OpenAddress(const std::string& address) override;
-  ProgressView& Progress() override;
   void ProcessMessages() override;
-  ThumbnailView* Thumbnail() override { return thumbnailView_; }
+  void FitToWorkArea() override;
+  void SetFrame(WindowFrame frame) override;
+  void CloseWindow() override;
+  void BringToFront() override;
+  std::optional<ColorRef> ChooseColor(ColorRef current) override;
+  void ShowAbout() override;
 
- public slots:
-  void NewGameMenuClick();
-  void ExitMenuClick();
-  void RandomEdgeMenuClick();
-  void ArrangeGridMenuClick();
-  void RandomMenuClick();
-  void ShowThumbnailMenuClick();
-  void ShoworiginalMenuClick();
-  void FullScreenMenuClick();
-  void SoundonMenuClick();
-  void MusiconMenuClick();
-  void SetBackgroundMenuClick();
-  void OrvaneHomePageMenuClick();
-  void TessoraHomePageMenuClick();
-  void AboutMenuClick();
-
- public:
   // The thumbnail window while it exists, else null.
-  [[nodiscard]] TOrgWindow* OrgWindow() const { return orgWindow_; }
+  [[nodiscard]] TOrgWindow* OrgWindow() const { return views_.OrgWindow(); }
   // Whether the board covers the whole screen without a frame.
-  [[nodiscard]] bool FullScreen() const { return fullScreen_; }
+  [[nodiscard]] bool FullScreen() const { return game_->FullScreen(); }
   // When set, answers the colour chooser instead of showing it (nothing: cancelled).
   std::function<std::optional<ColorRef>(ColorRef)> colorHook;
 
@@ -115,19 +120,11 @@ class TFormMain : public QMainWindow, public Platform {
 
   void BuildMenu();
   void BuildStatusBar();
-  void FormShow();
-  [[nodiscard]] bool FormCloseQuery();
-  void FormClose();
-  void FitToWorkArea();
-  void BoardResized();
-  void ConnectMenu();
-  void CloseThumbnail();
-  void PaintBoard(const QRegion& region);
-  // Runs a handler; an exception escaping it is shown and the program goes on.
-  void Guarded(const std::function<void()>& handler);
 
-  std::unique_ptr<BoardState> b_;
   std::unique_ptr<SoundEngine> sound_;
+  std::unique_ptr<SoundEvents> soundEvents_;
+  CompanionWindows views_{*this};
+  std::unique_ptr<PuzzleGame> game_;
   std::array<QAction*, kMenuItemCount> actions_{};
   // The time and size panels, and the message panel once there is a message.
   std::array<QLabel*, 3> panels_{};
@@ -137,19 +134,12 @@ class TFormMain : public QMainWindow, public Platform {
   QTimer* keepTimer_ = nullptr;
   BoardView* board_ = nullptr;
   CursorConfiner confiner_;
-  // The game's paint handler must run before the board is painted next.
-  bool paintPending_ = true;
   bool hourglass_ = false;
-  bool fullScreen_ = false;
   // A change of frame hides and shows the window again; that is not a show of the window.
   bool reframing_ = false;
-  TOrgWindow* orgWindow_ = nullptr;
-  std::string packagePath_;
+  // The window is going: the frame goes back without showing the window again.
+  bool closing_ = false;
   MessageAnswer messageHook_;
-  // The companion windows the game drives, when they exist; not owned.
-  ProgressView* progressView_ = nullptr;
-  NoProgressView noProgress_;
-  ThumbnailView* thumbnailView_ = nullptr;
 };
 
 }  // namespace tessora

@@ -11,7 +11,9 @@
 namespace tessora {
 
 struct BoardState : Board {
-  explicit BoardState(Platform& ui) : Board(ui) {}
+  BoardState(GameWindow& ui, CompanionViews& views, SoundListener& sound)
+      : Board(ui, views, sound) {}
+  explicit BoardState(Platform& platform) : Board(platform) {}
 
   bool FirstShow = true;
 
@@ -29,10 +31,8 @@ struct BoardState : Board {
     int32_t LoadedHeight = 0;
     int32_t DealtWidth = 0;  // the board the game was dealt on
     int32_t DealtHeight = 0;
+    uint32_t SeenChanges = 0;  // Board::Changes when the kept game last looked
   } Kept;
-
-  // A solved puzzle forgets its kept game, any other change asks for the game to be kept soon.
-  void BoardChanged() override;
 };
 
 }  // namespace tessora

@@ -18,6 +18,7 @@ void RandomEdgeMenuClick(BoardState& b) {
   if (b.Picture) {
     ArrangeAtEdge(b);
     b.BoardChanged();
+    FollowBoardChanges(b);
   }
 }
 
@@ -27,6 +28,7 @@ void ArrangeGridMenuClick(BoardState& b) {
   if (b.Picture) {
     ArrangeGrid(b);
     b.BoardChanged();
+    FollowBoardChanges(b);
   }
 }
 
@@ -36,6 +38,7 @@ void RandomMenuClick(BoardState& b) {
   if (b.Picture) {
     ArrangeRandom(b);
     b.BoardChanged();
+    FollowBoardChanges(b);
   }
 }
 
@@ -54,9 +57,9 @@ void MusiconMenuClick(BoardState& b) {
   b.Options.MusicOn = !b.Options.MusicOn;
   b.Ui->SetMenuChecked(MenuItem::MusiconMenu, b.Options.MusicOn);
   if (b.Options.MusicOn)
-    b.Ui->PlayMusic();
+    PlayMusic(b);
   else
-    b.Ui->StopMusic();
+    b.Sound->MusicStopped();
 }
 
 void OrvaneHomePageMenuClick(BoardState& b) {

@@ -196,7 +196,7 @@ std::string KeptGamePath(const BoardState& b) {
 
 uint32_t PlayedMs(BoardState& b) {
   // The clock starts when the progress window closes.
-  if (b.Ui->Progress().Visible()) return b.Clock.PlayedBefore;
+  if (b.Views->Progress().Visible()) return b.Clock.PlayedBefore;
   return (b.Clock.ClockPaused ? b.Clock.PauseTick : b.Ui->TickCount()) - b.Clock.StartTick;
 }
 
@@ -235,19 +235,14 @@ KeptGameFit CheckKeptGame(BoardState& b, const KeptGame& g) {
       GridLayout{g.Cols, g.Rows, g.RightTrim, g.BottomTrim, g.PictureWidth, g.PictureHeight})
     return KeptGameFit::Bad;
   // The board this screen gives a game (as the buffers are made when the pieces are cut).
-  const int32_t boardWidth = b.Ui->ClientWidth() + 1;
-  const int32_t boardHeight = b.Ui->ClientHeight() - b.Ui->StatusBarHeight();
-  if (boardWidth < g.DealtWidth || boardHeight < g.DealtHeight) return KeptGameFit::OtherScreen;
-  // The grid follows from the picture's size, which is taken from the picture itself, not from
-  // the file: a game offered is a game that can be restored.
-  std::optional<Image24> picture;
-  try {
-    if (std::optional<bool> bmp = IsBitmapPath(b.PictureFile))
-      picture = LoadPictureFile(b.PictureFile, *bmp);
-  } catch (const std::bad_alloc&) {
-    picture.reset();
-  }
-  if (!picture || picture->Width() != g.LoadedWidth || picture->Height() != g.LoadedHeight)
+  const Point board = BoardSizeOf(*b.Ui);
+  if (board.X < g.DealtWidth || board.Y < g.DealtHeight) return KeptGameFit::OtherScreen;
+  // The grid follows from the picture's size, which is taken from the picture's own headers, not
+  // from the trailer; the pixels are decoded once, when the game is built.
+  std::optional<std::pair<int32_t, int32_t>> size;
+  if (std::optional<bool> bmp = IsBitmapPath(b.PictureFile))
+    size = PictureFileSize(b.PictureFile, *bmp);
+  if (!size || size->first != g.LoadedWidth || size->second != g.LoadedHeight)
     return KeptGameFit::Bad;
   return KeptGameFit::Fits;
 }
@@ -272,14 +267,16 @@ void PlaceKeptPieces(BoardState& b, const KeptGame& g) {
   b.Clock.PlayedBefore = g.PlayedMs;
 }
 
-void BoardState::BoardChanged() {
-  if (!Pieces) return;
-  if (Finished) {
-    ForgetKeptGame(*this);  // solved
+void FollowBoardChanges(BoardState& b) {
+  if (b.Changes == b.Kept.SeenChanges) return;
+  b.Kept.SeenChanges = b.Changes;
+  if (!b.Pieces) return;
+  if (b.Finished) {
+    ForgetKeptGame(b);  // solved
     return;
   }
-  Kept.Changed = true;
-  Ui->ScheduleKeep();
+  b.Kept.Changed = true;
+  b.Ui->ScheduleKeep();
 }
 
 void KeepGame(BoardState& b) {

@@ -77,6 +77,9 @@ bool KeptGridFits(const KeptGame& game, const BoardState& b);
 // drawing order and groups. The game counts as changed and its clock as already run.
 void PlaceKeptPieces(BoardState& b, const KeptGame& game);
 
+// Runs after every step of play: when the board changed since the last look (b.Changes moved),
+// a solved puzzle forgets its kept game and any other change asks for the game to be kept soon.
+void FollowBoardChanges(BoardState& b);
 // Writes the kept game now when the game in play changed and is unfinished. A failure never
 // stops the game: the message panel says so once.
 void KeepGame(BoardState& b);

@@ -21,20 +21,20 @@ namespace {
 
 class HourglassGuard {
  public:
-  explicit HourglassGuard(Platform& ui) : ui_(ui) { ui_.SetHourglass(true); }
+  explicit HourglassGuard(GameWindow& ui) : ui_(ui) { ui_.SetHourglass(true); }
   ~HourglassGuard() { ui_.SetHourglass(false); }
   HourglassGuard(const HourglassGuard&) = delete;
   HourglassGuard& operator=(const HourglassGuard&) = delete;
 
  private:
-  Platform& ui_;
+  GameWindow& ui_;
 };
 
 }  // namespace
 
 void ReleaseImages(BoardState& b) {
   // The thumbnail window shows Picture without owning it: it lets go first.
-  if (ThumbnailView* thumbnail = b.Ui->Thumbnail(); thumbnail && b.Picture)
+  if (ThumbnailView* thumbnail = b.Views->Thumbnail(); thumbnail && b.Picture)
     thumbnail->SetPicture(nullptr);
   b.PieceImage.reset();
   b.Picture.reset();
@@ -65,11 +65,11 @@ namespace {
 // The progress window's bar moves one step per piece.
 class ProgressBarSteps : public CutProgress {
  public:
-  explicit ProgressBarSteps(Platform& ui) : ui_(ui) {}
-  void Step() override { ui_.Progress().SetPosition(ui_.Progress().Position() + 1); }
+  explicit ProgressBarSteps(CompanionViews& views) : views_(views) {}
+  void Step() override { views_.Progress().SetPosition(views_.Progress().Position() + 1); }
 
  private:
-  Platform& ui_;
+  CompanionViews& views_;
 };
 
 }  // namespace
@@ -103,13 +103,13 @@ bool CutPicture(BoardState& b, const KeptGame* kept) {
                      std::max(b.PictureHeight + 200, ch) - b.CellSize - 10};
   cut.Chosen = kept ? &chosen : nullptr;
 
-  b.Ui->Progress().SetMax(b.Cols * b.Rows - 1);
-  b.Ui->Progress().SetPosition(0);
-  b.Ui->Progress().EnableButton(false);
-  b.Ui->Progress().Show();
+  b.Views->Progress().SetMax(b.Cols * b.Rows - 1);
+  b.Views->Progress().SetPosition(0);
+  b.Views->Progress().EnableButton(false);
+  b.Views->Progress().Show();
   b.Ui->ProcessMessages();
 
-  ProgressBarSteps steps(*b.Ui);
+  ProgressBarSteps steps(*b.Views);
   // The ghost shown meanwhile (when it is on) is a copy; the picture's own memory becomes the
   // ghost when cutting ends.
   std::optional<CutResult> pieces = CutPieces(std::move(*b.Picture), cut, b.Rng, steps);
@@ -126,11 +126,11 @@ bool CutPicture(BoardState& b, const KeptGame* kept) {
   *b.Picture = std::move(pieces->Thumbnail);
   pieces.reset();
 
-  b.Ui->Progress().SetPosition(b.Ui->Progress().Max());
+  b.Views->Progress().SetPosition(b.Views->Progress().Max());
   if (kept) {
     PlaceKeptPieces(b, *kept);
     ComposeScene(b);
-    b.Ui->Progress().EnableButton(true);
+    b.Views->Progress().EnableButton(true);
     return true;
   }
   switch (b.Options.ArrangeMode) {
@@ -145,13 +145,13 @@ bool CutPicture(BoardState& b, const KeptGame* kept) {
       break;
     default:
       ComposeScene(b);
-      b.Ui->Progress().EnableButton(true);
+      b.Views->Progress().EnableButton(true);
       return true;
   }
   // Every arrangement ends by composing the board from this very state; composing it again
   // would give the same pixels, so only the window is told again.
-  b.Ui->InvalidateWindow();
-  b.Ui->Progress().EnableButton(true);
+  InvalidateWindow(b);
+  b.Views->Progress().EnableButton(true);
   return true;
 }
 
@@ -202,6 +202,10 @@ bool LoadPicture(BoardState& b, const std::string& path, const KeptGame* kept) {
   return ok;
 }
 
+void PlayMusic(BoardState& b) {
+  if (b.Options.MusicOn && !b.MusicFile.empty()) b.Sound->MusicStarted(b.MusicFile);
+}
+
 bool NewGame(BoardState& b, const std::string& path, const KeptGame* kept) {
   b.Ui->SetTimerEnabled(false);
   // A new deal has nothing worth keeping until it changes; a restored game says otherwise.
@@ -211,10 +215,10 @@ bool NewGame(BoardState& b, const std::string& path, const KeptGame* kept) {
   {
     HourglassGuard hourglass(*b.Ui);
     ok = LoadPicture(b, path, kept);
-    if (ThumbnailView* thumbnail = b.Ui->Thumbnail()) thumbnail->SetPicture(b.Picture.get());
+    if (ThumbnailView* thumbnail = b.Views->Thumbnail()) thumbnail->SetPicture(b.Picture.get());
   }
   if (ok) {
-    b.Ui->PlayMusic();
+    PlayMusic(b);
     b.Clock.Start(b.Ui->TickCount());
   }
   ShowStatus(b);

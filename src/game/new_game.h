@@ -31,6 +31,9 @@ bool CutPicture(BoardState& b, const KeptGame* kept = nullptr);
 // (after the message) when the grid has fewer than 2 columns or rows.
 bool LayOutGrid(BoardState& b);
 
+// Starts the package's music from its beginning when music is on and there is some.
+void PlayMusic(BoardState& b);
+
 // Destroys PieceImage, Picture and GhostImage, after the thumbnail has let go of Picture;
 // Finished := true.
 void ReleaseImages(BoardState& b);

@@ -4,6 +4,7 @@
 
 #include "package/package.h"
 #include "platform/strings.h"
+#include "play/render.h"
 #include "puzzle/puzzle.h"
 
 namespace tessora {

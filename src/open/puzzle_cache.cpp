@@ -5,7 +5,6 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <QCryptographicHash>
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
@@ -13,6 +12,7 @@
 #include <vector>
 
 #include "package/pack_writer.h"
+#include "platform/sha256.h"
 #include "platform/system.h"
 
 namespace tessora {
@@ -141,17 +141,15 @@ std::optional<std::string> PlayerIdentity(const std::string& playerPath) {
 
 std::string CachedPuzzleName(const PreparedPicture& picture, const PuzzleChoice& choice,
                              const std::string& playerIdentity) {
-  QCryptographicHash hash(QCryptographicHash::Sha256);
+  Sha256 hash;
   const std::string head = "tessora-open 1\nplayer " + playerIdentity + "\nsize " +
                            std::to_string(choice.SizeIndex) + "\narrange " +
                            std::to_string(choice.ArrangeMode) + "\nrotation " +
                            (choice.RotationAllowed ? "on" : "off") + "\npicture " +
                            (picture.IsBitmap ? "bmp" : "jpeg") + "\n";
-  hash.addData(QByteArrayView(head.data(), qsizetype(head.size())));
-  hash.addData(QByteArrayView(reinterpret_cast<const char*>(picture.Bytes.data()),
-                              qsizetype(picture.Bytes.size())));
-  const QByteArray hex = hash.result().toHex().left(qsizetype(kHashDigits));
-  return kPuzzlePrefix + hex.toStdString();
+  hash.Update(std::span(reinterpret_cast<const uint8_t*>(head.data()), head.size()));
+  hash.Update(picture.Bytes);
+  return kPuzzlePrefix + HexDigest(hash.Finish()).substr(0, kHashDigits);
 }
 
 CachedPuzzle GetCachedPuzzle(const std::string& folder, const PreparedPicture& picture,

@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <memory>
 #include <optional>
+#include <string>
 #include <vector>
 
 #include "package/trailer.h"
@@ -37,6 +38,28 @@ std::optional<std::vector<uint8_t>> ReadAt(std::FILE* f, int64_t offset, int32_t
   return buf;
 }
 
+// Deletes the files written so far unless the extraction finished: a write that fails half-way
+// (a full disk) or a read that fails after it leaves nothing behind.
+class WrittenFiles {
+ public:
+  WrittenFiles() = default;
+  WrittenFiles(const WrittenFiles&) = delete;
+  WrittenFiles& operator=(const WrittenFiles&) = delete;
+  ~WrittenFiles() {
+    for (const std::string& path : paths_)
+      DeleteFileQuietly(path);
+  }
+  // Writes bytes to path, a file to delete until Keep.
+  void Write(const std::string& path, const std::vector<uint8_t>& bytes) {
+    paths_.push_back(path);
+    WriteFileBytes(path, bytes.data(), bytes.size());
+  }
+  void Keep() { paths_.clear(); }
+
+ private:
+  std::vector<std::string> paths_;
+};
+
 }  // namespace
 
 std::optional<ExtractedPackage> ExtractPackage(const std::string& exePath,
@@ -62,12 +85,13 @@ std::optional<ExtractedPackage> ExtractPackage(const std::string& exePath,
 
   ExtractedPackage out;
   out.Trailer = t;
+  WrittenFiles written;
 
   int64_t pictureAt = room - t.PictureBytes;
   auto picture = ReadAt(f.get(), pictureAt, t.PictureBytes);
   if (!picture) return std::nullopt;
   out.PictureFile = JoinPath(tempDir, t.PictureIsBitmap != 0 ? "tessora.bmp" : "tessora.jpg");
-  WriteFileBytes(out.PictureFile, picture->data(), picture->size());
+  written.Write(out.PictureFile, *picture);
 
   // The puzzle is named by its package bytes as they lie in the file: music, picture, trailer.
   Sha256 package;
@@ -75,12 +99,13 @@ std::optional<ExtractedPackage> ExtractPackage(const std::string& exePath,
     auto music = ReadAt(f.get(), pictureAt - t.MusicBytes, t.MusicBytes);
     if (!music) return std::nullopt;
     out.MusicFile = JoinPath(tempDir, "tessora.mid");
-    WriteFileBytes(out.MusicFile, music->data(), music->size());
+    written.Write(out.MusicFile, *music);
     package.Update(*music);
   }
   package.Update(*picture);
   package.Update(raw);
   out.Package = package.Finish();
+  written.Keep();
   return out;
 }
 

@@ -303,6 +303,12 @@ std::optional<Image24> ReadBmp(std::span<const uint8_t> file) {
   }
 }
 
+std::optional<std::pair<int32_t, int32_t>> BmpSize(std::span<const uint8_t> file) {
+  const std::optional<BmpLayout> layout = ParseBmp(file);
+  if (!layout) return std::nullopt;
+  return std::pair{layout->width, layout->height};
+}
+
 std::optional<IndexedBitmap> ReadBmpIndexed(std::span<const uint8_t> file) {
   try {
     std::optional<BmpLayout> l = ParseBmp(file);

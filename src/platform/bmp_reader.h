@@ -20,6 +20,7 @@
 #include <cstdint>
 #include <optional>
 #include <span>
+#include <utility>
 #include <vector>
 
 #include "platform/color.h"
@@ -44,6 +45,10 @@ struct IndexedBitmap {
 // Decodes any accepted BMP to 24-bit pixels; nothing for a file that is damaged, oversized or
 // of a kind not accepted.
 std::optional<Image24> ReadBmp(std::span<const uint8_t> file);
+
+// The width and height of the picture an accepted BMP decodes to, from its headers alone; nothing
+// for everything ReadBmp refuses before decoding the pixels.
+std::optional<std::pair<int32_t, int32_t>> BmpSize(std::span<const uint8_t> file);
 
 // Decodes a palettised BMP (1, 4 or 8 bits per pixel, uncompressed or RLE) keeping the palette
 // indices; nothing for direct-colour files and for everything ReadBmp refuses.

@@ -1,5 +1,4 @@
-// What the game asks of its companion windows, which the platform hands out (Platform::Progress,
-// Platform::Thumbnail).
+// What the game asks of its companion windows: the progress window and the thumbnail window.
 #pragma once
 
 #include <cstdint>
@@ -39,6 +38,21 @@ class ThumbnailView {
   virtual ~ThumbnailView() = default;
   // The picture to show, or none.
   virtual void SetPicture(const Image24* picture) = 0;
+};
+
+// The companion windows as the front end keeps them.
+class CompanionViews {
+ public:
+  virtual ~CompanionViews() = default;
+  // The progress window shown while a puzzle is cut; while there is none, one that shows
+  // nothing and stays at 0.
+  virtual ProgressView& Progress() = 0;
+  // The thumbnail window while it exists; null otherwise.
+  virtual ThumbnailView* Thumbnail() = 0;
+  // Creates the thumbnail window showing picture (null: none), shows it and returns it.
+  virtual ThumbnailView& OpenThumbnail(const Image24* picture) = 0;
+  // Destroys the thumbnail window, when it exists.
+  virtual void CloseThumbnail() = 0;
 };
 
 }  // namespace tessora

@@ -74,6 +74,29 @@ void CmykToBgr(const uint8_t* src, int32_t width, bool inverted, uint8_t* dst) {
 
 }  // namespace
 
+std::optional<std::pair<int32_t, int32_t>> JpegSize(std::span<const uint8_t> file) {
+  if (file.empty()) return std::nullopt;
+  jpeg_decompress_struct cinfo{};
+  jpeg_error_mgr err{};
+  cinfo.err = jpeg_std_error(&err);
+  err.error_exit = ErrorExit;
+  err.emit_message = EmitMessage;
+  err.output_message = OutputMessage;
+  DecompressGuard guard(&cinfo);
+  try {
+    jpeg_create_decompress(&cinfo);
+    jpeg_mem_src(&cinfo, file.data(), static_cast<unsigned long>(file.size()));
+    jpeg_read_header(&cinfo, TRUE);
+    jpeg_calc_output_dimensions(&cinfo);
+    if (!PictureSizeAllowed(cinfo.output_width, cinfo.output_height)) return std::nullopt;
+    return std::pair{int32_t(cinfo.output_width), int32_t(cinfo.output_height)};
+  } catch (const JpegFailure&) {
+    return std::nullopt;
+  } catch (const std::bad_alloc&) {
+    return std::nullopt;
+  }
+}
+
 std::optional<Image24> ReadJpeg(std::span<const uint8_t> file) {
   if (file.empty()) return std::nullopt;
   jpeg_decompress_struct cinfo{};

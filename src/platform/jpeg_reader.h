@@ -17,11 +17,15 @@
 #include <cstdint>
 #include <optional>
 #include <span>
+#include <utility>
 
 #include "platform/image24.h"
 
 namespace tessora {
 
 std::optional<Image24> ReadJpeg(std::span<const uint8_t> file);
+// The width and height ReadJpeg decodes file to, from its headers alone; nothing when the headers
+// are damaged or the picture is larger than allowed.
+std::optional<std::pair<int32_t, int32_t>> JpegSize(std::span<const uint8_t> file);
 
 }  // namespace tessora

@@ -19,4 +19,14 @@ std::optional<Image24> LoadPictureFile(const std::string& path, bool asBmp) {
   }
 }
 
+std::optional<std::pair<int32_t, int32_t>> PictureFileSize(const std::string& path, bool asBmp) {
+  try {
+    std::optional<std::vector<uint8_t>> bytes = ReadFileBytes(path, kMaxPictureFileBytes);
+    if (!bytes) return std::nullopt;
+    return asBmp ? BmpSize(*bytes) : JpegSize(*bytes);
+  } catch (const std::bad_alloc&) {
+    return std::nullopt;
+  }
+}
+
 }  // namespace tessora

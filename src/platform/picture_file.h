@@ -3,6 +3,7 @@
 
 #include <optional>
 #include <string>
+#include <utility>
 
 #include "platform/image24.h"
 
@@ -12,5 +13,8 @@ namespace tessora {
 // else as a JPEG. Nothing when the file can not be read, is too large or is refused by the
 // decoder.
 std::optional<Image24> LoadPictureFile(const std::string& path, bool asBmp);
+// The width and height LoadPictureFile would give, read from the picture's headers without
+// decoding its pixels; nothing when the headers are refused.
+std::optional<std::pair<int32_t, int32_t>> PictureFileSize(const std::string& path, bool asBmp);
 
 }  // namespace tessora

@@ -1,13 +1,17 @@
-// Everything the game core asks of the user interface. The main window implements it with Qt;
-// tests implement it with a recording fake, so every rule of the game can be checked without a
-// display.
+// Everything the game core asks of the user interface, by role: the main window (GameWindow),
+// the companion windows (CompanionViews) and the sound (SoundListener). A front end implements
+// each role with its toolkit; tests implement all three with one recording fake, so every rule
+// of the game can be checked without a display.
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string>
 
+#include "platform/color.h"
 #include "platform/companion_views.h"
 #include "platform/geometry.h"
+#include "platform/sound_listener.h"
 
 namespace tessora {
 
@@ -40,9 +44,13 @@ enum class MenuItem {
   AboutMenu,
 };
 
-class Platform {
+// The main window's frame: fixed with a caption, or none at all (full screen).
+enum class WindowFrame { Single, None };
+
+// The main window.
+class GameWindow {
  public:
-  virtual ~Platform() = default;
+  virtual ~GameWindow() = default;
 
   // A modal message box with the caption "Tessora".
   virtual MsgResult ShowMessage(const std::string& text, MsgIcon icon, MsgButtons buttons) = 0;
@@ -71,25 +79,27 @@ class Platform {
   // such request, once for all the requests made meanwhile.
   virtual void ScheduleKeep() = 0;
 
-  // Sounds: a file played asynchronously (a newer sound cuts off an older one; a missing file
-  // is silence), and the desktop's "puzzle solved" sound.
-  virtual void PlaySoundFile(const std::string& path) = 0;
-  virtual void PlaySolvedSound() = 0;
-  // Music from the package: starts it from its beginning when music is on.
-  virtual void PlayMusic() = 0;
-  virtual void StopMusic() = 0;
-
   // Opens an address in the user's browser; failures are ignored.
   virtual void OpenAddress(const std::string& address) = 0;
 
-  // The progress window shown while a puzzle is cut; while there is none, one that shows
-  // nothing and stays at 0.
-  virtual ProgressView& Progress() = 0;
   // One pass over pending window messages.
   virtual void ProcessMessages() = 0;
 
-  // The thumbnail window while it exists; null otherwise.
-  virtual ThumbnailView* Thumbnail() = 0;
+  // The window covers the desktop's work area and can be neither sized nor maximised.
+  virtual void FitToWorkArea() = 0;
+  // Changes the window's frame; the client area changes with it (a resize follows).
+  virtual void SetFrame(WindowFrame frame) = 0;
+  // Closes the window now, without asking again (the game has answered the quit question).
+  virtual void CloseWindow() = 0;
+  // Brings the main window back to the foreground.
+  virtual void BringToFront() = 0;
+  // Runs the colour chooser on current: the colour chosen, nothing when cancelled.
+  virtual std::optional<ColorRef> ChooseColor(ColorRef current) = 0;
+  // Shows the About box modally.
+  virtual void ShowAbout() = 0;
 };
+
+// The three roles in one object, for a front end (or a test) that implements them together.
+class Platform : public GameWindow, public CompanionViews, public SoundListener {};
 
 }  // namespace tessora

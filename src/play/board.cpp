@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <stdexcept>
 
+#include "platform/system.h"
 #include "play/lifted_group.h"
-#include "play/render.h"
 
 namespace tessora {
 
@@ -115,7 +115,8 @@ void GameClock::Resume(uint32_t now) {
   ClockPaused = false;
 }
 
-Board::Board(Platform& ui) : Ui(&ui) {
+Board::Board(GameWindow& ui, CompanionViews& views, SoundListener& sound)
+    : Ui(&ui), Views(&views), Sound(&sound) {
   Clock.StartTick = Clock.PauseTick = ui.TickCount();
   Held.GroupRect = Rect{0, 0, ui.ClientWidth(), ui.ClientHeight()};
 }
@@ -136,10 +137,31 @@ void Board::ClearPieces() {
   Finished = true;
 }
 
-void SetBackColor(Board& b, ColorRef colour) {
-  b.Options.BackColor = colour;
-  b.Surfaces.BackBrush = PixelFromColor(colour);
-  ComposeScene(b);
+Point BoardSizeOf(GameWindow& ui) {
+  return BoardSizeOf(ui.ClientWidth(), ui.ClientHeight(), ui.StatusBarHeight());
+}
+
+Rect DragCursorArea(const Board& b) {
+  return Rect{1, 1, b.Ui->ClientWidth() - 2, b.Ui->ClientHeight() - b.Ui->StatusBarHeight() - 2};
+}
+
+void PlayEffect(Board& b, SoundEffect effect) {
+  if (!b.Options.SoundOn) return;
+  switch (effect) {
+    case SoundEffect::PickedUp:
+      return b.Sound->PickedUp(JoinPath(b.TempDir, kPushSound));
+    case SoundEffect::Turned:
+      return b.Sound->Turned(JoinPath(b.TempDir, kPushSound));
+    case SoundEffect::Dropped:
+      return b.Sound->Dropped(JoinPath(b.TempDir, kDropSound));
+    case SoundEffect::Snapped:
+      return b.Sound->Snapped(JoinPath(b.TempDir, kPopSound));
+  }
+}
+
+void InvalidateWindow(Board& b) {
+  b.Surfaces.RepaintPending = true;
+  b.Ui->InvalidateWindow();
 }
 
 void SyncArrangeMenu(Board& b) {

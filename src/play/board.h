@@ -87,6 +87,8 @@ struct BoardSurfaces {
   // Without a kept window surface: where the window does not show the scene as it is, oldest
   // first (the parts of all of them are disjoint).
   std::vector<ShownOver> Over;
+  // The window asked to be painted whole: its paint handler runs before it is shown next.
+  bool RepaintPending = true;
   Pixel BackBrush = PixelFromColor(128);
 
   // Whether the board can be composed: the scene, and the background layer when it is kept.
@@ -157,13 +159,25 @@ struct GameClock {
   }
 };
 
+// The sound effect files, written into TempDir at start-up.
+inline constexpr char kPushSound[] = "push.wav";
+inline constexpr char kDropSound[] = "drop.wav";
+inline constexpr char kPopSound[] = "pop.wav";
+
+// What happened to the pieces, as the sound hears it.
+enum class SoundEffect { PickedUp, Turned, Dropped, Snapped };
+
 struct Board {
-  explicit Board(Platform& ui);
+  Board(GameWindow& ui, CompanionViews& views, SoundListener& sound);
+  explicit Board(Platform& platform) : Board(platform, platform, platform) {}
   virtual ~Board();
   Board(const Board&) = delete;
   Board& operator=(const Board&) = delete;
 
-  Platform* Ui;  // the user interface; never null
+  // The user interface, by role; never null.
+  GameWindow* Ui;
+  CompanionViews* Views;
+  SoundListener* Sound;
 
   bool Finished = true;
 
@@ -201,12 +215,27 @@ struct Board {
   // list; Finished := true. Nothing when there is no list.
   void ClearPieces();
 
-  // A drop, turn or arrangement changed the board. Nothing here; the game above keeps it.
-  virtual void BoardChanged() {}
+  // A drop, turn or arrangement changed the board: counted, for the game above to notice.
+  void BoardChanged() { ++Changes; }
+  uint32_t Changes = 0;
 };
 
-// BackColor := colour, BackBrush to match, and the board composed again.
-void SetBackColor(Board& b, ColorRef colour);
+// The board a client area of width x height gives, with a status bar of statusHeight below it:
+// one column wider than the client area, so that a piece may lie on its last pixel column.
+[[nodiscard]] inline Point BoardSizeOf(int32_t width, int32_t height, int32_t statusHeight) {
+  return Point{width + 1, height - statusHeight};
+}
+[[nodiscard]] Point BoardSizeOf(GameWindow& ui);
+
+// Where the cursor is held while a group is dragged: the client area without its outer pixel
+// ring and without the status bar.
+[[nodiscard]] Rect DragCursorArea(const Board& b);
+
+// Tells the sound what happened, when the sound effects are on.
+void PlayEffect(Board& b, SoundEffect effect);
+
+// The whole window must be painted again: the paint handler runs before it is shown next.
+void InvalidateWindow(Board& b);
 // Checks the arrangement item of ArrangeMode and unchecks the other two.
 void SyncArrangeMenu(Board& b);
 

@@ -66,7 +66,7 @@ void PauseClock(Board& b) {
 }
 
 void ResumeClock(Board& b) {
-  if (b.Finished || b.Ui->Progress().Visible()) return;
+  if (b.Finished || b.Views->Progress().Visible()) return;
   b.Ui->SetTimerEnabled(true);
   b.Clock.Resume(b.Ui->TickCount());
 }

@@ -4,7 +4,6 @@
 #include <optional>
 #include <vector>
 
-#include "platform/system.h"
 #include "play/clock.h"
 #include "play/lifted_group.h"
 #include "play/painter.h"
@@ -163,7 +162,7 @@ void ShowLifted(Board& b, const Rect& r) {
 
 void GrabAndLift(Board& b, int32_t x, int32_t y) {
   if (!PickPiece(b, Point{x, y})) return;
-  PlayEffect(b, kPushSound);
+  PlayEffect(b, SoundEffect::PickedUp);
   ShowLifted(
       b, Rect{b.Held.GroupRect.Left, b.Held.GroupRect.Top, b.Held.GroupRect.Right + kShadowOffset,
               b.Held.GroupRect.Bottom + kShadowOffset});
@@ -171,14 +170,6 @@ void GrabAndLift(Board& b, int32_t x, int32_t y) {
 }
 
 }  // namespace
-
-void PlayEffect(Board& b, const char* file) {
-  if (b.Options.SoundOn) b.Ui->PlaySoundFile(JoinPath(b.TempDir, file));
-}
-
-Rect DragCursorArea(const Board& b) {
-  return Rect{1, 1, b.Ui->ClientWidth() - 2, b.Ui->ClientHeight() - b.Ui->StatusBarHeight() - 2};
-}
 
 Rect UpdateRect(const Board& b, int32_t x, int32_t y) {
   const int32_t gw = b.Held.GroupRect.Width(), gh = b.Held.GroupRect.Height();
@@ -273,7 +264,7 @@ void DropPass(Board& b, int32_t x, int32_t y, const Rect& turnShown) {
 
   const bool solved = !b.Finished && AllInOneGroup(*b.Pieces);
   if (snappedAny) {
-    PlayEffect(b, kPopSound);
+    PlayEffect(b, SoundEffect::Snapped);
     b.Held.DragGroup.clear();
     std::vector<const TPuzzle*> merged;
     for (const auto& q : *b.Pieces)
@@ -282,13 +273,13 @@ void DropPass(Board& b, int32_t x, int32_t y, const Rect& turnShown) {
         b.Held.DragGroup.push_front(q.get());
       }
     DrawPieces(merged, scene, *b.Surfaces.ScratchBitmap, *b.PieceImage);
-    b.Ui->InvalidateWindow();
+    InvalidateWindow(b);
   } else if (b.Held.DragState == DragPhase::Idle) {
-    PlayEffect(b, kDropSound);
+    PlayEffect(b, SoundEffect::Dropped);
   }
   if (solved) {
     b.Finished = true;
-    if (b.Options.SoundOn) b.Ui->PlaySolvedSound();
+    if (b.Options.SoundOn) b.Sound->Solved();
     ShowSolvedMessage(b);
   }
 }
@@ -301,6 +292,14 @@ void DropGroup(Board& b, int32_t x, int32_t y) {
 
 void DropTurnedGroup(Board& b, int32_t x, int32_t y, const Rect& shown) {
   DropPass(b, x, y, shown);
+}
+
+void RotateGroup(Board& b, int32_t angle, int32_t x, int32_t y) {
+  if (!b.Held.GrabbedPiece) return;
+  const Rect shown = TurnHeldGroup(b, angle);
+  if (x != -1 && y != -1) DropTurnedGroup(b, x, y, shown);
+  b.Held.LetGo();
+  b.BoardChanged();
 }
 
 }  // namespace tessora

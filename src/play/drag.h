@@ -4,28 +4,10 @@
 
 #include <cstdint>
 
+#include "platform/input.h"
 #include "play/board.h"
 
 namespace tessora {
-
-enum class MouseButton { Left, Right, Middle };
-
-// The modifier keys held with a mouse event.
-struct KeyState {
-  bool Shift = false;
-  bool Alt = false;
-  bool Ctrl = false;
-
-  [[nodiscard]] bool Any() const { return Shift || Alt || Ctrl; }
-};
-
-// The sound effect files, written into TempDir at start-up.
-inline constexpr char kPushSound[] = "push.wav";
-inline constexpr char kDropSound[] = "drop.wav";
-inline constexpr char kPopSound[] = "pop.wav";
-
-// Plays TempDir/file when the sound effects are on.
-void PlayEffect(Board& b, const char* file);
 
 // x, y are client coordinates, which are board coordinates.
 void FormMouseDown(Board& b, MouseButton button, KeyState shift, int32_t x, int32_t y);
@@ -40,9 +22,10 @@ void DropGroup(Board& b, int32_t x, int32_t y);
 // was put back under it, nor show again what the window already shows.
 void DropTurnedGroup(Board& b, int32_t x, int32_t y, const Rect& shown);
 
-// Where the cursor is held while a group is dragged: the client area without its outer pixel
-// ring and without the status bar.
-[[nodiscard]] Rect DragCursorArea(const Board& b);
+// Turns the held group a quarter turn (angle kTurnClockwise or kTurnCounterClockwise) about
+// GrabbedPiece, which stays where it is. Then drops the group at (x, y), unless x or y is -1, and
+// lets it go.
+void RotateGroup(Board& b, int32_t angle, int32_t x, int32_t y);
 
 // The rectangle that holds the held group both at LastMouse and at (x, y), shadows included.
 [[nodiscard]] Rect UpdateRect(const Board& b, int32_t x, int32_t y);

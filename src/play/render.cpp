@@ -2,7 +2,6 @@
 
 #include <algorithm>
 
-#include "play/drag.h"
 #include "play/lifted_group.h"
 #include "play/painter.h"
 
@@ -35,14 +34,20 @@ void ComposeScene(Board& b) {
       DrawPieces(all, *b.Surfaces.SceneDC, *b.Surfaces.ScratchBitmap, *b.PieceImage);
     }
   }
-  b.Ui->InvalidateWindow();
+  InvalidateWindow(b);
+}
+
+void SetBackColor(Board& b, ColorRef colour) {
+  b.Options.BackColor = colour;
+  b.Surfaces.BackBrush = PixelFromColor(colour);
+  ComposeScene(b);
 }
 
 void RebuildBuffers(Board& b) {
-  const int32_t cw = b.Ui->ClientWidth(), ch = b.Ui->ClientHeight();
-  b.BoardWidth = cw + 1;
-  b.BoardHeight = ch - b.Ui->StatusBarHeight();
-  b.Surfaces.Make(cw + 1, ch, b.BoardHeight);
+  const Point board = BoardSizeOf(*b.Ui);
+  b.BoardWidth = board.X;
+  b.BoardHeight = board.Y;
+  b.Surfaces.Make(board.X, b.Ui->ClientHeight(), b.BoardHeight);
   ComposeScene(b);
 }
 

@@ -16,6 +16,8 @@ namespace tessora {
 
 // Full redraw of the scene and back buffers; invalidates the window.
 void ComposeScene(Board& b);
+// BackColor := colour, BackBrush to match, and the board composed again.
+void SetBackColor(Board& b, ColorRef colour);
 // Makes the buffers again at the current client size and composes the board.
 void RebuildBuffers(Board& b);
 // The main window's resize handler: rebuilds the buffers when the window is visible.

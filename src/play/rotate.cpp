@@ -3,15 +3,13 @@
 #include <algorithm>
 #include <vector>
 
-#include "play/drag.h"
 #include "play/render.h"
 #include "puzzle/quarter_turn.h"
 
 namespace tessora {
 
-void RotateGroup(Board& b, int32_t angle, int32_t x, int32_t y) {
-  if (!b.Held.GrabbedPiece) return;
-  PlayEffect(b, kPushSound);
+Rect TurnHeldGroup(Board& b, int32_t angle) {
+  PlayEffect(b, SoundEffect::Turned);
   b.Held.DragState = DragPhase::Rotated;
 
   // The grabbed piece's cell is the centre of the turn; (a, b) is its top-left.
@@ -37,10 +35,7 @@ void RotateGroup(Board& b, int32_t angle, int32_t x, int32_t y) {
     QuarterTurn(*g, angle, *b.PieceImage);
   // Drawn after all the turns, in the same order: every piece is drawn as right after its turn.
   DrawPiecesAndShow(b, {b.Held.DragGroup.begin(), b.Held.DragGroup.end()}, u);
-
-  if (x != -1 && y != -1) DropTurnedGroup(b, x, y, u);
-  b.Held.LetGo();
-  b.BoardChanged();
+  return u;
 }
 
 }  // namespace tessora

@@ -9,7 +9,8 @@ namespace tessora {
 
 // Turns every piece of DragGroup a quarter turn (angle kTurnClockwise or kTurnCounterClockwise)
 // and moves the pieces about GrabbedPiece, which stays where it is, so that the group keeps its
-// form. Then drops the group at (x, y), unless x or y is -1, and lets it go.
-void RotateGroup(Board& b, int32_t angle, int32_t x, int32_t y);
+// form; draws the turned group into the scene and shows it. Returns the rectangle shown. The
+// group stays held (the drop that follows is drag.h's RotateGroup). A group must be held.
+Rect TurnHeldGroup(Board& b, int32_t angle);
 
 }  // namespace tessora

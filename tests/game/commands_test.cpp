@@ -62,9 +62,16 @@ TEST_F(CommandsFixture, TogglesKeepTheirCheckMarksInStep) {
 
 TEST_F(CommandsFixture, MusicSwitchStopsAndRestarts) {
   ASSERT_TRUE(b.Options.MusicOn);
+  b.MusicFile = "/tmp/tessora-x/tessora.mid";
   MusiconMenuClick(b);
   EXPECT_EQ(ui.musicStops, 1);
   EXPECT_EQ(ui.musicStarts, 0);
+  MusiconMenuClick(b);
+  EXPECT_EQ(ui.musicStarts, 1);
+  EXPECT_EQ(ui.musicFile, b.MusicFile);
+  // A package without music has none to start.
+  b.MusicFile.clear();
+  MusiconMenuClick(b);
   MusiconMenuClick(b);
   EXPECT_EQ(ui.musicStarts, 1);
 }

@@ -53,11 +53,14 @@ struct Player {
     FormMouseMove(b, {}, at.X + dx / 2, at.Y + dy / 2);
     FormMouseMove(b, {}, at.X + dx, at.Y + dy);
     FormMouseUp(b, MouseButton::Left, {}, at.X + dx, at.Y + dy);
+    FollowBoardChanges(b);
   }
   void TurnClockwise(const TPuzzle& piece) {
     const Point at = test::PlayBoard::BodyPoint(piece);
     FormMouseDown(b, MouseButton::Right, {}, at.X, at.Y);
+    FollowBoardChanges(b);
     FormMouseUp(b, MouseButton::Right, {}, at.X, at.Y);
+    FollowBoardChanges(b);
   }
   TPuzzle& Piece(int32_t col, int32_t row) {
     for (auto& p : *b.Pieces)
@@ -409,13 +412,17 @@ TEST_F(KeptGameTest, KeptOnlyAfterChangesThatTheBoardShows) {
   TPuzzle& piece = *b.Pieces->back();
   const Point at = test::PlayBoard::BodyPoint(piece);
   FormMouseDown(b, MouseButton::Left, {}, at.X, at.Y);
+  FollowBoardChanges(b);
   FormMouseMove(b, {}, at.X + 7, at.Y + 9);
+  FollowBoardChanges(b);
   EXPECT_EQ(p->ui.keepRequests, 0);  // never while the mouse moves
   FormMouseUp(b, MouseButton::Left, {}, at.X + 7, at.Y + 9);
+  FollowBoardChanges(b);
   EXPECT_EQ(p->ui.keepRequests, 1);
   // A release over nothing changes nothing.
   FormMouseDown(b, MouseButton::Left, {}, b.BoardWidth - 2, b.BoardHeight - 2);
   FormMouseUp(b, MouseButton::Left, {}, b.BoardWidth - 2, b.BoardHeight - 2);
+  FollowBoardChanges(b);
   EXPECT_EQ(p->ui.keepRequests, 1);
   p->TurnClockwise(piece);
   EXPECT_EQ(p->ui.keepRequests, 2);

@@ -26,6 +26,8 @@ struct GameFixture : testing::Test {
     b.BoardWidth = 1024;
     b.BoardHeight = 760;
     b.Rng.Seed(42);
+    // Music plays only from a package that has some.
+    b.MusicFile = dir.File("tessora.mid");
   }
   std::string Picture(int32_t w, int32_t h) {
     std::string path = dir.File("picture.bmp");

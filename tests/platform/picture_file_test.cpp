@@ -60,6 +60,39 @@ TEST_F(PictureFile, LoadsBmpAndJpegByTheGivenKind) {
   EXPECT_FALSE(LoadPictureFile(jpegPath, true).has_value());
 }
 
+TEST_F(PictureFile, SizeFromTheHeadersIsTheDecodedSize) {
+  struct Case {
+    const char* name;
+    std::vector<uint8_t> bytes;
+    bool bmp;
+  };
+  const Image24 picture = Picture().ToImage();
+  const Case cases[] = {
+      {"bmp 8 bits", test::EncodeBmp(Picture(), {.bitsPerPixel = 8}), true},
+      {"bmp 24 bits top-down", test::EncodeBmp(Picture(), {.topDown = true}), true},
+      {"jpeg baseline", test::EncodeJpeg(picture, test::JpegKind::Baseline), false},
+      {"jpeg progressive", test::EncodeJpeg(picture, test::JpegKind::Progressive), false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::string path = Write(std::string("s-") + (c.bmp ? "x.bmp" : "x.jpg"), c.bytes);
+    const std::optional<Image24> decoded = LoadPictureFile(path, c.bmp);
+    ASSERT_TRUE(decoded.has_value());
+    const auto size = PictureFileSize(path, c.bmp);
+    ASSERT_TRUE(size.has_value());
+    EXPECT_EQ(size->first, decoded->Width());
+    EXPECT_EQ(size->second, decoded->Height());
+    EXPECT_FALSE(PictureFileSize(path, !c.bmp).has_value());
+    DeleteFileQuietly(path);
+  }
+  // Cut off inside its headers, a file has no size.
+  const std::vector<uint8_t> bmp = test::EncodeBmp(Picture(), {});
+  EXPECT_FALSE(PictureFileSize(Write("cut.bmp", {bmp.begin(), bmp.begin() + 20}), true));
+  const std::vector<uint8_t> jpeg = test::EncodeJpeg(picture, test::JpegKind::Baseline);
+  EXPECT_FALSE(PictureFileSize(Write("cut.jpg", {jpeg.begin(), jpeg.begin() + 30}), false));
+  EXPECT_FALSE(PictureFileSize(JoinPath(dir_, "missing.bmp"), true));
+}
+
 TEST_F(PictureFile, MissingOrEmptyFileIsAFailure) {
   EXPECT_FALSE(LoadPictureFile(JoinPath(dir_, "missing.bmp"), true).has_value());
   EXPECT_FALSE(LoadPictureFile(JoinPath(dir_, "missing.jpg"), false).has_value());

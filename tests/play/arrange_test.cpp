@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <string>
 #include <vector>
 
 #include "play/play_board.h"
@@ -269,6 +270,65 @@ TEST(ArrangeAtEdge, NegativeRoomsStillPlaceEveryPiece) {
       if (side == 1) EXPECT_LT(p->Rect.Left, 38);
     }
     EXPECT_EQ(t.b.Rng.State(), rng.State());
+  }
+}
+
+// The pieces as text, in drawing order, lowest first: each its cell and its top-left.
+std::string PlacesAsText(Board& b) {
+  std::string text;
+  for (const TPuzzle* p : Walk(b))
+    text += "(" + std::to_string(p->Col) + "," + std::to_string(p->Row) + ")@" +
+            std::to_string(p->Rect.Left) + "," + std::to_string(p->Rect.Top) + "\n";
+  return text;
+}
+
+// This seed lays the pieces out so: every arrangement's draws and their order are fixed.
+TEST(Arrange, ASeedGivesTheseLayouts) {
+  struct Case {
+    const char* name;
+    void (*run)(Board&);
+    uint32_t seed;
+    const char* places;
+  };
+  const Case cases[] = {
+      {"random, seed 1", ArrangeRandom, 1,
+       "(2,1)@4,171\n"
+       "(1,1)@198,156\n"
+       "(0,1)@154,164\n"
+       "(2,0)@304,30\n"
+       "(1,0)@191,182\n"
+       "(0,0)@3,136\n"},
+      {"grid, seed 1", ArrangeGrid, 1,
+       "(1,1)@275,10\n"
+       "(0,1)@222,10\n"
+       "(2,0)@169,10\n"
+       "(1,0)@116,10\n"
+       "(0,0)@63,10\n"
+       "(2,1)@10,10\n"},
+      {"grid, seed 2026", ArrangeGrid, 2026,
+       "(2,0)@275,10\n"
+       "(0,1)@222,10\n"
+       "(1,0)@169,10\n"
+       "(0,0)@116,10\n"
+       "(1,1)@63,10\n"
+       "(2,1)@10,10\n"},
+      {"at edge, seed 2026", ArrangeAtEdge, 2026,
+       "(2,1)@140,210\n"
+       "(1,1)@314,210\n"
+       "(0,1)@338,17\n"
+       "(2,0)@1,239\n"
+       "(1,0)@194,210\n"
+       "(0,0)@203,34\n"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    PlayBoard t(3, 2);
+    for (int r = 0; r < 2; ++r)
+      for (int col = 0; col < 3; ++col)
+        t.Add(col, r, 300, 250);
+    t.b.Rng.Seed(c.seed);
+    c.run(t.b);
+    EXPECT_EQ(PlacesAsText(t.b), c.places);
   }
 }
 

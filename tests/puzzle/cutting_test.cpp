@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <string>
 #include <vector>
 
 #include "puzzle/cutting.h"
@@ -179,6 +180,71 @@ TEST(CutPieces, PicturesNotTheGridsSizeMatchCuttingPieceByPiece) {
     EXPECT_TRUE(got->PieceImage == want.PieceImage);
     EXPECT_TRUE(got->Ghost == want.Ghost);
     EXPECT_TRUE(got->Thumbnail == want.Thumbnail);
+  }
+}
+
+// The grid of a cut as text, a row of cells per line: each cell its turn (quarters counter-
+// clockwise), then 'r' or '-' for a knob or socket on its right and 'b' or '-' on its bottom,
+// then where it was dealt.
+std::string CutAsText(const CutResult& cut, int32_t cols, int32_t rows) {
+  std::vector<const TPuzzle*> byCell(size_t(cols) * size_t(rows));
+  for (const auto& p : *cut.Pieces)
+    byCell[size_t(p->Row) * size_t(cols) + size_t(p->Col)] = p.get();
+  std::string text;
+  for (int32_t r = 0; r < rows; ++r) {
+    for (int32_t c = 0; c < cols; ++c) {
+      const TPuzzle& p = *byCell[size_t(r) * size_t(cols) + size_t(c)];
+      text += (c ? " " : "") + std::to_string(p.Quarter) + (p.RightEdge ? 'r' : '-') +
+              (p.BottomEdge ? 'b' : '-') + "@" + std::to_string(p.Rect.Left) + "," +
+              std::to_string(p.Rect.Top);
+    }
+    text += "\n";
+  }
+  return text;
+}
+
+// This seed gives these profiles, turns and places: the draws and their order are fixed, so a
+// puzzle dealt from a seed is the same puzzle in every version.
+TEST(CutPieces, ASeedGivesTheseEdgesTurnsAndPlaces) {
+  struct Case {
+    const char* name;
+    uint32_t seed;
+    bool rotation;
+    const char* grid;
+  };
+  const Case cases[] = {
+      {"seed 1, turning", 1, true,
+       "3--@346,278 3r-@358,32 1--@437,243 3-b@309,99\n"
+       "3--@387,239 3rb@368,226 2rb@310,197 2r-@119,139\n"
+       "3--@386,84 3-b@294,29 3--@399,223 1rb@353,41\n"},
+      {"seed 2026, turning", 2026, true,
+       "1--@496,243 1-b@37,61 2-b@381,286 3-b@381,56\n"
+       "1rb@385,274 3r-@419,145 3-b@247,282 2rb@478,295\n"
+       "1--@231,21 2rb@277,269 2rb@290,250 2rb@435,27\n"},
+      {"seed 2026, upright", 2026, false,
+       "0--@496,243 0rb@117,37 0-b@116,69 0rb@7,158\n"
+       "0--@56,133 0rb@385,274 0-b@83,219 0-b@423,163\n"
+       "0--@413,156 0rb@95,145 0--@231,21 0rb@98,177\n"},
+  };
+  const PieceSizes sizes = SizeClassPieces(4);
+  CutPlan plan;
+  plan.Grid = ComputeGridLayout(150, 110, 4, sizes.CellSize, sizes.TabSize);
+  plan.SizeIndex = 4;
+  plan.CellSize = sizes.CellSize;
+  plan.TabSize = sizes.TabSize;
+  plan.Spread = Point{500, 300};
+  ASSERT_EQ(plan.Grid.Cols, 4);
+  ASSERT_EQ(plan.Grid.Rows, 3);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    plan.RotationOn = c.rotation;
+    Random rng;
+    rng.Seed(c.seed);
+    NoProgress progress;
+    const std::optional<CutResult> cut = CutPieces(
+        NoisePicture(plan.Grid.PictureWidth, plan.Grid.PictureHeight, 3), plan, rng, progress);
+    ASSERT_TRUE(cut);
+    EXPECT_EQ(CutAsText(*cut, 4, 3), c.grid);
   }
 }
 

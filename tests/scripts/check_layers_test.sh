@@ -12,7 +12,8 @@ make_tree() {  # make_tree DIR: a small tree with every include allowed
   echo '#include "platform/a.h"' >"$1/src/puzzle/b.h"
   printf '#include "puzzle/b.h"\n#include "play/c.h"\n' >"$1/src/play/c.cpp"
   echo '#include "play/c.h"' >"$1/src/game/d.cpp"
-  printf '#include <QWidget>\n#include "game/d.h"\n' >"$1/src/app/e.cpp"
+  printf '#include <QWidget>\n#include "game/puzzle_game.h"\n#include "platform/a.h"\n' \
+    >"$1/src/app/e.cpp"
 }
 
 fail=0
@@ -36,6 +37,10 @@ sideways|puzzle/b.h|#include "package/p.h"
 core toolkit|game/d.cpp|#include <QString>
 core sdl|play/c.cpp|#include <SDL2/SDL_mixer.h>
 platform upward|platform/a.h|#include "play/c.h"
+front end play|app/e.cpp|#include "play/drag.h"
+front end puzzle|app/e.cpp|#include "puzzle/puzzle.h"
+front end package|app/e.cpp|#include "package/package.h"
+front end game inside|app/e.cpp|#include "game/board_state.h"
 CASES
 
 # A folder that is no layer at all.

@@ -1,8 +1,10 @@
-// A recording stand-in for the user interface, for driving the game core in tests.
+// A recording stand-in for the user interface in all its roles (the window, the companion
+// windows, the sound), for driving the game core in tests.
 #pragma once
 
 #include <functional>
 #include <map>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -26,10 +28,16 @@ class FakePlatform : public Platform, public ProgressView, public ThumbnailView 
   MsgResult answer = MsgResult::Yes;  // answer to yes/no questions
   // Called with every rectangle the game shows, as the window would send it at once.
   std::function<void(const Rect&)> onWindowUpdated;
+  // Called with every message before it is answered (a test may act meanwhile, as a user could
+  // while a message box is up).
+  std::function<void(const std::string&)> onMessage;
+  // The colour chooser's answer (nothing: cancelled).
+  std::optional<ColorRef> chosenColor;
 
   // What the game did.
   std::vector<ShownMessage> messages;
-  std::vector<std::string> sounds;  // file paths, or "<solved>"
+  std::vector<std::string> sounds;       // file paths, or "<solved>"
+  std::vector<std::string> soundEvents;  // the sound's events by name, in order
   std::map<MenuItem, bool> checked;
   std::map<MenuItem, bool> enabled;
   std::map<int, std::string> status;
@@ -38,6 +46,8 @@ class FakePlatform : public Platform, public ProgressView, public ThumbnailView 
   int keepRequests = 0;
   int musicStarts = 0;
   int musicStops = 0;
+  int musicCloses = 0;
+  std::string musicFile;  // the music last started
   bool timerOn = true;
   bool hourglass = false;
   bool confined = false;
@@ -50,9 +60,17 @@ class FakePlatform : public Platform, public ProgressView, public ThumbnailView 
   int processMessagesCalls = 0;
   const Image24* thumbnail = nullptr;
   int thumbnailCalls = 0;
+  bool thumbnailOpen = false;
+  int fitToWorkArea = 0;
+  std::vector<WindowFrame> frames;  // every change of frame
+  int closeWindowCalls = 0;
+  int bringToFront = 0;
+  int colorChooser = 0;
+  int aboutBoxes = 0;
 
   MsgResult ShowMessage(const std::string& text, MsgIcon icon, MsgButtons buttons) override {
     messages.push_back({text, icon, buttons});
+    if (onMessage) onMessage(text);
     return buttons == MsgButtons::YesNo ? answer : MsgResult::Ok;
   }
   void SetHourglass(bool on) override { hourglass = on; }
@@ -75,11 +93,36 @@ class FakePlatform : public Platform, public ProgressView, public ThumbnailView 
   void SetTimerEnabled(bool on) override { timerOn = on; }
   uint32_t TickCount() override { return tick; }
   void ScheduleKeep() override { ++keepRequests; }
-  void PlaySoundFile(const std::string& path) override { sounds.push_back(path); }
-  void PlaySolvedSound() override { sounds.push_back("<solved>"); }
-  void PlayMusic() override { ++musicStarts; }
-  void StopMusic() override { ++musicStops; }
+  // The sound.
+  void PickedUp(const std::string& file) override { Effect("picked up", file); }
+  void Turned(const std::string& file) override { Effect("turned", file); }
+  void Dropped(const std::string& file) override { Effect("dropped", file); }
+  void Snapped(const std::string& file) override { Effect("snapped", file); }
+  void Solved() override { Effect("solved", "<solved>"); }
+  void MusicStarted(const std::string& file) override {
+    ++musicStarts;
+    musicFile = file;
+    soundEvents.push_back("music started");
+  }
+  void MusicStopped() override {
+    ++musicStops;
+    soundEvents.push_back("music stopped");
+  }
+  void MusicClosed() override {
+    ++musicCloses;
+    soundEvents.push_back("music closed");
+  }
   void OpenAddress(const std::string& address) override { opened.push_back(address); }
+  void FitToWorkArea() override { ++fitToWorkArea; }
+  void SetFrame(WindowFrame frame) override { frames.push_back(frame); }
+  void CloseWindow() override { ++closeWindowCalls; }
+  void BringToFront() override { ++bringToFront; }
+  std::optional<ColorRef> ChooseColor(ColorRef) override {
+    ++colorChooser;
+    return chosenColor;
+  }
+  void ShowAbout() override { ++aboutBoxes; }
+  // The companion windows.
   ProgressView& Progress() override { return *this; }
   // The progress window.
   void Show() override { progressVisible = true; }
@@ -92,11 +135,28 @@ class FakePlatform : public Platform, public ProgressView, public ThumbnailView 
   [[nodiscard]] int32_t Max() const override { return progressMax; }
   void EnableButton(bool e) override { progressButton = e; }
   void ProcessMessages() override { ++processMessagesCalls; }
-  ThumbnailView* Thumbnail() override { return this; }
+  // The thumbnail window is always there unless a test opens and closes it through the game.
+  bool thumbnailAlways = true;
+  ThumbnailView* Thumbnail() override { return thumbnailAlways || thumbnailOpen ? this : nullptr; }
+  ThumbnailView& OpenThumbnail(const Image24* picture) override {
+    thumbnailOpen = true;
+    SetPicture(picture);
+    return *this;
+  }
+  void CloseThumbnail() override {
+    thumbnailOpen = false;
+    thumbnail = nullptr;
+  }
   // The thumbnail window.
   void SetPicture(const Image24* picture) override {
     thumbnail = picture;
     ++thumbnailCalls;
+  }
+
+ private:
+  void Effect(const char* event, const std::string& file) {
+    sounds.push_back(file);
+    soundEvents.push_back(event);
   }
 };
 

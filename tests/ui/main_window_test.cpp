@@ -524,6 +524,30 @@ TEST_F(MainWindowTest, AnsweringYesDeletesEveryFileAndClosesTheWindow) {
   }
 }
 
+TEST_F(MainWindowTest, ACloseWhileTheQuitQuestionIsUpClosesOnce) {
+  for (const MsgResult answer : {MsgResult::Yes, MsgResult::No}) {
+    SCOPED_TRACE(answer == MsgResult::Yes ? "yes" : "no");
+    NewWindow();
+    Start();
+    messages_.clear();
+    // The window manager's close button while the question is up.
+    std::vector<bool> inner;
+    window_->AnswerMessagesWith([&](const std::string& text, MsgIcon icon, MsgButtons buttons) {
+      messages_.push_back({text, icon, buttons});
+      if (buttons == MsgButtons::YesNo) inner.push_back(window_->close());
+      return buttons == MsgButtons::YesNo ? answer : MsgResult::Ok;
+    });
+    EXPECT_EQ(window_->close(), answer == MsgResult::Yes);
+    EXPECT_EQ(inner, std::vector<bool>{false});
+    ASSERT_EQ(messages_.size(), 1u);
+    EXPECT_EQ(window_->isVisible(), answer == MsgResult::No);
+    EXPECT_EQ(FilesInTmp().empty(), answer == MsgResult::Yes);
+    // However the program then ends, nothing stays behind.
+    window_.reset();
+    EXPECT_TRUE(FilesInTmp().empty());
+  }
+}
+
 TEST_F(MainWindowTest, ExitAsksTheSameQuestion) {
   Start();
   answers_ = {MsgResult::No, MsgResult::Yes};
@@ -538,8 +562,8 @@ TEST_F(MainWindowTest, ExitAsksTheSameQuestion) {
 
 TEST_F(MainWindowTest, ClosingFromFullScreenRestoresTheFrame) {
   Start();
-  window_->setWindowFlag(Qt::FramelessWindowHint, true);
-  window_->show();
+  window_->Action(MenuItem::FullScreenMenu)->trigger();
+  ASSERT_TRUE(window_->windowFlags() & Qt::FramelessWindowHint);
   answers_ = {MsgResult::Yes};
   EXPECT_TRUE(window_->close());
   EXPECT_FALSE(window_->windowFlags() & Qt::FramelessWindowHint);
@@ -550,11 +574,11 @@ TEST_F(MainWindowTest, FullScreenAndBackIsNotAShowOfTheWindow) {
   const QRect area = window_->screen()->availableGeometry();
   Board().Rng.Seed(12345);
   const uint64_t state = Board().Rng.State();
-  window_->FullScreenMenuClick();
+  window_->Action(MenuItem::FullScreenMenu)->trigger();
   ASSERT_TRUE(window_->FullScreen());
   EXPECT_TRUE(window_->isVisible());
   EXPECT_EQ(Board().Rng.State(), state);
-  window_->FullScreenMenuClick();
+  window_->Action(MenuItem::FullScreenMenu)->trigger();
   ASSERT_FALSE(window_->FullScreen());
   EXPECT_TRUE(window_->isVisible());
   // Not reseeded, and back at the work area with the fixed size of the first show.
@@ -585,7 +609,7 @@ TEST_F(MainWindowTest, MessageBoxesWhileAGameIsBuiltShowTheArrow) {
       return MsgResult::Ok;
     });
     Board().PictureFile = c.path;
-    window_->NewGameMenuClick();
+    window_->Action(MenuItem::NewGameMenu)->trigger();
     EXPECT_EQ(shapes, std::vector<int>{int(Qt::ArrowCursor)});
     EXPECT_EQ(QApplication::overrideCursor(), nullptr);
   }
@@ -750,16 +774,17 @@ TEST_F(MainWindowTest, HourglassIsOneSwitch) {
 }
 
 TEST_F(MainWindowTest, ProgressRequestsGoToTheProgressWindow) {
-  EXPECT_FALSE(window_->Progress().Visible());
+  EXPECT_FALSE(Board().Views->Progress().Visible());
   RecordingProgress progress;
   window_->AttachProgress(&progress);
-  window_->Progress().SetMax(11);
-  window_->Progress().SetPosition(3);
-  window_->Progress().EnableButton(false);
-  window_->Progress().Show();
-  EXPECT_TRUE(window_->Progress().Visible());
-  EXPECT_EQ(window_->Progress().Max(), 11);
-  EXPECT_EQ(window_->Progress().Position(), 3);
+  ProgressView& views = Board().Views->Progress();
+  views.SetMax(11);
+  views.SetPosition(3);
+  views.EnableButton(false);
+  views.Show();
+  EXPECT_TRUE(views.Visible());
+  EXPECT_EQ(views.Max(), 11);
+  EXPECT_EQ(views.Position(), 3);
   EXPECT_EQ(progress.calls,
             (std::vector<std::string>{"max 11", "position 3", "button off", "show"}));
   // The clock does not resume behind the progress window.
@@ -770,35 +795,24 @@ TEST_F(MainWindowTest, ProgressRequestsGoToTheProgressWindow) {
   EXPECT_FALSE(window_->findChild<QTimer*>("Timer")->isActive());
 }
 
-TEST_F(MainWindowTest, MusicPlaysOnlyWhenWantedAndLoopsAtItsEnd) {
+TEST_F(MainWindowTest, MusicLoopsAtItsEnd) {
   Start();
   if (!window_->Sound().Available()) GTEST_SKIP() << "no audio device";
   if (!fs::exists("/usr/share/sounds/sf2/TimGM6mb.sf2")) GTEST_SKIP() << "no soundfont";
-  BoardState& b = Board();
   // The first game started the music.
   EXPECT_TRUE(window_->Sound().MusicPlaying());
-  b.Options.MusicOn = false;
-  window_->StopMusic();
-  window_->PlayMusic();
+  window_->Action(MenuItem::MusiconMenu)->trigger();
   EXPECT_FALSE(window_->Sound().MusicPlaying());
   window_->MediaPlayerNotify();
   EXPECT_FALSE(window_->Sound().MusicPlaying());
 
-  b.Options.MusicOn = true;
-  window_->PlayMusic();
+  window_->Action(MenuItem::MusiconMenu)->trigger();
   EXPECT_TRUE(window_->Sound().MusicPlaying());
-  window_->StopMusic();
+  window_->Sound().StopMusic();
   EXPECT_FALSE(window_->Sound().MusicPlaying());
   // The end of the music starts it again.
   window_->MediaPlayerNotify();
   EXPECT_TRUE(window_->Sound().MusicPlaying());
-
-  const std::string music = b.MusicFile;
-  b.MusicFile.clear();
-  window_->StopMusic();
-  window_->PlayMusic();
-  EXPECT_FALSE(window_->Sound().MusicPlaying());
-  b.MusicFile = music;
 }
 
 }  // namespace
