@@ -136,35 +136,40 @@ class BoardView : public QWidget {
 
   TFormMain* owner_;  // null once the main window is being destroyed
 
+ private:
+  // The game, while there is one to tell.
+  [[nodiscard]] PuzzleGame* Game() const { return owner_ ? owner_->game_.get() : nullptr; }
+
  protected:
   QPaintEngine* paintEngine() const override { return blit_ ? nullptr : QWidget::paintEngine(); }
   void paintEvent(QPaintEvent* e) override {
-    if (!owner_) return;
+    PuzzleGame* game = Game();
+    if (!game) return;
     if (blit_) {
       BlitSink sink(*blit_, *this);
       for (const QRect& r : e->region())
-        owner_->game_->Paint(RectOf(r), sink);
+        game->Paint(RectOf(r), sink);
       return blit_->Flush();
     }
     PainterSink sink(*this);
     for (const QRect& r : e->region())
-      owner_->game_->Paint(RectOf(r), sink);
+      game->Paint(RectOf(r), sink);
   }
   void mousePressEvent(QMouseEvent* e) override {
     const QPoint p = e->position().toPoint();
-    if (owner_) owner_->game_->MouseDown(ButtonOf(e), KeysOf(e), p.x(), p.y());
+    if (PuzzleGame* game = Game()) game->MouseDown(ButtonOf(e), KeysOf(e), p.x(), p.y());
   }
   void mouseMoveEvent(QMouseEvent* e) override {
     const QPoint p = e->position().toPoint();
-    if (owner_) owner_->game_->MouseMove(KeysOf(e), p.x(), p.y());
+    if (PuzzleGame* game = Game()) game->MouseMove(KeysOf(e), p.x(), p.y());
   }
   void mouseReleaseEvent(QMouseEvent* e) override {
     const QPoint p = e->position().toPoint();
-    if (owner_) owner_->game_->MouseUp(ButtonOf(e), KeysOf(e), p.x(), p.y());
+    if (PuzzleGame* game = Game()) game->MouseUp(ButtonOf(e), KeysOf(e), p.x(), p.y());
   }
   void resizeEvent(QResizeEvent* e) override {
     QWidget::resizeEvent(e);
-    if (owner_) owner_->game_->Resize(owner_->isVisible());
+    if (PuzzleGame* game = Game()) game->Resize(owner_->isVisible());
   }
 
  private:

@@ -4,7 +4,6 @@
 #include <stdexcept>
 
 #include "platform/system.h"
-#include "play/lifted_group.h"
 
 namespace tessora {
 
@@ -12,11 +11,6 @@ void HeldGroup::LetGo() {
   DragGroup.clear();
   GrabbedPiece = nullptr;
   Lifted.reset();
-}
-
-const LiftedGroup* HeldGroup::Layer(const Board& b) {
-  if (!Lifted || !Lifted->Matches(b)) Lifted = LiftedGroup::Make(b);
-  return Lifted.get();
 }
 
 void BoardSurfaces::Make(int32_t width, int32_t height, int32_t boardHeight) {

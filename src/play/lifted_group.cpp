@@ -8,6 +8,11 @@
 
 namespace tessora {
 
+const LiftedGroup* HeldGroup::Layer(const Board& b) {
+  if (!Lifted || !Lifted->Matches(b)) Lifted = LiftedGroup::Make(b);
+  return Lifted.get();
+}
+
 namespace {
 
 // A layer larger than this is not made; the group is drawn piece by piece instead.

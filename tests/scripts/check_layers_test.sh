@@ -43,6 +43,16 @@ front end package|app/e.cpp|#include "package/package.h"
 front end game inside|app/e.cpp|#include "game/board_state.h"
 CASES
 
+# Two units of one layer that include each other.
+make_tree "$work/circle"
+echo '#include "play/f.h"' >>"$work/circle/src/play/c.cpp"
+echo '#include "play/c.h"' >"$work/circle/src/play/f.cpp"
+if "$check" "$work/circle" 2>"$work/out"; then
+  echo "include circle: passed, should fail"; fail=1
+elif ! grep -q "src/play/.*c -> f\|src/play/.*f -> c" "$work/out"; then
+  echo "include circle: the message does not name the circle:"; cat "$work/out"; fail=1
+fi
+
 # A folder that is no layer at all.
 make_tree "$work/unknown"
 mkdir -p "$work/unknown/src/extra"
