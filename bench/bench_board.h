@@ -45,7 +45,7 @@ class QuietPlatform : public Platform, public ProgressView {
   void MusicClosed() override {}
   void OpenAddress(const std::string&) override {}
   void FitToWorkArea() override {}
-  void SetFrame(WindowFrame) override {}
+  void SetFrame(FrameStyle) override {}
   void CloseWindow() override {}
   void BringToFront() override {}
   std::optional<ColorRef> ChooseColor(ColorRef) override { return std::nullopt; }

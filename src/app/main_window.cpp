@@ -337,7 +337,7 @@ void TFormMain::CloseWindow() {
   close();
 }
 
-void TFormMain::SetFrame(WindowFrame frame) {
+void TFormMain::SetFrame(FrameStyle frame) {
   if (closing_ || game_->Closed()) {
     // Back to the normal framed window as it goes; it is not shown again.
     if (windowState() & Qt::WindowFullScreen) setWindowState(windowState() & ~Qt::WindowFullScreen);
@@ -345,7 +345,7 @@ void TFormMain::SetFrame(WindowFrame frame) {
     return;
   }
   reframing_ = true;
-  if (frame == WindowFrame::Single) {
+  if (frame == FrameStyle::Single) {
     setWindowFlags(kFramedFlags);
     WaitUntilWithdrawn(*this);
     setWindowState(windowState() & ~(Qt::WindowFullScreen | Qt::WindowMaximized));
@@ -384,7 +384,7 @@ void TFormMain::ShowAbout() {
 
 void TFormMain::MediaPlayerNotify() {
   // A music started again meanwhile has not ended.
-  if (!sound_->MusicPlaying()) game_->MusicEnded();
+  if (game_ && !sound_->MusicPlaying()) game_->MusicEnded();
 }
 
 namespace {

@@ -97,7 +97,7 @@ class TFormMain : public QMainWindow, public GameWindow {
   void OpenAddress(const std::string& address) override;
   void ProcessMessages() override;
   void FitToWorkArea() override;
-  void SetFrame(WindowFrame frame) override;
+  void SetFrame(FrameStyle frame) override;
   void CloseWindow() override;
   void BringToFront() override;
   std::optional<ColorRef> ChooseColor(ColorRef current) override;

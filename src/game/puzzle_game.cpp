@@ -238,7 +238,7 @@ void PuzzleGame::ToggleThumbnail() {
 
 void PuzzleGame::ToggleFullScreen() {
   window_.SetHourglass(true);
-  frame_ = frame_ == WindowFrame::None ? WindowFrame::Single : WindowFrame::None;
+  frame_ = frame_ == FrameStyle::None ? FrameStyle::Single : FrameStyle::None;
   window_.SetFrame(frame_);
   window_.SetHourglass(false);
 }
@@ -273,8 +273,8 @@ void PuzzleGame::Close() {
   DeleteFileQuietly(b.PictureFile);
   if (!b.TempDir.empty()) RemoveDirIfEmpty(b.TempDir);
   // Back to the normal framed window.
-  if (frame_ != WindowFrame::Single) {
-    frame_ = WindowFrame::Single;
+  if (frame_ != FrameStyle::Single) {
+    frame_ = FrameStyle::Single;
     window_.SetFrame(frame_);
   }
 }

@@ -88,7 +88,7 @@ class PuzzleGame {
   void Close();
   [[nodiscard]] bool Closed() const { return closed_; }
 
-  [[nodiscard]] bool FullScreen() const { return frame_ == WindowFrame::None; }
+  [[nodiscard]] bool FullScreen() const { return frame_ == FrameStyle::None; }
   // The state of the game, for tests and benchmarks.
   [[nodiscard]] BoardState& State() { return *b_; }
 
@@ -107,7 +107,7 @@ class PuzzleGame {
   SoundListener& sound_;
   std::unique_ptr<BoardState> b_;
   std::string packagePath_;
-  WindowFrame frame_ = WindowFrame::Single;
+  FrameStyle frame_ = FrameStyle::Single;
   bool asking_ = false;
   bool closed_ = false;
   Surface band_;  // rows of the window composed at a time while painting

@@ -72,16 +72,21 @@ void CmykToBgr(const uint8_t* src, int32_t width, bool inverted, uint8_t* dst) {
   }
 }
 
+// Errors end in JpegFailure, warnings are counted, nothing is printed.
+void QuietErrors(jpeg_decompress_struct& cinfo, jpeg_error_mgr& err) {
+  cinfo.err = jpeg_std_error(&err);
+  err.error_exit = ErrorExit;
+  err.emit_message = EmitMessage;
+  err.output_message = OutputMessage;
+}
+
 }  // namespace
 
 std::optional<std::pair<int32_t, int32_t>> JpegSize(std::span<const uint8_t> file) {
   if (file.empty()) return std::nullopt;
   jpeg_decompress_struct cinfo{};
   jpeg_error_mgr err{};
-  cinfo.err = jpeg_std_error(&err);
-  err.error_exit = ErrorExit;
-  err.emit_message = EmitMessage;
-  err.output_message = OutputMessage;
+  QuietErrors(cinfo, err);
   DecompressGuard guard(&cinfo);
   try {
     jpeg_create_decompress(&cinfo);
@@ -102,10 +107,7 @@ std::optional<Image24> ReadJpeg(std::span<const uint8_t> file) {
   jpeg_decompress_struct cinfo{};
   jpeg_error_mgr err{};
   jpeg_progress_mgr progress{};
-  cinfo.err = jpeg_std_error(&err);
-  err.error_exit = ErrorExit;
-  err.emit_message = EmitMessage;
-  err.output_message = OutputMessage;
+  QuietErrors(cinfo, err);
   // Destroying a zeroed struct is harmless, so the guard may come before creation.
   DecompressGuard guard(&cinfo);
   try {

@@ -45,7 +45,7 @@ enum class MenuItem {
 };
 
 // The main window's frame: fixed with a caption, or none at all (full screen).
-enum class WindowFrame { Single, None };
+enum class FrameStyle { Single, None };
 
 // The main window.
 class GameWindow {
@@ -88,7 +88,7 @@ class GameWindow {
   // The window covers the desktop's work area and can be neither sized nor maximised.
   virtual void FitToWorkArea() = 0;
   // Changes the window's frame; the client area changes with it (a resize follows).
-  virtual void SetFrame(WindowFrame frame) = 0;
+  virtual void SetFrame(FrameStyle frame) = 0;
   // Closes the window now, without asking again (the game has answered the quit question).
   virtual void CloseWindow() = 0;
   // Brings the main window back to the foreground.

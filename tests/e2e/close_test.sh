@@ -1,12 +1,11 @@
 #!/usr/bin/env bash
-# The window manager closes the player (as its close button does) while "Do you really want to
-# quit this program?" is up: the question stays and answers both requests. After No the player
+# The window manager closes the player (its close button sends the window WM_DELETE_WINDOW) while
+# "Do you really want to quit this program?" is up: the question stays and answers both requests. After No the player
 # goes on with every file; after Yes it closes once: the game is kept and nothing stays in TMPDIR.
 # Usage: close_test.sh <tessora> <tessora-pack> <source dir>
 set -euo pipefail
 source "$(dirname "$(realpath "$0")")/lib.sh"
 e2e_init "$@"
-start_wm
 
 back=808080
 cell_picture "$work/cells.bmp" 251 171 3 2 ff0000 00c000 0000ff ffff00 ff00ff 00ffff
@@ -15,15 +14,12 @@ pack "$work/puzzle" --picture "$work/cells.bmp" --size 1 --arrange 1 --rotation 
 state="$work/state/tessora"
 kept_file_there() { [[ -n "$(find "$state" -maxdepth 1 -type f 2>/dev/null)" ]]; }
 
-# wm_close WINDOW: asks the window manager to close the window (_NET_CLOSE_WINDOW to the root
-# window, from a pager), which is what its close button does.
+# wm_close WINDOW: what a window manager's close button does: WM_DELETE_WINDOW to the window.
 wm_close() {
   python3 - "$1" <<'PY'
 import ctypes, sys
 x = ctypes.CDLL("libX11.so.6")
 x.XOpenDisplay.restype = ctypes.c_void_p
-x.XDefaultRootWindow.restype = ctypes.c_ulong
-x.XDefaultRootWindow.argtypes = [ctypes.c_void_p]
 x.XInternAtom.restype = ctypes.c_ulong
 x.XInternAtom.argtypes = [ctypes.c_void_p, ctypes.c_char_p, ctypes.c_int]
 class ClientMessage(ctypes.Structure):
@@ -39,11 +35,11 @@ if not d:
 e = ClientMessage()
 e.type = 33  # ClientMessage
 e.window = int(sys.argv[1], 0)
-e.message_type = x.XInternAtom(d, b"_NET_CLOSE_WINDOW", 0)
+e.message_type = x.XInternAtom(d, b"WM_PROTOCOLS", 0)
 e.format = 32
-e.data[1] = 2  # asked for by the user, through a pager
-# SubstructureRedirectMask | SubstructureNotifyMask
-x.XSendEvent(d, x.XDefaultRootWindow(d), 0, (1 << 20) | (1 << 19), ctypes.byref(e))
+e.data[0] = x.XInternAtom(d, b"WM_DELETE_WINDOW", 0)
+e.data[1] = 0  # CurrentTime
+x.XSendEvent(d, e.window, 0, 0, ctypes.byref(e))
 x.XSync.argtypes = [ctypes.c_void_p, ctypes.c_int]
 x.XSync(d, 0)
 PY

@@ -415,14 +415,14 @@ TEST_F(PuzzleGameTest, EveryCommandKeepsTheMenuInStepWithTheBoard) {
        {MenuItem::FullScreenMenu},
        [](Player& r) {
          EXPECT_TRUE(r.game->FullScreen());
-         EXPECT_EQ(r.ui.frames, std::vector<WindowFrame>{WindowFrame::None});
+         EXPECT_EQ(r.ui.frames, std::vector<FrameStyle>{FrameStyle::None});
          EXPECT_FALSE(r.ui.hourglass);
        }},
       {"full screen and back",
        {MenuItem::FullScreenMenu, MenuItem::FullScreenMenu},
        [](Player& r) {
          EXPECT_FALSE(r.game->FullScreen());
-         EXPECT_EQ(r.ui.frames, (std::vector<WindowFrame>{WindowFrame::None, WindowFrame::Single}));
+         EXPECT_EQ(r.ui.frames, (std::vector<FrameStyle>{FrameStyle::None, FrameStyle::Single}));
          EXPECT_FALSE(r.ui.checked.contains(MenuItem::FullScreenMenu));
        }},
       {"sound off",
@@ -499,7 +499,7 @@ TEST_F(PuzzleGameTest, ClosingInFullScreenRestoresTheFrame) {
   run.game->Command(MenuItem::FullScreenMenu);
   run.ui.answer = MsgResult::Yes;
   ASSERT_TRUE(run.game->CloseRequested());
-  EXPECT_EQ(run.ui.frames, (std::vector<WindowFrame>{WindowFrame::None, WindowFrame::Single}));
+  EXPECT_EQ(run.ui.frames, (std::vector<FrameStyle>{FrameStyle::None, FrameStyle::Single}));
   EXPECT_FALSE(run.game->FullScreen());
 }
 

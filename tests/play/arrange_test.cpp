@@ -31,6 +31,13 @@ int32_t Reduce(Random& rng, int32_t n) {
   return n == 0 ? 0 : rng.Next() % std::abs(n);
 }
 
+// The six pieces of a 3 x 2 board, each on its own, all at (300, 250).
+void AddSixLoosePieces(PlayBoard& t) {
+  for (int r = 0; r < 2; ++r)
+    for (int col = 0; col < 3; ++col)
+      t.Add(col, r, 300, 250);
+}
+
 struct Arrangement {
   const char* name;
   void (*run)(Board&);
@@ -167,9 +174,7 @@ TEST(ArrangeRandom, DrawsXThenYAndAZeroRangeTakesNoDraw) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     PlayBoard t(3, 2);
-    for (int r = 0; r < 2; ++r)
-      for (int col = 0; col < 3; ++col)
-        t.Add(col, r, 300, 250);
+    AddSixLoosePieces(t);
     t.b.BoardWidth = c.boardWidth;
     t.b.BoardHeight = c.boardHeight;
     t.b.Rng.Seed(4242);
@@ -323,9 +328,7 @@ TEST(Arrange, ASeedGivesTheseLayouts) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     PlayBoard t(3, 2);
-    for (int r = 0; r < 2; ++r)
-      for (int col = 0; col < 3; ++col)
-        t.Add(col, r, 300, 250);
+    AddSixLoosePieces(t);
     t.b.Rng.Seed(c.seed);
     c.run(t.b);
     EXPECT_EQ(PlacesAsText(t.b), c.places);

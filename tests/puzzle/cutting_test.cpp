@@ -27,6 +27,17 @@ Image24 NoisePicture(int32_t w, int32_t h, uint32_t seed) {
   return image;
 }
 
+// The plan for a picture of width x height in pieces of the size class: its grid and sizes.
+CutPlan PlanFor(int32_t sizeIndex, int32_t width, int32_t height) {
+  const PieceSizes sizes = SizeClassPieces(sizeIndex);
+  CutPlan plan;
+  plan.Grid = ComputeGridLayout(width, height, sizeIndex, sizes.CellSize, sizes.TabSize);
+  plan.SizeIndex = sizeIndex;
+  plan.CellSize = sizes.CellSize;
+  plan.TabSize = sizes.TabSize;
+  return plan;
+}
+
 // Cutting done the plain way, one piece at a time with the public piece operations: the piece
 // image a crop of the picture grown to the grid, each cell copied from the picture, shaped where
 // it lies, then turned where it lies as the draws say.
@@ -105,12 +116,7 @@ TEST(CutPieces, GivesWhatCuttingPieceByPieceGives) {
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::Message() << "size " << c.sizeIndex << ", " << c.width << " x "
                                     << c.height << (c.chosen ? ", chosen" : ""));
-    const PieceSizes sizes = SizeClassPieces(c.sizeIndex);
-    CutPlan plan;
-    plan.Grid = ComputeGridLayout(c.width, c.height, c.sizeIndex, sizes.CellSize, sizes.TabSize);
-    plan.SizeIndex = c.sizeIndex;
-    plan.CellSize = sizes.CellSize;
-    plan.TabSize = sizes.TabSize;
+    CutPlan plan = PlanFor(c.sizeIndex, c.width, c.height);
     plan.RotationOn = c.rotation;
     plan.Spread = Point{700, 500};
     std::vector<CellChoice> chosen;
@@ -158,12 +164,7 @@ TEST(CutPieces, GivesWhatCuttingPieceByPieceGives) {
 // its own top-left crop holds there (picture or black) wherever the piece does not whiten them,
 // and the ghost and thumbnail are made of the picture grown with black to the pieces' extent.
 TEST(CutPieces, PicturesNotTheGridsSizeMatchCuttingPieceByPiece) {
-  const PieceSizes sizes = SizeClassPieces(4);
-  CutPlan plan;
-  plan.Grid = ComputeGridLayout(230, 170, 4, sizes.CellSize, sizes.TabSize);
-  plan.SizeIndex = 4;
-  plan.CellSize = sizes.CellSize;
-  plan.TabSize = sizes.TabSize;
+  CutPlan plan = PlanFor(4, 230, 170);
   plan.RotationOn = true;
   plan.Spread = Point{300, 300};
   for (const Point extra : {Point{0, 0}, Point{100, 7}, Point{3, 90}, Point{-9, 0}, Point{0, -9}}) {
@@ -226,12 +227,7 @@ TEST(CutPieces, ASeedGivesTheseEdgesTurnsAndPlaces) {
        "0--@56,133 0rb@385,274 0-b@83,219 0-b@423,163\n"
        "0--@413,156 0rb@95,145 0--@231,21 0rb@98,177\n"},
   };
-  const PieceSizes sizes = SizeClassPieces(4);
-  CutPlan plan;
-  plan.Grid = ComputeGridLayout(150, 110, 4, sizes.CellSize, sizes.TabSize);
-  plan.SizeIndex = 4;
-  plan.CellSize = sizes.CellSize;
-  plan.TabSize = sizes.TabSize;
+  CutPlan plan = PlanFor(4, 150, 110);
   plan.Spread = Point{500, 300};
   ASSERT_EQ(plan.Grid.Cols, 4);
   ASSERT_EQ(plan.Grid.Rows, 3);

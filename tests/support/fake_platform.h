@@ -62,7 +62,7 @@ class FakePlatform : public Platform, public ProgressView, public ThumbnailView 
   int thumbnailCalls = 0;
   bool thumbnailOpen = false;
   int fitToWorkArea = 0;
-  std::vector<WindowFrame> frames;  // every change of frame
+  std::vector<FrameStyle> frames;  // every change of frame
   int closeWindowCalls = 0;
   int bringToFront = 0;
   int colorChooser = 0;
@@ -114,7 +114,7 @@ class FakePlatform : public Platform, public ProgressView, public ThumbnailView 
   }
   void OpenAddress(const std::string& address) override { opened.push_back(address); }
   void FitToWorkArea() override { ++fitToWorkArea; }
-  void SetFrame(WindowFrame frame) override { frames.push_back(frame); }
+  void SetFrame(FrameStyle frame) override { frames.push_back(frame); }
   void CloseWindow() override { ++closeWindowCalls; }
   void BringToFront() override { ++bringToFront; }
   std::optional<ColorRef> ChooseColor(ColorRef) override {
