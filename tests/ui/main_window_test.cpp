@@ -5,6 +5,7 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QCloseEvent>
 #include <QCursor>
 #include <QElapsedTimer>
 #include <QImage>
@@ -530,15 +531,17 @@ TEST_F(MainWindowTest, ACloseWhileTheQuitQuestionIsUpClosesOnce) {
     NewWindow();
     Start();
     messages_.clear();
-    // The window manager's close button while the question is up.
-    std::vector<bool> inner;
+    // The window manager's close button, and Exit from the keyboard, while the question is up.
     window_->AnswerMessagesWith([&](const std::string& text, MsgIcon icon, MsgButtons buttons) {
       messages_.push_back({text, icon, buttons});
-      if (buttons == MsgButtons::YesNo) inner.push_back(window_->close());
+      if (buttons == MsgButtons::YesNo) {
+        QCloseEvent close;
+        QApplication::sendEvent(window_.get(), &close);
+        window_->Action(MenuItem::ExitMenu)->trigger();
+      }
       return buttons == MsgButtons::YesNo ? answer : MsgResult::Ok;
     });
     EXPECT_EQ(window_->close(), answer == MsgResult::Yes);
-    EXPECT_EQ(inner, std::vector<bool>{false});
     ASSERT_EQ(messages_.size(), 1u);
     EXPECT_EQ(window_->isVisible(), answer == MsgResult::No);
     EXPECT_EQ(FilesInTmp().empty(), answer == MsgResult::Yes);
@@ -638,8 +641,8 @@ TEST_F(MainWindowTest, BoardShowsWhatTheGameDrewUntilItAsksForARepaint) {
   EXPECT_EQ(BoardPixel(x + 5, y + 5), qRgb(0x10, 0x20, 0x30));
   EXPECT_EQ(BoardPixel(r - 1, b - 1), qRgb(0x10, 0x20, 0x30));
   EXPECT_EQ(BoardPixel(r, b - 1), qRgb(0x99, 0x66, 0x33));
-  // A full repaint shows the scene again.
-  window_->InvalidateWindow();
+  // A full repaint the game asks for shows the scene again.
+  InvalidateWindow(Board());
   EXPECT_EQ(BoardPixel(x + 5, y + 5), qRgb(0x99, 0x66, 0x33));
 }
 
@@ -701,14 +704,15 @@ TEST_F(MainWindowTest, ChangedGameIsKeptASecondLaterAndAtQuitAndOfferedAtTheNext
   BoardState& b = Board();
   const fs::path kept = root_ / "state" / "tessora" / (HexDigest(b.Kept.Package) + ".kept");
   // Drags the topmost piece from a point on it.
-  auto dragTopPiece = [&b](int32_t dx, int32_t dy) {
+  auto dragTopPiece = [&b, this](int32_t dx, int32_t dy) {
     const TPuzzle& top = *b.Pieces->back();
     Point at{top.Rect.Left, top.Rect.Top};
     while (!HitTest(top, at) && at.X < top.Rect.Right)
       at = Point{at.X + 1, at.Y + 1};
-    FormMouseDown(b, MouseButton::Left, {}, at.X, at.Y);
-    FormMouseMove(b, {}, at.X + dx, at.Y + dy);
-    FormMouseUp(b, MouseButton::Left, {}, at.X + dx, at.Y + dy);
+    PuzzleGame& game = window_->Game();
+    game.MouseDown(MouseButton::Left, {}, at.X, at.Y);
+    game.MouseMove({}, at.X + dx, at.Y + dy);
+    game.MouseUp(MouseButton::Left, {}, at.X + dx, at.Y + dy);
   };
   dragTopPiece(5, 7);
   ASSERT_TRUE(keepTimer->isActive());
