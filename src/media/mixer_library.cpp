@@ -39,6 +39,7 @@ const MixerLibrary* Load() {
                    Resolve(library, "Mix_PlayMusic", m.PlayMusic) &&
                    Resolve(library, "Mix_HaltMusic", m.HaltMusic) &&
                    Resolve(library, "Mix_PlayingMusic", m.PlayingMusic);
+  Resolve(library, "SDL_TLSCleanup", m.TLSCleanup);
   // An older SDL2_mixer without one of them: silent, as without a device.
   return all ? &m : nullptr;
 }

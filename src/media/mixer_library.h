@@ -33,6 +33,9 @@ struct MixerLibrary {
   decltype(&::Mix_PlayMusic) PlayMusic;
   decltype(&::Mix_HaltMusic) HaltMusic;
   decltype(&::Mix_PlayingMusic) PlayingMusic;
+  // Frees what SDL keeps for the calling thread (its error message); a thread SDL did not make
+  // must call it before it ends. Null in an SDL without it.
+  decltype(&::SDL_TLSCleanup) TLSCleanup;
 };
 
 // Loads SDL2_mixer once per process (it stays loaded: SDL's threads may outlive an engine) and

@@ -216,6 +216,7 @@ struct SoundEngine::Impl {
     std::string musicFile = pendingMusic.value_or(std::string());
     opener = std::thread([this, first, musicFile = std::move(musicFile)] {
       OpenResult r = Open(first, musicFile);
+      if (r.mix && r.mix->TLSCleanup) r.mix->TLSCleanup();
       {
         const std::lock_guard lock(openMutex);
         openResult = r;
