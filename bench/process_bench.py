@@ -1,6 +1,8 @@
 #!/usr/bin/env python3
 """Measures the whole player process: CPU time and peak memory from its start until the board is
-ready, and the CPU time of mouse moves over the board, on X servers of two screen sizes.
+ready, the CPU it uses a second once idle, and the CPU time of mouse moves over the board, on X
+servers of two screen sizes; every start also as a ratio to the floor, the barest Qt program with
+the parts of the player's window (bench/floor_window.cpp), started in turn with the games.
 
 Every game runs in Xvfb without a window manager, with SDL_AUDIODRIVER=dummy. The CPU time of a
 start is utime + stime of the player (all its threads) from its start until its user-interface thread has
@@ -10,7 +12,12 @@ changing load falls on every case alike; each figure is the median of the runs, 
 ratios of those medians, measured in one go. Mouse moves are timed in blocks, plain and dragging
 in turn; their ratio is the median of the ratios of neighbouring blocks.
 
-Usage: process_bench.py --player PLAYER --pack TESSORA_PACK [--runs N] [--moves N] [--perf DIR]
+Usage: process_bench.py --player PLAYER --pack TESSORA_PACK [--floor FLOOR]
+                        [--before PLAYER --before-pack TESSORA_PACK] [--runs N] [--moves N] [--perf DIR]
+
+--floor adds the floor to every run; --before adds a second build (the one before a change) to
+every run, its games in turn with the first build's, and prints its figures and the ratios of the
+two. --moves 0 leaves the mouse moves out.
 
 With --perf DIR nothing is timed: every game starts once under `perf record` (call graphs from
 DWARF, the software clock), and the drag series of the mouse-move game is recorded by a perf
@@ -29,16 +36,21 @@ import time
 CONVERT = "/usr/bin/convert"
 IMPORT = "/usr/bin/import"
 
-# The games: a picture (width, height), the size class, and the screen it runs on.
+# The games: a picture (width, height), the size class, the screen it runs on, and whether the
+# puzzle carries music (the demo tune; music is on in a new game).
 SCREENS = {"1080p": (1920, 1080), "4K": (3840, 2160)}
 GAMES = {
-    "4 pieces, 1080p": ((143, 142), 1, "1080p"),
-    "1,000 pieces, 1080p": ((1600, 1000), 4, "1080p"),
-    "4 pieces, 4K": ((143, 142), 1, "4K"),
-    "4,500 pieces, 4K": ((3600, 2000), 4, "4K"),
+    "4 pieces, 1080p": ((143, 142), 1, "1080p", False),
+    "1,000 pieces, 1080p": ((1600, 1000), 4, "1080p", False),
+    "4 pieces, 4K": ((143, 142), 1, "4K", False),
+    "4,500 pieces, 4K": ((3600, 2000), 4, "4K", False),
+    "4 pieces with music, 1080p": ((143, 142), 1, "1080p", True),
 }
+MUSIC = os.path.join(os.path.dirname(os.path.realpath(__file__)), "..", "res", "demo", "music.mid")
 # The game whose mouse moves are timed.
 MOVES_GAME = "1,000 pieces, 1080p"
+# The floor's name in the tables.
+FLOOR = "floor"
 
 IDLE_SECONDS = 2.0
 POLL = 0.05
@@ -46,6 +58,9 @@ POLL = 0.05
 # (The audio thread of SDL mixes without a pause while the device is open, so the process as a
 # whole is never idle; its time counts all the same.)
 IDLE_SLACK_NS = 1_000_000
+# Once idle, the CPU of the whole process is measured over this many seconds: the cost of a
+# puzzle left open.
+IDLE_WINDOW = 4.0
 
 
 def thread_cpu_ns(pid, tid):
@@ -154,17 +169,18 @@ class Player:
         return usage.ru_utime + usage.ru_stime, usage.ru_maxrss / 1024.0
 
 
-def make_puzzles(pack, player, work):
+def make_puzzles(pack, player, work, tag=""):
     puzzles = {}
-    for name, ((w, h), size, _) in GAMES.items():
+    for name, ((w, h), size, _, music) in GAMES.items():
         picture = os.path.join(work, f"plasma-{w}x{h}.jpg")
         if not os.path.exists(picture):
             subprocess.run([CONVERT, "-seed", "7", "-size", f"{w}x{h}", "plasma:fractal",
                             "-quality", "92", picture], check=True)
-        out = os.path.join(work, f"puzzle-{w}x{h}-{size}")
+        out = os.path.join(work, f"puzzle{tag}-{w}x{h}-{size}{'-music' if music else ''}")
         if not os.path.exists(out):
             subprocess.run([pack, "--player", player, "--picture", picture, "--size", str(size),
-                            "--arrange", "2", "--rotation", "on", "--output", out], check=True,
+                            "--arrange", "2", "--rotation", "on", "--output", out] +
+                           (["--music", MUSIC] if music else []), check=True,
                            stdout=subprocess.DEVNULL)
         puzzles[name] = out
     return puzzles
@@ -265,7 +281,7 @@ def profile(player, pack, out, moves):
         puzzles = make_puzzles(pack, player, work)
         servers = {name: XServer(*size) for name, size in SCREENS.items()}
         try:
-            for name, (_, _, screen) in GAMES.items():
+            for name, (_, _, screen, _) in GAMES.items():
                 data = os.path.join(out, "start-" + name.replace(",", "").replace(" ", "-") + ".data")
                 p = Player(puzzles[name], servers[screen].display, work, data)
                 idle = wait_idle(p.pid)
@@ -342,10 +358,61 @@ def median(values):
     return statistics.median(values) if values else float("nan")
 
 
+def idle_cost(pid, seconds=IDLE_WINDOW):
+    """CPU milliseconds a second that the whole process pid uses over seconds."""
+    before = process_cpu_ns(pid)
+    time.sleep(seconds)
+    after = process_cpu_ns(pid)
+    return (after - before) / 1e6 / seconds
+
+
+def time_start(program, display, work):
+    """Starts program and waits until it is idle. Returns (CPU ms to the ready board, peak MiB,
+    idle CPU ms a second). The CPU of the idle window is not counted in the start."""
+    p = Player(program, display, work)
+    idle = wait_idle(p.pid)
+    idle_ms = idle_cost(p.pid) if idle else float("nan")
+    spent, peak = p.kill()
+    if not idle:
+        raise RuntimeError(f"{program}: ended or never went idle")
+    return spent * 1e3 - idle_ms * IDLE_WINDOW, peak, idle_ms
+
+
+def time_mouse_moves(program, display, screen, work, moves):
+    """Pairs (plain, dragging) of CPU microseconds a mouse move, see time_move_blocks."""
+    w, h = SCREENS[screen]
+    p = Player(program, display, work)
+    try:
+        if not wait_idle(p.pid):
+            raise RuntimeError("the player ended or never went idle")
+        x, y = find_drag_point(display, screen)
+        pairs = time_move_blocks(p, display, x, y, moves)
+        # The piece must go with the pointer.
+        before = screenshot(display, w, h)
+        xdotool(display, "mousemove", x, y)
+        wait_idle(p.pid, 0.3)
+        xdotool(display, "mousedown", 1)
+        for k in range(1, 11):
+            xdotool(display, "mousemove", x + 8 * k, y + 4 * k)
+        xdotool(display, "mouseup", 1)
+        wait_idle(p.pid, 0.5)
+        after = screenshot(display, w, h)
+        changed = sum(before[i:i + 3] != after[i:i + 3]
+                      for i in range(((y - 40) * w + x - 40) * 3, ((y + 40) * w + x - 40) * 3, 3))
+        if changed < 500:
+            raise RuntimeError(f"the drag at {x}, {y} moved no piece")
+    finally:
+        p.kill()
+    return pairs
+
+
 def main():
     parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
     parser.add_argument("--player", required=True)
     parser.add_argument("--pack", required=True)
+    parser.add_argument("--floor", help="the floor program (bench/floor_window.cpp)")
+    parser.add_argument("--before", metavar="PLAYER", help="a second build, run in turn")
+    parser.add_argument("--before-pack", metavar="TESSORA_PACK")
     parser.add_argument("--runs", type=int, default=5)
     parser.add_argument("--moves", type=int, default=1000)
     parser.add_argument("--perf", metavar="DIR")
@@ -354,85 +421,116 @@ def main():
     pack = os.path.realpath(args.pack)
     if args.perf:
         return profile(player, pack, os.path.realpath(args.perf), args.moves)
+    if bool(args.before) != bool(args.before_pack):
+        parser.error("--before and --before-pack go together")
 
+    builds = {"": (player, pack)}
+    if args.before:
+        builds["before"] = (os.path.realpath(args.before), os.path.realpath(args.before_pack))
     with tempfile.TemporaryDirectory(prefix="tessora-process-bench.") as work:
-        puzzles = make_puzzles(pack, player, work)
+        # Every case: (build, game) -> program, screen. The floor has one case per screen.
+        cases = {}
+        for build, (build_player, build_pack) in builds.items():
+            puzzles = make_puzzles(build_pack, build_player, work, build)
+            for name, (_, _, screen, _) in GAMES.items():
+                cases[(build, name)] = (puzzles[name], screen)
+        if args.floor:
+            for screen in SCREENS:
+                cases[(FLOOR, screen)] = (os.path.realpath(args.floor), screen)
         servers = {name: XServer(*size) for name, size in SCREENS.items()}
         try:
-            cpu = {name: [] for name in GAMES}
-            rss = {name: [] for name in GAMES}
-            plain, dragging, ratios = [], [], []  # per pair of blocks of moves
+            cpu = {case: [] for case in cases}
+            rss = {case: [] for case in cases}
+            idle = {case: [] for case in cases}
+            moves = {build: ([], [], []) for build in builds}  # plain, dragging, ratios
             print(f"load average before: {open('/proc/loadavg').read().split()[:3]}", flush=True)
+            order = list(cases)
             for run in range(args.runs):
-                for name, (_, _, screen) in GAMES.items():
-                    p = Player(puzzles[name], servers[screen].display, work)
-                    idle = wait_idle(p.pid)
-                    spent, peak = p.kill()
-                    if not idle:
-                        raise RuntimeError(f"{name}: the player ended or never went idle")
-                    cpu[name].append(spent * 1e3)
-                    rss[name].append(peak)
-                    print(f"run {run + 1}: {name}: {spent * 1e3:.0f} ms CPU, {peak:.0f} MiB",
-                          flush=True)
-                # The mouse moves, in a game of their own.
+                # Each run starts one case further on, so that no case always follows the same one.
+                shift = run % len(order)
+                for case in order[shift:] + order[:shift]:
+                    program, screen = cases[case]
+                    spent, peak, idle_ms = time_start(program, servers[screen].display, work)
+                    cpu[case].append(spent)
+                    rss[case].append(peak)
+                    idle[case].append(idle_ms)
+                    print(f"run {run + 1}: {label(case)}: {spent:.0f} ms CPU, {peak:.0f} MiB,"
+                          f" idle {idle_ms:.2f} ms/s", flush=True)
+                if args.moves <= 0:
+                    continue
                 screen = GAMES[MOVES_GAME][2]
-                display = servers[screen].display
-                w, h = SCREENS[screen]
-                p = Player(puzzles[MOVES_GAME], display, work)
-                try:
-                    if not wait_idle(p.pid):
-                        raise RuntimeError("the player ended or never went idle")
-                    x, y = find_drag_point(display, screen)
-                    pairs = time_move_blocks(p, display, x, y, args.moves)
+                for build in builds:
+                    pairs = time_mouse_moves(cases[(build, MOVES_GAME)][0],
+                                             servers[screen].display, screen, work, args.moves)
+                    plain, dragging, ratios = moves[build]
                     plain += [a for a, _ in pairs]
                     dragging += [b for _, b in pairs]
                     ratios += [b / a for a, b in pairs]
-                    # The piece must go with the pointer.
-                    before = screenshot(display, w, h)
-                    xdotool(display, "mousemove", x, y)
-                    wait_idle(p.pid, 0.3)
-                    xdotool(display, "mousedown", 1)
-                    for k in range(1, 11):
-                        xdotool(display, "mousemove", x + 8 * k, y + 4 * k)
-                    xdotool(display, "mouseup", 1)
-                    wait_idle(p.pid, 0.5)
-                    after = screenshot(display, w, h)
-                    changed = sum(before[i:i + 3] != after[i:i + 3]
-                                  for i in range(((y - 40) * w + x - 40) * 3,
-                                                 ((y + 40) * w + x - 40) * 3, 3))
-                    if changed < 500:
-                        raise RuntimeError(f"the drag at {x}, {y} moved no piece")
-                finally:
-                    p.kill()
-                print(f"run {run + 1}: mouse moves: " + ", ".join(
-                    f"{a:.0f} / {b:.0f}" for a, b in pairs) + " us plain / dragging", flush=True)
+                    print(f"run {run + 1}: {label((build, 'mouse moves'))}: " + ", ".join(
+                        f"{a:.0f} / {b:.0f}" for a, b in pairs) + " us plain / dragging",
+                          flush=True)
             print(f"load average after: {open('/proc/loadavg').read().split()[:3]}")
         finally:
             for server in servers.values():
                 server.close()
 
-    m = {name: median(values) for name, values in cpu.items()}
+    m = {case: median(values) for case, values in cpu.items()}
+    r = {case: median(values) for case, values in rss.items()}
     print()
-    print("| game | CPU to the ready board (median) | peak resident (median) |")
-    print("| --- | --- | --- |")
-    for name in GAMES:
-        print(f"| {name} | {m[name]:.0f} ms | {median(rss[name]):.0f} MiB |")
-    print()
-    print("| ratio | measured | goal |")
-    print("| --- | --- | --- |")
-    print(f"| 1,000 pieces / 4 pieces, 1080p | {m['1,000 pieces, 1080p'] / m['4 pieces, 1080p']:.2f} x"
-          " | <= 1.3 x |")
-    print(f"| 4 pieces, 4K / 1080p | {m['4 pieces, 4K'] / m['4 pieces, 1080p']:.2f} x | <= 1.2 x |")
-    print(f"| 4,500 pieces, 4K / 4 pieces, 4K | {m['4,500 pieces, 4K'] / m['4 pieces, 4K']:.2f} x"
-          " | <= 2 x |")
-    # The median of the ratios of neighbouring blocks: a slow spell of the machine, which makes
-    # every thread of the player (even the audio thread) several times dearer for a second or
-    # two, falls on one pair of blocks, not on one side of the ratio.
-    print(f"| mouse move dragging / not dragging | {median(ratios):.2f} x"
-          f" (medians {median(dragging):.0f} / {median(plain):.0f} us) | <= 1.3 x |")
-    print(f"| peak resident: 4 pieces 4K / 1,000 pieces 1080p / 4,500 pieces 4K |"
-          f" {median(rss['4 pieces, 4K']):.0f} / {median(rss['1,000 pieces, 1080p']):.0f} /"
-          f" {median(rss['4,500 pieces, 4K']):.0f} MiB | <= 100 / <= 75 / <= 150 MiB |")
+    print("| start | CPU to the ready board (median) | peak resident (median) | idle CPU a second |"
+          + (" CPU / floor | peak / floor |" if args.floor else ""))
+    print("| --- | --- | --- | --- |" + (" --- | --- |" if args.floor else ""))
+    for case in cases:
+        screen = cases[case][1]
+        row = f"| {label(case)} | {m[case]:.0f} ms | {r[case]:.0f} MiB | {median(idle[case]):.2f} ms |"
+        if args.floor:
+            floor = (FLOOR, screen)
+            row += f" {m[case] / m[floor]:.2f} x | {r[case] / r[floor]:.2f} x |"
+        print(row)
+    for build in builds:
+        g = {name: m[(build, name)] for name in GAMES}
+        prefix = f"{build}: " if build else ""
+        print()
+        print(f"| {prefix}ratio | measured | goal |")
+        print("| --- | --- | --- |")
+        if args.floor:
+            f1080, floor_rss = m[(FLOOR, "1080p")], r[(FLOOR, "1080p")]
+            print(f"| 4 pieces, 1080p / floor: CPU | {g['4 pieces, 1080p'] / f1080:.2f} x | <= 1.2 x |")
+            print(f"| 1,000 pieces, 1080p / floor: CPU | {g['1,000 pieces, 1080p'] / f1080:.2f} x"
+                  " | <= 1.3 x |")
+            print(f"| 4 pieces, 1080p / floor: peak memory |"
+                  f" {r[(build, '4 pieces, 1080p')] / floor_rss:.2f} x | <= 1.3 x |")
+        print(f"| idle CPU a second, 4 pieces, 1080p | {median(idle[(build, '4 pieces, 1080p')]):.2f} ms"
+              " | <= 1 ms |")
+        print(f"| 1,000 pieces / 4 pieces, 1080p | {g['1,000 pieces, 1080p'] / g['4 pieces, 1080p']:.2f} x"
+              " | <= 1.3 x |")
+        print(f"| 4 pieces, 4K / 1080p | {g['4 pieces, 4K'] / g['4 pieces, 1080p']:.2f} x | <= 1.2 x |")
+        print(f"| 4,500 pieces, 4K / 4 pieces, 4K | {g['4,500 pieces, 4K'] / g['4 pieces, 4K']:.2f} x"
+              " | <= 2 x |")
+        plain, dragging, ratios = moves[build]
+        if ratios:
+            # The median of the ratios of neighbouring blocks: a slow spell of the machine, which
+            # makes every thread of the player several times dearer for a second or two, falls
+            # on one pair of blocks, not on one side of the ratio.
+            print(f"| mouse move dragging / not dragging | {median(ratios):.2f} x"
+                  f" (medians {median(dragging):.0f} / {median(plain):.0f} us) | <= 1.3 x |")
+        print(f"| peak resident: 4 pieces 4K / 1,000 pieces 1080p / 4,500 pieces 4K |"
+              f" {r[(build, '4 pieces, 4K')]:.0f} / {r[(build, '1,000 pieces, 1080p')]:.0f} /"
+              f" {r[(build, '4,500 pieces, 4K')]:.0f} MiB | <= 100 / <= 75 / <= 150 MiB |")
+    if "before" in builds:
+        print()
+        print("| start | CPU this build / before | peak memory this build / before |")
+        print("| --- | --- | --- |")
+        for name in GAMES:
+            print(f"| {name} | {m[('', name)] / m[('before', name)]:.2f} x |"
+                  f" {r[('', name)] / r[('before', name)]:.2f} x |")
+
+
+def label(case):
+    build, name = case
+    if build == FLOOR:
+        return f"floor, {name}"
+    return f"{build}: {name}" if build else name
 
 
 if __name__ == "__main__":

@@ -131,8 +131,10 @@ set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_SECTION misc)
 set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
 set(CPACK_DEBIAN_PACKAGE_HOMEPAGE https://tessora.example.org/)
-# The libraries come from dpkg-shlibdeps; the music needs the soundfont the player loads.
+# The libraries come from dpkg-shlibdeps; the music needs the soundfont the player loads. The
+# player loads SDL2_mixer itself when the first sound is due (dlopen), so dpkg-shlibdeps does not
+# see it.
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
-set(CPACK_DEBIAN_PACKAGE_DEPENDS timgm6mb-soundfont)
+set(CPACK_DEBIAN_PACKAGE_DEPENDS "timgm6mb-soundfont, libsdl2-mixer-2.0-0 (>= 2.6.2)")
 set(CPACK_DEBIAN_PACKAGE_CONTROL_STRICT_PERMISSION ON)
 include(CPack)

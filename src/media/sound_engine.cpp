@@ -1,10 +1,8 @@
 #include "media/sound_engine.h"
 
-#include <SDL.h>
-#include <SDL_mixer.h>
-
 #include <QMetaObject>
 #include <QObject>
+#include <QTimer>
 
 #include <atomic>
 #include <chrono>
@@ -13,13 +11,18 @@
 #include <cstdlib>
 #include <filesystem>
 #include <functional>
+#include <mutex>
 #include <optional>
 #include <span>
 #include <string>
 #include <string_view>
 #include <system_error>
+#include <thread>
+#include <utility>
+#include <variant>
 #include <vector>
 
+#include "media/mixer_library.h"
 #include "platform/resources.h"
 
 namespace tessora {
@@ -34,6 +37,9 @@ constexpr char kSoundFont[] = "/usr/share/sounds/sf2/TimGM6mb.sf2";
 // and again in a tight loop, so an end this soon after the start counts as a failure to play.
 // Real MIDI music never ends this early: FluidSynth adds a tail of two seconds and more.
 constexpr std::chrono::milliseconds kShortestMusic{500};
+// Nothing played for this long: the device is closed (an open device keeps SDL's audio thread
+// mixing silence, and a sound server awake).
+constexpr std::chrono::milliseconds kQuietClose{5000};
 
 int64_t NowTicks() {
   return std::chrono::steady_clock::now().time_since_epoch().count();
@@ -95,16 +101,43 @@ std::optional<FileStamp> StampOf(const std::string& path) {
   return FileStamp{size, written};
 }
 
+// What the opening thread did, handed over to the user-interface thread.
+struct OpenResult {
+  const MixerLibrary* mix = nullptr;
+  bool sdlStarted = false;
+  bool opened = false;
+  // The music due when the opening began, loaded on the way (the sound font takes a while).
+  bool musicTried = false;
+  std::string musicPath;
+  std::optional<FileStamp> musicStamp;
+  Mix_Music* music = nullptr;
+};
+
+// An effect asked for before the device was open: a file, or the "solved" sound.
+struct SolvedSound {};
+using PendingEffect = std::variant<std::string, SolvedSound>;
+
 }  // namespace
 
 struct SoundEngine::Impl {
-  std::function<void()> musicFinished;
-  // Receives the end-of-music notice; lives on the thread that made the engine (the UI thread).
-  QObject uiReceiver;
+  enum class State {
+    Unopened,  // nothing loaded, nothing tried
+    Opening,   // the opening thread runs; no Mix_* call on this thread meanwhile
+    Open,
+    Quiet,   // the device was closed after a quiet while; the library stays loaded
+    Silent,  // no library, no device, or another engine holds the mixer
+  };
 
+  std::function<void()> musicFinished;
+  // Receives the notices of the audio and opening threads; lives on the thread that made the
+  // engine (the UI thread).
+  QObject uiReceiver;
+  QTimer quietTimer;
+
+  const MixerLibrary* mix = nullptr;
+  State state = State::Unopened;
   bool owner = false;       // holds the one mixer slot
   bool sdlStarted = false;  // SDL's audio subsystem and Mix_Init are ours to undo
-  bool available = false;   // the device is open
   Mix_Chunk* effect = nullptr;
   Mix_Music* music = nullptr;
   // The file music was loaded from, as it was then; empty without music.
@@ -116,13 +149,22 @@ struct SoundEngine::Impl {
   std::atomic<uint64_t> musicGeneration{0};
   std::atomic<int64_t> musicStarted{0};  // steady_clock ticks
 
-  // The mixer's finished hook is global, so one engine at a time owns the mixer.
+  // Asked for while the device opens.
+  std::optional<PendingEffect> pendingEffect;
+  std::optional<std::string> pendingMusic;
+  bool dropOpenedMusic = false;  // the music was closed while the device opened
+
+  std::thread opener;
+  std::mutex openMutex;
+  OpenResult openResult;  // guarded by openMutex
+
+  // The mixer's hooks are global, so one engine at a time owns the mixer.
   static std::atomic<Impl*> active;
 
   // Runs on SDL's audio thread (or inside Mix_HaltMusic) with the mixer locked: no Mix_* here.
   static void OnMusicFinished() {
     Impl* self = active.load();
-    if (!self || !self->available) return;
+    if (!self) return;
     const uint64_t generation = self->musicGeneration.load();
     const std::chrono::steady_clock::duration played{NowTicks() - self->musicStarted.load()};
     if (played < kShortestMusic) return;
@@ -131,21 +173,196 @@ struct SoundEngine::Impl {
         Qt::QueuedConnection);
   }
 
+  // The same for the effects channel.
+  static void OnChannelFinished(int) {
+    Impl* self = active.load();
+    if (!self) return;
+    QMetaObject::invokeMethod(
+        &self->uiReceiver, [self] { self->CloseWhenQuiet(); }, Qt::QueuedConnection);
+  }
+
   void DeliverMusicFinished(uint64_t generation) {
-    if (generation != musicGeneration.load() || !musicFinished) return;
-    musicFinished();
+    if (generation == musicGeneration.load() && musicFinished) musicFinished();
+    CloseWhenQuiet();
+  }
+
+  [[nodiscard]] bool Playing() const {
+    return state == State::Open && (mix->Playing(-1) != 0 || mix->PlayingMusic() != 0);
+  }
+
+  // Closes the device once nothing has played for a quiet while.
+  void CloseWhenQuiet() {
+    if (state == State::Open && !Playing()) quietTimer.start();
+  }
+
+  void CloseDevice() {
+    if (state != State::Open || Playing()) return;
+    HaltMusic();
+    mix->FreeMusic(music);
+    music = nullptr;
+    musicPath.clear();
+    mix->HaltChannel(-1);
+    mix->FreeChunk(effect);
+    effect = nullptr;
+    mix->CloseAudio();
+    state = State::Quiet;
+  }
+
+  // Starts opening the device on a thread of its own; what is due meanwhile waits in pending*.
+  void StartOpening() {
+    const bool first = state == State::Unopened;
+    state = State::Opening;
+    dropOpenedMusic = false;
+    std::string musicFile = pendingMusic.value_or(std::string());
+    opener = std::thread([this, first, musicFile = std::move(musicFile)] {
+      OpenResult r = Open(first, musicFile);
+      if (r.mix && r.mix->TLSCleanup) r.mix->TLSCleanup();
+      {
+        const std::lock_guard lock(openMutex);
+        openResult = r;
+      }
+      QMetaObject::invokeMethod(
+          &uiReceiver, [this] { FinishOpening(); }, Qt::QueuedConnection);
+    });
+  }
+
+  // On the opening thread.
+  static OpenResult Open(bool first, const std::string& musicFile) {
+    OpenResult r;
+    r.mix = LoadMixerLibrary();
+    if (!r.mix) return r;
+    const MixerLibrary& m = *r.mix;
+    if (first) {
+      m.SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");  // Ctrl+C belongs to Qt
+      if (m.InitSubSystem(SDL_INIT_AUDIO) != 0) return r;
+      r.sdlStarted = true;
+      // Whatever loaders are missing simply fail later, silently.
+      m.Init(MIX_INIT_MID | MIX_INIT_OGG);
+      if (IsRegularFile(kSoundFont)) m.SetSoundFonts(kSoundFont);
+    }
+    if (m.OpenAudio(44100, MIX_DEFAULT_FORMAT, 2, 1024) != 0) return r;
+    m.AllocateChannels(kEffectsChannel + 1);
+    m.HookMusicFinished(&Impl::OnMusicFinished);
+    m.ChannelFinished(&Impl::OnChannelFinished);
+    r.opened = true;
+    if (!musicFile.empty()) {
+      r.musicTried = true;
+      r.musicPath = musicFile;
+      r.musicStamp = StampOf(musicFile);
+      if (r.musicStamp) r.music = m.LoadMUS(musicFile.c_str());
+    }
+    return r;
+  }
+
+  // Back on the user-interface thread: takes over what the opening thread did and plays what is
+  // due. Runs once per opening (the queued notice finds nothing to do after a wait for it).
+  void FinishOpening(bool playPending = true) {
+    if (!opener.joinable()) return;
+    opener.join();
+    OpenResult r;
+    {
+      const std::lock_guard lock(openMutex);
+      r = std::exchange(openResult, OpenResult{});
+    }
+    if (r.mix) mix = r.mix;
+    sdlStarted = sdlStarted || r.sdlStarted;
+    if (!r.opened) {
+      state = State::Silent;
+      pendingEffect.reset();
+      pendingMusic.reset();
+      return;
+    }
+    state = State::Open;
+    if (r.musicTried) {
+      if (r.musicStamp) ++musicLoads;
+      if (r.music && !dropOpenedMusic) {
+        music = r.music;
+        musicPath = r.musicPath;
+        musicStamp = r.musicStamp;
+      } else {
+        mix->FreeMusic(r.music);
+      }
+    }
+    if (playPending) {
+      if (pendingMusic) PlayMusicNow(*pendingMusic);
+      if (pendingEffect) {
+        if (const auto* file = std::get_if<std::string>(&*pendingEffect))
+          PlayFileNow(*file);
+        else
+          PlaySolvedNow();
+      }
+    }
+    pendingMusic.reset();
+    pendingEffect.reset();
+    CloseWhenQuiet();
+  }
+
+  // Whether a request can be served now; otherwise it waits for the device (opened if need be)
+  // or, without one, is dropped.
+  bool ReadyOrPending() {
+    if (state == State::Open) {
+      quietTimer.stop();
+      return true;
+    }
+    if (state == State::Unopened || state == State::Quiet) StartOpening();
+    return false;
   }
 
   void PlayEffect(Mix_Chunk* chunk) {
     // The old chunk may be freed only once its channel no longer reads it.
-    Mix_HaltChannel(kEffectsChannel);
-    Mix_FreeChunk(effect);
+    mix->HaltChannel(kEffectsChannel);
+    mix->FreeChunk(effect);
     effect = chunk;
-    Mix_PlayChannel(kEffectsChannel, chunk, 0);
+    mix->PlayChannel(kEffectsChannel, chunk, 0);
+  }
+
+  void PlayFileNow(const std::string& path) {
+    // Loaded afresh each time: a file the user deleted must stay silent.
+    if (Mix_Chunk* chunk = mix->LoadWAV(path.c_str())) PlayEffect(chunk);
+  }
+
+  void PlaySolvedNow() {
+    for (const std::filesystem::path& file : SolvedSoundCandidates()) {
+      // A theme file in a format this mixer cannot decode gives way to the next one.
+      if (Mix_Chunk* chunk = mix->LoadWAV(file.c_str())) {
+        PlayEffect(chunk);
+        return;
+      }
+    }
+    const std::span<const uint8_t> jingle = FindResource(ResourceType::RcData, res::kSolvedWav);
+    if (jingle.empty() || jingle.size() > INT_MAX) return;
+    SDL_RWops* stream = mix->RWFromConstMem(jingle.data(), static_cast<int>(jingle.size()));
+    if (!stream) return;
+    if (Mix_Chunk* chunk = mix->LoadWAV_RW(stream, 1)) PlayEffect(chunk);
+  }
+
+  void PlayMusicNow(const std::string& path) {
+    HaltMusic();
+    // The same file, unchanged since it was loaded (the loop starting it again at its end), is
+    // played again from its beginning as it is: loading it loads the whole sound font as well,
+    // which holds up the game for a noticeable moment every time round.
+    const std::optional<FileStamp> stamp = path.empty() ? std::nullopt : StampOf(path);
+    if (!music || !stamp || path != musicPath || stamp != musicStamp) {
+      mix->FreeMusic(music);
+      music = nullptr;
+      musicPath.clear();
+      if (stamp) {
+        music = mix->LoadMUS(path.c_str());
+        ++musicLoads;
+      }
+      if (music) {
+        musicPath = path;
+        musicStamp = stamp;
+      }
+    }
+    // Played once: the game starts it again when it has finished.
+    if (!music) return;
+    musicStarted.store(NowTicks());
+    mix->PlayMusic(music, 1);
   }
 
   void HaltMusic() {
-    Mix_HaltMusic();  // calls the finished hook itself when music was playing
+    mix->HaltMusic();  // calls the finished hook itself when music was playing
     ++musicGeneration;
   }
 };
@@ -155,114 +372,123 @@ std::atomic<SoundEngine::Impl*> SoundEngine::Impl::active{nullptr};
 SoundEngine::SoundEngine(std::function<void()> musicFinished) : impl_(std::make_unique<Impl>()) {
   Impl& d = *impl_;
   d.musicFinished = std::move(musicFinished);
+  d.quietTimer.setSingleShot(true);
+  d.quietTimer.setInterval(kQuietClose);
+  QObject::connect(&d.quietTimer, &QTimer::timeout, &d.uiReceiver, [&d] { d.CloseDevice(); });
   Impl* none = nullptr;
-  if (!Impl::active.compare_exchange_strong(none, &d)) return;  // another engine plays
+  if (!Impl::active.compare_exchange_strong(none, &d)) {
+    d.state = Impl::State::Silent;  // another engine plays
+    return;
+  }
   d.owner = true;
-
-  SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");  // Ctrl+C belongs to Qt
-  if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) return;
-  d.sdlStarted = true;
-  // Whatever loaders are missing simply fail later, silently.
-  Mix_Init(MIX_INIT_MID | MIX_INIT_OGG);
-  if (IsRegularFile(kSoundFont)) Mix_SetSoundFonts(kSoundFont);
-  if (Mix_OpenAudio(44100, MIX_DEFAULT_FORMAT, 2, 1024) != 0) return;
-  Mix_AllocateChannels(kEffectsChannel + 1);
-  d.available = true;
-  Mix_HookMusicFinished(&Impl::OnMusicFinished);
 }
 
 SoundEngine::~SoundEngine() {
   Impl& d = *impl_;
+  d.FinishOpening(false);
+  d.quietTimer.stop();
   ++d.musicGeneration;
-  if (d.available) {
+  if (d.state == Impl::State::Open) {
     // Unhooking takes the mixer's lock, so no hook is running once it returns.
-    Mix_HookMusicFinished(nullptr);
-    Mix_HaltMusic();
-    Mix_FreeMusic(d.music);
-    Mix_HaltChannel(-1);
-    Mix_FreeChunk(d.effect);
-    d.available = false;
-    Mix_CloseAudio();
+    d.mix->HookMusicFinished(nullptr);
+    d.mix->ChannelFinished(nullptr);
+    d.mix->HaltMusic();
+    d.mix->FreeMusic(d.music);
+    d.mix->HaltChannel(-1);
+    d.mix->FreeChunk(d.effect);
+    d.mix->CloseAudio();
   }
   if (d.sdlStarted) {
-    Mix_Quit();
-    SDL_QuitSubSystem(SDL_INIT_AUDIO);
+    d.mix->Quit();
+    d.mix->QuitSubSystem(SDL_INIT_AUDIO);
   }
   if (d.owner) Impl::active.store(nullptr);
 }
 
 bool SoundEngine::Available() const {
-  return impl_->available;
+  Impl& d = *impl_;
+  if (d.state == Impl::State::Unopened) d.StartOpening();
+  d.FinishOpening();
+  return d.state == Impl::State::Open || d.state == Impl::State::Quiet;
+}
+
+bool SoundEngine::DeviceOpen() const {
+  return impl_->state == Impl::State::Open;
+}
+
+void SoundEngine::SetQuietClose(std::chrono::milliseconds quiet) {
+  impl_->quietTimer.setInterval(quiet);
 }
 
 void SoundEngine::PlayFile(const std::string& path) {
-  if (!impl_->available || path.empty()) return;
-  // Loaded afresh each time: a file the user deleted must stay silent.
-  Mix_Chunk* chunk = Mix_LoadWAV(path.c_str());
-  if (chunk) impl_->PlayEffect(chunk);
+  Impl& d = *impl_;
+  if (d.state == Impl::State::Silent || path.empty()) return;
+  if (d.ReadyOrPending())
+    d.PlayFileNow(path);
+  else
+    d.pendingEffect = path;
 }
 
 void SoundEngine::PlaySolved() {
-  if (!impl_->available) return;
-  for (const std::filesystem::path& file : SolvedSoundCandidates()) {
-    // A theme file in a format this mixer cannot decode gives way to the next one.
-    if (Mix_Chunk* chunk = Mix_LoadWAV(file.c_str())) {
-      impl_->PlayEffect(chunk);
-      return;
-    }
-  }
-  const std::span<const uint8_t> jingle = FindResource(ResourceType::RcData, res::kSolvedWav);
-  if (jingle.empty() || jingle.size() > INT_MAX) return;
-  SDL_RWops* stream = SDL_RWFromConstMem(jingle.data(), static_cast<int>(jingle.size()));
-  if (!stream) return;
-  if (Mix_Chunk* chunk = Mix_LoadWAV_RW(stream, 1)) impl_->PlayEffect(chunk);
+  Impl& d = *impl_;
+  if (d.state == Impl::State::Silent) return;
+  if (d.ReadyOrPending())
+    d.PlaySolvedNow();
+  else
+    d.pendingEffect = SolvedSound{};
 }
 
 void SoundEngine::PlayMusic(const std::string& path) {
   Impl& d = *impl_;
-  if (!d.available) return;
-  d.HaltMusic();
-  // The same file, unchanged since it was loaded (the loop starting it again at its end), is
-  // played again from its beginning as it is: loading it loads the whole sound font as well,
-  // which holds up the game for a noticeable moment every time round.
-  const std::optional<FileStamp> stamp = path.empty() ? std::nullopt : StampOf(path);
-  if (!d.music || !stamp || path != d.musicPath || stamp != d.musicStamp) {
-    Mix_FreeMusic(d.music);
-    d.music = nullptr;
-    d.musicPath.clear();
-    if (stamp) {
-      d.music = Mix_LoadMUS(path.c_str());
-      ++d.musicLoads;
-    }
-    if (d.music) {
-      d.musicPath = path;
-      d.musicStamp = stamp;
-    }
+  if (d.state == Impl::State::Silent) return;
+  if (d.state == Impl::State::Open) {
+    d.quietTimer.stop();
+    d.PlayMusicNow(path);
+    d.CloseWhenQuiet();  // when there was nothing to play
+    return;
   }
-  // Played once: the game starts it again when it has finished.
-  if (!d.music) return;
-  d.musicStarted.store(NowTicks());
-  Mix_PlayMusic(d.music, 1);
+  ++d.musicGeneration;
+  // A file that is not there (or no file) plays nothing: no reason to open the device for it.
+  if (path.empty() || !StampOf(path)) {
+    d.pendingMusic.reset();
+    d.dropOpenedMusic = true;
+    return;
+  }
+  d.pendingMusic = path;
+  if (d.state != Impl::State::Opening) d.StartOpening();
 }
 
 void SoundEngine::StopMusic() {
   Impl& d = *impl_;
-  if (!d.available) return;
-  // Also when the music has just ended: its pending notice must not start it again.
-  d.HaltMusic();
+  if (d.state == Impl::State::Open) {
+    // Also when the music has just ended: its pending notice must not start it again.
+    d.HaltMusic();
+    d.CloseWhenQuiet();
+  } else {
+    ++d.musicGeneration;
+    d.pendingMusic.reset();
+  }
 }
 
 bool SoundEngine::MusicPlaying() const {
-  return impl_->available && Mix_PlayingMusic() != 0;
+  const Impl& d = *impl_;
+  if (d.state == Impl::State::Opening) return d.pendingMusic.has_value();
+  return d.state == Impl::State::Open && d.mix->PlayingMusic() != 0;
 }
 
 void SoundEngine::CloseMusic() {
   Impl& d = *impl_;
-  if (!d.available) return;
-  d.HaltMusic();
-  Mix_FreeMusic(d.music);
-  d.music = nullptr;
-  d.musicPath.clear();
+  if (d.state == Impl::State::Open) {
+    d.HaltMusic();
+    d.mix->FreeMusic(d.music);
+    d.music = nullptr;
+    d.musicPath.clear();
+    d.CloseWhenQuiet();
+  } else {
+    ++d.musicGeneration;
+    d.pendingMusic.reset();
+    d.dropOpenedMusic = true;
+  }
 }
 
 int SoundEngine::MusicLoads() const {

@@ -1,7 +1,14 @@
 // Sound effects and music through SDL2_mixer. Every failure (no audio device, no soundfont,
 // an unreadable file) is silent: the game never stops for sound.
+//
+// Nothing is loaded before the first sound or music is due: then SDL2_mixer is loaded and the
+// device opened on a thread of their own, and what was asked for meanwhile plays as soon as the
+// device is open (the newest effect, and the music unless it was stopped since). When nothing has
+// played for a while the device is closed again, so that an idle game costs nothing; the next
+// sound opens it anew the same way.
 #pragma once
 
+#include <chrono>
 #include <functional>
 #include <memory>
 #include <string>
@@ -17,8 +24,13 @@ class SoundEngine {
   SoundEngine(const SoundEngine&) = delete;
   SoundEngine& operator=(const SoundEngine&) = delete;
 
-  // Whether an audio device could be opened.
+  // Whether an audio device could be opened. Waits for the device to be opened when that has
+  // not been tried yet.
   [[nodiscard]] bool Available() const;
+  // Whether the device is open now (a device is opened when a sound is due, closed when quiet).
+  [[nodiscard]] bool DeviceOpen() const;
+  // How long nothing must play before the device is closed (5 seconds unless set).
+  void SetQuietClose(std::chrono::milliseconds quiet);
 
   // Plays a WAV file asynchronously on the one effects channel: a newer sound cuts off an
   // older one. A missing or unreadable file gives silence.
@@ -30,8 +42,9 @@ class SoundEngine {
   // music already open from the same file, unchanged since, is played again without loading it
   // anew.
   void PlayMusic(const std::string& path);
-  // Stops the music when it plays; it stays open.
+  // Stops the music when it plays; it stays open (until the device is closed when quiet).
   void StopMusic();
+  // Whether music plays, or is due to play as soon as the device is open.
   [[nodiscard]] bool MusicPlaying() const;
   // Stops and releases the music.
   void CloseMusic();

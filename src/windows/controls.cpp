@@ -3,6 +3,7 @@
 #include <QMouseEvent>
 #include <QPainter>
 
+#include <algorithm>
 #include <optional>
 
 #include "platform/image24.h"
@@ -98,15 +99,40 @@ void FitLabels(const std::vector<QLabel*>& labels, int right) {
       if (l->x() + l->width() > right) return false;
     return true;
   };
-  // A little narrower at a time; below 70 % the text would be hard to read anyway.
-  for (int stretch = 95; !fits() && stretch >= 70; stretch -= 5) {
+  auto stretch = [&](int percent) {
     for (QLabel* l : labels) {
       QFont f = l->font();
-      f.setStretch(stretch);
+      f.setStretch(percent);
       l->setFont(f);
       l->adjustSize();
     }
+  };
+  if (fits()) return;
+  // A little narrower at a time, 95 %, 90 % ...; below 70 % the text would be hard to read
+  // anyway: the first stretch that fits, or 70 % when none does. The text grows with the
+  // stretch, so that is the widest one that fits. Every stretch tried loads the font anew (going
+  // back to one tried before does not), so the search starts from a guess by how far the widest
+  // text reaches now, a step narrower than in proportion (hinted glyphs narrow a little less),
+  // and goes wider or narrower from there.
+  int guess = 95;
+  for (QLabel* l : labels) {
+    const int room = right - l->x();
+    if (l->width() > room) guess = std::min(guess, room > 0 ? 100 * room / l->width() / 5 * 5 : 0);
   }
+  guess = std::clamp(guess - 5, 70, 95);
+  auto fitsAt = [&](int percent) {
+    stretch(percent);
+    return fits();
+  };
+  if (guess < 95 && fitsAt(guess + 5)) {
+    int widest = guess + 5;
+    for (int percent = widest + 5; percent <= 95 && fitsAt(percent); percent += 5)
+      widest = percent;
+    stretch(widest);
+    return;
+  }
+  for (int percent = guess; percent >= 70; percent -= 5)
+    if (fitsAt(percent)) return;
 }
 
 QImage ToQImage(const Image24& picture) {

@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # The packed music plays: with SDL's disk audio driver the mixed output goes to a file, which
-# must keep growing and hold sound, not only silence.
+# must keep growing and hold sound, not only silence. And in a puzzle without music the sound of
+# the first piece picked up right after the start is heard (the audio is opened only then).
 # Usage: sound_test.sh <tessora> <tessora-pack> <source dir>
 set -euo pipefail
 source "$(dirname "$(realpath "$0")")/lib.sh"
@@ -32,6 +33,26 @@ wait_until 20 "the music in $audio (size $(stat -c %s "$audio" 2>/dev/null || ec
 size1=$(stat -c %s "$audio")
 grows() { (($(stat -c %s "$audio") > size1)); }
 wait_until 20 "the audio output to keep growing" grows
+
+quit_app
+
+# --- the first pick-up after the start --------------------------------------------------------
+back=808080
+cell_picture "$work/cells.bmp" 251 171 3 2 ff0000 00c000 0000ff ffff00 ff00ff 00ffff
+pack "$work/quiet" --picture "$work/cells.bmp" --size 1 --arrange 1 --rotation off --ghost off \
+  --color $back
+audio="$work/pickup.raw"
+SDL_AUDIODRIVER=disk SDL_DISKAUDIOFILE="$audio" start_grid_game "$work/quiet" $back board 700 6
+# Nothing has played yet: the device is not open, so its file does not exist.
+[[ ! -e "$audio" ]] || fail "the audio device was opened before any sound was due"
+# The first loose piece lies at 10, 10 on the board (grid arrangement); pressing on its body picks
+# it up with a sound at once.
+pointer_to $((bx + 10 + 48)) $((by + 10 + 48))
+xdotool mousedown 1
+# The sound lasts 65 ms: 11 KB of 16-bit stereo, made of 8-bit samples (every low byte 0).
+has_pickup_sound() { (($(sound_bytes) > 1000)); }
+wait_until 20 "the pick-up sound in $audio" has_pickup_sound
+xdotool mouseup 1
 
 quit_app
 echo "PASS: sound"

@@ -533,6 +533,150 @@ TEST_F(SoundEngineTest, WithoutDeviceEveryCallIsHarmless) {
   EXPECT_GT(Peak(CloseAndReadOutput()), 5000);
 }
 
+// The audio stack is loaded and the device opened only when a sound is due, on a thread of its
+// own: what is asked for meanwhile must play once it is open, not be lost.
+TEST_F(SoundEngineTest, EffectAskedForBeforeTheDeviceIsOpenPlays) {
+  constexpr int kOlder = 8000;
+  constexpr int kNewer = 16000;
+  WriteFile(dir_ / "system/sounds/freedesktop/stereo/complete.wav", LevelWav(kNewer, 0.3));
+  const fs::path older = Put("older.wav", LevelWav(kOlder, 0.3));
+  const fs::path newer = Put("newer.wav", LevelWav(kNewer, 0.3));
+  const struct {
+    const char* name;
+    std::function<void(SoundEngine&)> ask;
+  } cases[] = {
+      {"a file", [&](SoundEngine& e) { e.PlayFile(newer.string()); }},
+      {"the solved sound", [](SoundEngine& e) { e.PlaySolved(); }},
+      {"the newer of two files",
+       [&](SoundEngine& e) {
+         e.PlayFile(older.string());
+         e.PlayFile(newer.string());
+       }},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    fs::remove(output_);
+    OpenEngine("disk");
+    // Nothing is opened before a sound is due.
+    EXPECT_FALSE(engine_->DeviceOpen());
+    Pump(50);
+    EXPECT_FALSE(fs::exists(output_)) << "the device was opened before any sound was due";
+    c.ask(*engine_);
+    ASSERT_TRUE(PumpUntil([this] { return engine_->DeviceOpen(); }, 10000));
+    Pump(500);
+    const std::vector<int16_t> samples = CloseAndReadOutput();
+    EXPECT_TRUE(HoldsLevel(samples, kNewer)) << "the sound asked for before the device was open";
+    EXPECT_FALSE(HoldsLevel(samples, kOlder)) << "the older sound was not cut off by the newer";
+  }
+}
+
+TEST_F(SoundEngineTest, MusicAskedForBeforeTheDeviceIsOpen) {
+  if (!fs::exists(kSoundFont)) GTEST_SKIP() << "no soundfont at " << kSoundFont;
+  const fs::path midi = Put("tessora.mid", MakeMidi(16, 48));  // 4 s of notes
+  const struct {
+    const char* name;
+    void (SoundEngine::*then)();  // called while the device opens; nullptr: none
+    bool plays;
+  } cases[] = {
+      {"played", nullptr, true},
+      {"stopped again", &SoundEngine::StopMusic, false},
+      {"closed again", &SoundEngine::CloseMusic, false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    finished_ = 0;
+    fs::remove(output_);
+    OpenEngine("disk");
+    engine_->PlayMusic(midi.string());
+    // Due to play: the game must not start it again meanwhile.
+    EXPECT_TRUE(engine_->MusicPlaying());
+    if (c.then) {
+      (engine_.get()->*c.then)();
+      EXPECT_FALSE(engine_->MusicPlaying());
+    }
+    ASSERT_TRUE(engine_->Available());
+    EXPECT_EQ(engine_->MusicPlaying(), c.plays);
+    Pump(800);
+    EXPECT_EQ(engine_->MusicPlaying(), c.plays);
+    EXPECT_EQ(finished_, 0);
+    if (c.plays) {
+      EXPECT_EQ(engine_->MusicLoads(), 1);
+      // Played again, the music opened with the device is not loaded a second time.
+      engine_->PlayMusic(midi.string());
+      EXPECT_EQ(engine_->MusicLoads(), 1);
+    }
+    const std::vector<int16_t> samples = CloseAndReadOutput();
+    ASSERT_FALSE(samples.empty());
+    if (c.plays) {
+      EXPECT_GT(Peak(samples), 500) << "the music made no sound";
+    } else {
+      EXPECT_LE(Peak(samples), kInaudible) << "the music played after it was stopped";
+    }
+  }
+}
+
+TEST_F(SoundEngineTest, WithoutDeviceWhatWasAskedForWhileOpeningIsDropped) {
+  const fs::path wav = Put("pop.wav", ToneWav({8, 1, 11025}, 0.2));
+  const fs::path midi = Put("tessora.mid", MakeMidi(2, 24));
+  OpenEngine("nonexistent");
+  engine_->PlayFile(wav.string());
+  engine_->PlayMusic(midi.string());
+  engine_->PlaySolved();
+  // Given up once it is known that there is no device.
+  EXPECT_FALSE(engine_->Available());
+  EXPECT_FALSE(engine_->MusicPlaying());
+  EXPECT_FALSE(engine_->DeviceOpen());
+  engine_->PlayFile(wav.string());
+  engine_->PlayMusic(midi.string());
+  EXPECT_FALSE(engine_->MusicPlaying());
+  Pump(200);
+  EXPECT_EQ(finished_, 0);
+  EXPECT_EQ(engine_->MusicLoads(), 0);
+
+  // An engine ended while its device opens waits for the opening and closes it.
+  OpenEngine("disk");
+  engine_->PlayFile(wav.string());
+  engine_.reset();
+  OpenDiskEngine();
+  engine_->PlayFile(wav.string());
+  Pump(400);
+  EXPECT_GT(Peak(CloseAndReadOutput()), 5000);
+}
+
+TEST_F(SoundEngineTest, DeviceClosesWhenQuietAndOpensForTheNextSound) {
+  const fs::path wav = Put("pop.wav", LevelWav(8000, 0.1));
+  OpenEngine("disk");
+  engine_->SetQuietClose(std::chrono::milliseconds(300));
+  engine_->PlayFile(wav.string());
+  ASSERT_TRUE(PumpUntil([this] { return engine_->DeviceOpen(); }, 10000));
+  ASSERT_TRUE(PumpUntil([this] { return !engine_->DeviceOpen(); }, 5000))
+      << "the device stayed open with nothing to play";
+  EXPECT_TRUE(engine_->Available());
+  // The disk driver starts its file afresh when the device opens again.
+  fs::remove(output_);
+  engine_->PlayFile(wav.string());
+  ASSERT_TRUE(PumpUntil([this] { return engine_->DeviceOpen(); }, 10000));
+  Pump(300);
+  EXPECT_TRUE(HoldsLevel(ReadSamples(output_), 8000)) << "the sound after the close was lost";
+
+  // Music keeps the device open for as long as it plays; stopped, it lets it close.
+  if (!fs::exists(kSoundFont)) return;
+  const fs::path midi = Put("tessora.mid", MakeMidi(16, 48));  // 4 s of notes
+  engine_->PlayMusic(midi.string());
+  ASSERT_TRUE(PumpUntil([this] { return engine_->DeviceOpen(); }, 10000));
+  Pump(1000);
+  EXPECT_TRUE(engine_->DeviceOpen());
+  EXPECT_TRUE(engine_->MusicPlaying());
+  engine_->StopMusic();
+  EXPECT_TRUE(PumpUntil([this] { return !engine_->DeviceOpen(); }, 5000));
+  EXPECT_EQ(finished_, 0);
+  // Asked for again, it opens the device and plays from its beginning.
+  engine_->PlayMusic(midi.string());
+  EXPECT_TRUE(engine_->MusicPlaying());
+  EXPECT_TRUE(engine_->Available());
+  EXPECT_TRUE(engine_->MusicPlaying());
+}
+
 TEST_F(SoundEngineTest, SecondEngineStandsAsideAndLeavesTheFirstWorking) {
   const fs::path wav = Put("pop.wav", ToneWav({8, 1, 11025}, 0.2));
   OpenDiskEngine();

@@ -185,6 +185,60 @@ TEST_F(ProgressWindowTest, HowToPlayTextsFitTheirPanel) {
   EXPECT_EQ(Child<QLabel>(&form, "Label4")->text(), "How to play?");
 }
 
+// FitLabels guesses where to start narrowing the text; it must end on the stretch that trying
+// 95 %, 90 % ... 70 % in turn ends on: the first that fits, or 70 % when none does.
+TEST(FitLabelsTest, EndsOnTheStretchOfTheStepByStepWalk) {
+  const QString texts[] = {
+      "Left click: pick up a piece or a group",
+      "A much longer line of text that needs a good deal of narrowing to fit",
+      "Short",
+  };
+  auto makeLabels = [&](QWidget& parent, bool bold) {
+    std::vector<QLabel*> labels;
+    int y = 0;
+    for (const QString& text : texts) {
+      QLabel* l = NewLabel(&parent, "L", text, 8, y += 16);
+      QFont f = l->font();
+      f.setPixelSize(11);
+      f.setBold(bold && y == 16);
+      l->setFont(f);
+      l->adjustSize();
+      labels.push_back(l);
+    }
+    return labels;
+  };
+  QWidget probe;
+  const int natural = makeLabels(probe, true)[1]->width();
+  for (const bool bold : {false, true}) {
+    // From room for everything down to far too little room for any stretch.
+    for (int room = natural + 20; room > natural / 3; room -= 7) {
+      SCOPED_TRACE(testing::Message() << "room " << room << (bold ? ", bold" : ""));
+      QWidget walked;
+      std::vector<QLabel*> reference = makeLabels(walked, bold);
+      auto fits = [&] {
+        for (QLabel* l : reference)
+          if (l->x() + l->width() > 8 + room) return false;
+        return true;
+      };
+      for (int stretch = 95; !fits() && stretch >= 70; stretch -= 5) {
+        for (QLabel* l : reference) {
+          QFont f = l->font();
+          f.setStretch(stretch);
+          l->setFont(f);
+          l->adjustSize();
+        }
+      }
+      QWidget fitted;
+      std::vector<QLabel*> labels = makeLabels(fitted, bold);
+      FitLabels(labels, 8 + room);
+      for (size_t i = 0; i < labels.size(); ++i) {
+        EXPECT_EQ(labels[i]->font().stretch(), reference[i]->font().stretch()) << i;
+        EXPECT_EQ(labels[i]->size(), reference[i]->size()) << i;
+      }
+    }
+  }
+}
+
 TEST_F(ProgressWindowTest, PicturesComeFromTheirResourcesOrStayEmpty) {
   struct Case {
     const char* name;
