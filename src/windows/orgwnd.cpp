@@ -22,6 +22,9 @@ TOrgWindow::TOrgWindow(QWidget* parent) : QWidget(parent, Qt::Tool | Qt::WindowS
   setAttribute(Qt::WA_NoSystemBackground);
   // The designed outer size; the first showing takes the frame off it.
   resize(kDesignedSize);
+  // A manager may frame the window other than it said it would, or keep it from being as small
+  // as asked: back into the corner with the frame and size it has.
+  WhenFramed(*this, [this] { PlaceInCorner(WindowFrame(*this)); });
 }
 
 void TOrgWindow::SetPicture(const Image24* picture) {

@@ -17,7 +17,10 @@
 namespace tessora {
 
 TFormProgress::TFormProgress(QWidget* parent)
-    : QWidget(parent, Qt::Window | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint) {
+    // A dialog of its parent (the main window): window managers and compositors keep it above
+    // that window in every state, full screen included, where a full-screen window would
+    // cover a window that is only kept on top.
+    : QWidget(parent, Qt::Dialog | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint) {
   setObjectName("FormProgress");
   setWindowTitle(UiText(str::kMainCaption));
   setFixedSize(323, 469);
