@@ -19,6 +19,7 @@
 #include <QStatusBar>
 #include <QTimer>
 #include <QUrl>
+#include <QWindow>
 
 #include <exception>
 #include <filesystem>
@@ -396,7 +397,8 @@ void TFormMain::FitToWorkArea() {
     // area, so the first board is made for the screen and fitted when the window is sized.
     setMinimumSize(0, 0);
     setMaximumSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
-    resize(WorkArea(*this).size().shrunkBy(WindowFrame(*this)));
+    if (!windowHandle() || !windowHandle()->isExposed())
+      resize(WorkArea(*this).size().shrunkBy(WindowFrame(*this)));
     setWindowState((windowState() & ~Qt::WindowFullScreen) | Qt::WindowMaximized);
     return;
   }
@@ -532,11 +534,10 @@ void TFormMain::FullScreenMenuClick() {
   fullScreen_ = !fullScreen_;
   if (CompositorPlacesWindows()) {
     // The compositor draws no frame around a full-screen window, and a change of frame would
-    // make the window anew, without its companions.
-    if (fullScreen_)
-      showFullScreen();
-    else
-      FitToWorkArea();
+    // make the window anew, without its companions. Still maximised beneath: leaving full
+    // screen, the compositor gives the maximised size back (both at once it may refuse).
+    setWindowState(fullScreen_ ? windowState() | Qt::WindowFullScreen
+                               : windowState() & ~Qt::WindowFullScreen);
   } else if (!fullScreen_) {
     setWindowFlags(kFramedFlags);
     WaitUntilWithdrawn(*this);
