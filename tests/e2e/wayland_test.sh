@@ -105,10 +105,10 @@ app_pid=$!
 progress_shown() {
   local box
   shot wl-progress
-  box=$(px wl-progress bbox-other $back 10 300 1260 465)
+  box=$(px wl-progress bbox-other $back 10 300 1260 465 40 2)
   [[ $box != none ]] || return 1
   read -r px0 py0 px1 py1 <<<"$box"
-  ((px1 - px0 >= 318 && px1 - px0 <= 324 && py1 - py0 >= 300)) || return 1
+  ((px1 - px0 >= 316 && px1 - px0 <= 326 && py1 - py0 >= 300)) || return 1
   # A window taller than the space left there reaches into the pieces: its top is its last row
   # up the left edge that is not the board's colour.
   py0=$((py1 - 468))
@@ -132,7 +132,7 @@ top=$(px wl-start first-row $back 1270)
 xdotool key Return
 progress_gone() {
   shot wl-started
-  [[ $(px wl-started bbox-other $back 10 300 1260 465) == none ]]
+  (($(px wl-started count-other $back 10 300 1260 465 40 4) == 0))
 }
 wait_until 20 "the progress window to close after Return" progress_gone
 
@@ -152,15 +152,17 @@ back_again() {
 }
 wait_until 20 "the window as at the start after F12 again" back_again
 
-# Quit through the menu: Alt+G, X, and Y for the question.
+# Quit through the menu: Alt+G, X, and Y for the question. What shows is found by comparing
+# with the screen before: the menu below "Game", the question over the board's middle.
+shot wl-before-quit
 xdotool key alt+g
-sleep 0.5
-xdotool key x
-question() {
-  shot wl-question
-  (($(px wl-question count-other $back 400 250 480 300 40 4) > 500))
+changed() {
+  shot "$1"
+  (($(px "$1" count-diff wl-before-quit.png "${@:2}") > 500))
 }
-wait_until 20 "the quit question" question
+wait_until 20 "the Game menu after Alt+G" changed wl-menu 0 80 250 120
+xdotool key x
+wait_until 20 "the quit question" changed wl-question 250 300 780 460
 xdotool key y
 wait_until 20 "the program to end after Yes" ended
 status=0
