@@ -4,9 +4,9 @@
 #include <QApplication>
 #include <QGuiApplication>
 #include <QScreen>
+#include <QTimer>
 #include <QWidget>
 #include <QWindow>
-#include <QTimer>
 #include <QtGlobal>
 
 #include <algorithm>
@@ -100,6 +100,20 @@ WId NativeWindow(QWidget& w) {
 QMargins ToolkitFrame(QWidget& w) {
   NativeWindow(w);
   return w.windowHandle() ? w.windowHandle()->frameMargins() : QMargins();
+}
+
+// Whether a window manager runs that tells the frames it draws (so that a window mapped a pixel
+// smaller is fitted exactly once framed).
+bool ManagerTellsFrames() {
+#if QT_CONFIG(xcb)
+  auto* x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
+  Display* display = x11 ? x11->display() : nullptr;
+  return display &&
+         ManagerSupports(display, XInternAtom(display, "_NET_REQUEST_FRAME_EXTENTS", False)) &&
+         ManagerSupports(display, XInternAtom(display, "_NET_FRAME_EXTENTS", False));
+#else
+  return false;
+#endif
 }
 
 // Whether the native window of w is on the screen (or on its way there) already.
@@ -261,7 +275,7 @@ void FitOuterFrame(QWidget& w, const QRect& area) {
   // A manager may maximise a window that comes with a frame as large as the work area, and
   // frame it without side borders then (xfwm4 does, and keeps the fixed size centred in the
   // area); mapped a pixel smaller, it is fitted exactly once framed.
-  if (!mapped) client -= QSize(1, 1);
+  if (!mapped && ManagerTellsFrames()) client -= QSize(1, 1);
   w.setFixedSize(client);
   SetOuterGeometry(w, QRect(area.topLeft(), client.grownBy(frame)), frame);
   // A manager may frame the window other than it said; a full-screen window has no frame.

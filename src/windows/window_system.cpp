@@ -25,7 +25,8 @@ WindowSystemArgs::WindowSystemArgs(int argc, char** argv) {
     const std::string systems =
         PreferredWindowSystems(std::getenv("DISPLAY"), std::getenv("WAYLAND_DISPLAY"));
     // An argument, not the environment: programs the player starts (a browser) choose their own.
-    if (!systems.empty()) args_.insert(args_.begin() + std::min<std::ptrdiff_t>(1, std::ssize(args_)),
+    if (!systems.empty())
+      args_.insert(args_.begin() + std::min<std::ptrdiff_t>(1, std::ssize(args_)),
                    {"-platform", systems});
   }
   for (std::string& a : args_)
