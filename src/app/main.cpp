@@ -9,16 +9,19 @@
 #include "platform/strings.h"
 #include "windows/controls.h"
 #include "windows/progress.h"
+#include "windows/window_system.h"
 
 int main(int argc, char* argv[]) {
-  QApplication app(argc, argv);
+  tessora::WindowSystemArgs args(argc, argv);
+  QApplication app(args.Argc(), args.Argv());
   const QString title = tessora::UiText(tessora::str::kAppTitle);
   QApplication::setApplicationName(title);
   try {
     tessora::TFormMain formMain;
     formMain.FormCreate();
     // The progress window lives for the whole run, hidden until a game is built.
-    tessora::TFormProgress formProgress;
+    // Kept above the main window, in full screen too.
+    tessora::TFormProgress formProgress(&formMain);
     // Closing the main window ends the program, even while the progress window is up.
     formProgress.setAttribute(Qt::WA_QuitOnClose, false);
     formProgress.onClose = [&formMain] { formMain.Game().ProgressClosed(); };

@@ -19,6 +19,7 @@
 #include <QStatusBar>
 #include <QTimer>
 #include <QUrl>
+#include <QWindow>
 
 #include <utility>
 
@@ -29,6 +30,7 @@
 #include "windows/controls.h"
 #include "windows/orgwnd.h"
 #include "windows/window_frame.h"
+#include "windows/window_system.h"
 
 namespace tessora {
 
@@ -300,18 +302,23 @@ void TFormMain::showEvent(QShowEvent* e) {
 }
 
 void TFormMain::FitToWorkArea() {
+  if (CompositorPlacesWindows()) {
+    // The compositor fits a maximised window to the area its shell leaves; it tells no work
+    // area, so the first board is made for the screen and fitted when the window is sized.
+    setMinimumSize(0, 0);
+    setMaximumSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
+    if (!windowHandle() || !windowHandle()->isExposed())
+      resize(WorkArea(*this).size().shrunkBy(WindowFrame(*this)));
+    setWindowState((windowState() & ~Qt::WindowFullScreen) | Qt::WindowMaximized);
+    return;
+  }
   // The outer frame covers the work area. The window manager's frame is asked for before the
   // window is mapped, so that the first game is built for the board that will show.
   const QRect area = WorkArea(*this);
   // Placed and sized exactly, not maximised: a window manager frames a maximised window
   // differently (without borders), and it would not be the window that was measured.
   if (windowState() & Qt::WindowMaximized) setWindowState(windowState() & ~Qt::WindowMaximized);
-  // Fixed: the work area is also the minimum, and the window can not be maximised or sized. The
-  // frame of a window that can not be sized has no grip: fixed before the frame is asked for.
-  setFixedSize(area.size());
-  const QMargins frame = WindowFrame(*this);
-  setFixedSize(area.size().shrunkBy(frame));
-  SetOuterGeometry(*this, area, frame);
+  FitOuterFrame(*this, area);
 }
 
 bool TFormMain::event(QEvent* e) {
@@ -345,13 +352,21 @@ void TFormMain::SetFrame(FrameStyle frame) {
     return;
   }
   reframing_ = true;
-  if (frame == FrameStyle::Single) {
+  const bool fullScreen = frame == FrameStyle::None;
+  if (CompositorPlacesWindows()) {
+    // The compositor draws no frame around a full-screen window, and a change of frame would
+    // make the window anew, without its companions. Still maximised beneath: leaving full
+    // screen, the compositor gives the maximised size back (both at once it may refuse).
+    setWindowState(fullScreen ? windowState() | Qt::WindowFullScreen
+                              : windowState() & ~Qt::WindowFullScreen);
+  } else if (!fullScreen) {
     setWindowFlags(kFramedFlags);
     WaitUntilWithdrawn(*this);
     setWindowState(windowState() & ~(Qt::WindowFullScreen | Qt::WindowMaximized));
     // Placed while still unmapped, as at the first show.
     FitToWorkArea();
     show();
+    ReattachCompanions(*this);
   } else {
     // The fixed size of the framed window would keep it from covering the screen.
     setMinimumSize(0, 0);
@@ -359,6 +374,7 @@ void TFormMain::SetFrame(FrameStyle frame) {
     setWindowFlags(kFramelessFlags);
     WaitUntilWithdrawn(*this);
     showFullScreen();
+    ReattachCompanions(*this);
   }
   reframing_ = false;
 }

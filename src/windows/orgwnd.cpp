@@ -5,6 +5,7 @@
 #include <QPainter>
 
 #include <algorithm>
+#include <utility>
 
 #include "platform/image24.h"
 #include "platform/strings.h"
@@ -22,12 +23,21 @@ TOrgWindow::TOrgWindow(QWidget* parent) : QWidget(parent, Qt::Tool | Qt::WindowS
   setAttribute(Qt::WA_NoSystemBackground);
   // The designed outer size; the first showing takes the frame off it.
   resize(kDesignedSize);
+  // A manager may frame the window other than it said it would, or keep it from being as small
+  // as asked: back into the corner with the frame and size it has.
+  WhenFramed(*this, [this] {
+    const QMargins frame = WindowFrame(*this);
+    // The designed outer size was made with the frame the manager said it would draw.
+    if (std::exchange(designedFrameAhead_, false)) resize(kDesignedSize.shrunkBy(frame));
+    PlaceInCorner(frame);
+  });
 }
 
 void TOrgWindow::SetPicture(const Image24* picture) {
   shownPicture_ = picture;
   if (picture) {
     designedSize_ = false;
+    designedFrameAhead_ = false;
     // A window can not be smaller than one pixel.
     resize(std::max(picture->Width(), 1), std::max(picture->Height(), 1));
     PlaceInCorner(WindowFrame(*this));
@@ -72,6 +82,7 @@ void TOrgWindow::FormShow() {
   if (designedSize_) {
     resize(kDesignedSize.shrunkBy(frame));
     designedSize_ = false;
+    designedFrameAhead_ = true;
   }
   PlaceInCorner(frame);
 }

@@ -48,6 +48,8 @@ class TOrgWindow : public QWidget, public ThumbnailView {
   const Image24* shownPicture_ = nullptr;
   // No picture has set the size yet: the first showing still applies the designed size.
   bool designedSize_ = true;
+  // The designed size was applied with the frame asked for ahead, not yet with the one drawn.
+  bool designedFrameAhead_ = false;
 };
 
 }  // namespace tessora

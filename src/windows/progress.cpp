@@ -7,17 +7,23 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QScreen>
+#include <QTimer>
+#include <QWindow>
 
 #include <algorithm>
 
 #include "platform/resources.h"
 #include "platform/strings.h"
 #include "windows/controls.h"
+#include "windows/window_system.h"
 
 namespace tessora {
 
 TFormProgress::TFormProgress(QWidget* parent)
-    : QWidget(parent, Qt::Window | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint) {
+    // A dialog of its parent (the main window): window managers and compositors keep it above
+    // that window in every state, full screen included, where a full-screen window would
+    // cover a window that is only kept on top.
+    : QWidget(parent, Qt::Dialog | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint) {
   setObjectName("FormProgress");
   setWindowTitle(UiText(str::kMainCaption));
   setFixedSize(323, 469);
@@ -70,11 +76,22 @@ TFormProgress::TFormProgress(QWidget* parent)
   buttonClose_->setObjectName("ButtonClose");
   buttonClose_->setGeometry(8, 436, 305, 25);
   buttonClose_->setEnabled(false);
+  buttonClose_->setAutoDefault(true);
   // A button of the closing kind: the close event does the rest.
   connect(buttonClose_, &QPushButton::clicked, this, [this] { close(); });
 }
 
 void TFormProgress::Show() {
+  // On Wayland a window is kept above its parent only when the parent is on the screen when it
+  // appears: before that (the first game is built while the main window is being shown), it
+  // appears as soon as the parent has.
+  QWidget* owner = parentWidget() ? parentWidget()->window() : nullptr;
+  if (CompositorPlacesWindows() && owner && owner->windowHandle() &&
+      !owner->windowHandle()->isExposed()) {
+    if (!pendingShow_) owner->windowHandle()->installEventFilter(this);
+    pendingShow_ = true;
+    return;
+  }
   if (!placed_) {
     // Centred at the first showing only; later showings keep the place.
     if (QScreen* s = screen() ? screen() : QGuiApplication::primaryScreen()) {
@@ -89,7 +106,18 @@ void TFormProgress::Show() {
 }
 
 bool TFormProgress::Visible() const {
-  return isVisible();
+  return isVisible() || pendingShow_;
+}
+
+bool TFormProgress::eventFilter(QObject* watched, QEvent* e) {
+  auto* ownerWindow = qobject_cast<QWindow*>(watched);
+  if (pendingShow_ && ownerWindow && e->type() == QEvent::Expose && ownerWindow->isExposed()) {
+    ownerWindow->removeEventFilter(this);
+    pendingShow_ = false;
+    // After the owner has handled its exposure.
+    QTimer::singleShot(0, this, [this] { Show(); });
+  }
+  return QWidget::eventFilter(watched, e);
 }
 
 void TFormProgress::SetMax(int32_t max) {
@@ -105,6 +133,8 @@ void TFormProgress::SetPosition(int32_t position) {
 
 void TFormProgress::EnableButton(bool enabled) {
   buttonClose_->setEnabled(enabled);
+  // Return or Space starts the game once it can start.
+  if (enabled) buttonClose_->setFocus();
 }
 
 void TFormProgress::UpdateBar() {

@@ -40,6 +40,7 @@ class TFormProgress : public QWidget, public ProgressView {
 
  protected:
   void closeEvent(QCloseEvent* e) override;
+  bool eventFilter(QObject* watched, QEvent* e) override;
 
  private:
   void FormClose();
@@ -54,6 +55,8 @@ class TFormProgress : public QWidget, public ProgressView {
   int32_t max_ = 100;
   int32_t position_ = 0;
   bool placed_ = false;
+  // Shown as soon as the main window is on the screen (Wayland).
+  bool pendingShow_ = false;
 };
 
 }  // namespace tessora

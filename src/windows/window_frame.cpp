@@ -1,20 +1,27 @@
 #include "windows/window_frame.h"
 
+#include <QAbstractNativeEventFilter>
+#include <QApplication>
 #include <QGuiApplication>
 #include <QScreen>
+#include <QTimer>
 #include <QWidget>
 #include <QWindow>
 #include <QtGlobal>
 
 #include <algorithm>
 #include <chrono>
+#include <functional>
 #include <thread>
+#include <utility>
 #include <vector>
 
 // Xlib's macros (None, Bool, Status, ...) clash with Qt's names: include it after Qt.
 #if QT_CONFIG(xcb)
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
+#include <X11/Xutil.h>
+#include <xcb/xcb.h>
 #endif
 
 namespace tessora {
@@ -60,6 +67,22 @@ bool ManagerSupports(Display* display, Atom what) {
       PropertyValues(display, DefaultRootWindow(display), supported, XA_ATOM, 4096);
   return std::find(atoms.begin(), atoms.end(), long(what)) != atoms.end();
 }
+
+// The ICCCM state the window manager gives w (WM_STATE): 0 withdrawn (or not managed yet),
+// 1 normal, 3 iconic.
+long ManagedState(Display* display, ::Window w) {
+  const Atom wmState = XInternAtom(display, "WM_STATE", False);
+  const std::vector<long> state = PropertyValues(display, w, wmState, wmState, 2);
+  return state.empty() ? 0 : state[0];
+}
+
+// Waits until done() holds, at most as long as a window manager takes to answer.
+template <typename Done>
+void WaitForManager(Done done) {
+  const auto deadline = std::chrono::steady_clock::now() + kFrameAnswerWait;
+  while (!done() && std::chrono::steady_clock::now() < deadline)
+    std::this_thread::sleep_for(std::chrono::milliseconds(2));
+}
 #endif
 
 // The native window of the top-level w, made if need be. Not winId(): that marks w as wanting a
@@ -79,6 +102,90 @@ QMargins ToolkitFrame(QWidget& w) {
   return w.windowHandle() ? w.windowHandle()->frameMargins() : QMargins();
 }
 
+// Whether a window manager runs that tells the frames it draws (so that a window mapped a pixel
+// smaller is fitted exactly once framed).
+bool ManagerTellsFrames() {
+#if QT_CONFIG(xcb)
+  auto* x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
+  Display* display = x11 ? x11->display() : nullptr;
+  return display &&
+         ManagerSupports(display, XInternAtom(display, "_NET_REQUEST_FRAME_EXTENTS", False)) &&
+         ManagerSupports(display, XInternAtom(display, "_NET_FRAME_EXTENTS", False));
+#else
+  return false;
+#endif
+}
+
+// Whether the native window of w is on the screen (or on its way there) already.
+bool Mapped(QWidget& w) {
+  if (!w.testAttribute(Qt::WA_WState_Created)) return false;
+#if QT_CONFIG(xcb)
+  auto* x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
+  if (Display* display = x11 ? x11->display() : nullptr) {
+    XWindowAttributes attributes{};
+    return XGetWindowAttributes(display, ::Window(w.internalWinId()), &attributes) != 0 &&
+           attributes.map_state != IsUnmapped;
+  }
+#endif
+  return w.windowHandle() && w.windowHandle()->isVisible();
+}
+
+#if QT_CONFIG(xcb)
+constexpr const char* kFrameWatchName = "FrameWatch";
+
+// Runs a function each time the window manager tells the frame of a mapped window: when it has
+// framed it, and whenever it frames it anew.
+class FrameWatch : public QObject, public QAbstractNativeEventFilter {
+ public:
+  FrameWatch(QWidget& w, Display* display, std::function<void()> framed)
+      : QObject(&w),
+        w_(w),
+        display_(display),
+        extents_(XInternAtom(display, "_NET_FRAME_EXTENTS", False)),
+        framed_(std::move(framed)) {
+    setObjectName(kFrameWatchName);
+    QCoreApplication::instance()->installNativeEventFilter(this);
+  }
+  ~FrameWatch() override { QCoreApplication::instance()->removeNativeEventFilter(this); }
+  FrameWatch(const FrameWatch&) = delete;
+  FrameWatch& operator=(const FrameWatch&) = delete;
+
+  bool nativeEventFilter(const QByteArray& type, void* message, qintptr*) override {
+    if (type != "xcb_generic_event_t") return false;
+    if (!w_.testAttribute(Qt::WA_WState_Created)) return false;
+    const auto window = xcb_window_t(w_.internalWinId());
+    const auto* e = static_cast<const xcb_generic_event_t*>(message);
+    const int kind = e->response_type & 0x7F;
+    // The manager tells the frame before or after it maps the window: either may come last.
+    if (kind == XCB_MAP_NOTIFY) {
+      if (static_cast<const xcb_map_notify_event_t*>(message)->window != window) return false;
+    } else if (kind == XCB_PROPERTY_NOTIFY) {
+      const auto* p = static_cast<const xcb_property_notify_event_t*>(message);
+      // Only a frame the manager has told: a deleted property is a frame being asked for.
+      if (p->atom != extents_ || p->state != XCB_PROPERTY_NEW_VALUE || p->window != window)
+        return false;
+    } else {
+      return false;
+    }
+    // After the toolkit has seen the events before it.
+    QTimer::singleShot(0, this, [this] {
+      QMargins frame;
+      // Asked for ahead while unmapped; framed, the manager's frame is there to read.
+      if (w_.isVisible() && Mapped(w_) &&
+          ReadFrameExtents(display_, ::Window(w_.internalWinId()), extents_, frame))
+        framed_();
+    });
+    return false;
+  }
+
+ private:
+  QWidget& w_;
+  Display* display_;
+  Atom extents_;
+  std::function<void()> framed_;
+};
+#endif
+
 }  // namespace
 
 QMargins WindowFrame(QWidget& w) {
@@ -89,10 +196,7 @@ QMargins WindowFrame(QWidget& w) {
   const auto window = ::Window(NativeWindow(w));
   const Atom extents = XInternAtom(display, "_NET_FRAME_EXTENTS", False);
   QMargins frame;
-  XWindowAttributes attributes{};
-  const bool mapped =
-      XGetWindowAttributes(display, window, &attributes) != 0 && attributes.map_state != IsUnmapped;
-  if (mapped) {
+  if (Mapped(w)) {
     // Framed already: the manager keeps the property up to date.
     if (!ReadFrameExtents(display, window, extents, frame)) return {};
     return frame / w.devicePixelRatioF();
@@ -126,23 +230,70 @@ void WaitUntilWithdrawn(QWidget& w) {
   Display* display = x11 ? x11->display() : nullptr;
   if (!display || !w.windowHandle()) return;
   const auto window = ::Window(NativeWindow(w));
-  const Atom wmState = XInternAtom(display, "WM_STATE", False);
   // The manager deletes WM_STATE (or sets it to WithdrawnState, 0) once it has let go.
-  auto managed = [&] {
-    const std::vector<long> state = PropertyValues(display, window, wmState, wmState, 2);
-    return !state.empty() && state[0] != 0;
-  };
-  const auto deadline = std::chrono::steady_clock::now() + kFrameAnswerWait;
-  while (managed() && std::chrono::steady_clock::now() < deadline)
-    std::this_thread::sleep_for(std::chrono::milliseconds(2));
+  WaitForManager([&] { return ManagedState(display, window) == 0; });
 #else
   Q_UNUSED(w);
+#endif
+}
+
+void ReattachCompanions(QWidget& owner) {
+#if QT_CONFIG(xcb)
+  auto* x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
+  Display* display = x11 ? x11->display() : nullptr;
+  QWindow* ownerWindow = owner.windowHandle();
+  if (!display || !ownerWindow) return;
+  const auto window = ::Window(NativeWindow(owner));
+  XFlush(display);
+  WaitForManager([&] { return ManagedState(display, window) == 1; });
+  for (QWidget* companion : QApplication::topLevelWidgets()) {
+    if (companion == &owner || !companion->isVisible() || !companion->windowHandle() ||
+        companion->windowHandle()->transientParent() != ownerWindow)
+      continue;
+    // Written again, the property tells the manager anew: it stacks the companion above.
+    XSetTransientForHint(display, ::Window(NativeWindow(*companion)), window);
+    companion->raise();
+  }
+  XFlush(display);
+#else
+  Q_UNUSED(owner);
 #endif
 }
 
 QRect WorkArea(const QWidget& w) {
   QScreen* s = w.screen() ? w.screen() : QGuiApplication::primaryScreen();
   return s ? s->availableGeometry() : QRect();
+}
+
+void FitOuterFrame(QWidget& w, const QRect& area) {
+  const bool mapped = Mapped(w);
+  // Fixed: the area is also the minimum, and the window can not be sized. The frame of a window
+  // that can not be sized has no grip: fixed before the frame is asked for.
+  if (!mapped) w.setFixedSize(area.size());
+  const QMargins frame = WindowFrame(w);
+  QSize client = area.size().shrunkBy(frame);
+  // A manager may maximise a window that comes with a frame as large as the work area, and
+  // frame it without side borders then (xfwm4 does, and keeps the fixed size centred in the
+  // area); mapped a pixel smaller, it is fitted exactly once framed.
+  if (!mapped && ManagerTellsFrames()) client -= QSize(1, 1);
+  w.setFixedSize(client);
+  SetOuterGeometry(w, QRect(area.topLeft(), client.grownBy(frame)), frame);
+  // A manager may frame the window other than it said; a full-screen window has no frame.
+  WhenFramed(w, [&w] {
+    if (!(w.windowState() & Qt::WindowFullScreen) && !(w.windowFlags() & Qt::FramelessWindowHint))
+      FitOuterFrame(w, WorkArea(w));
+  });
+}
+
+void WhenFramed(QWidget& w, std::function<void()> framed) {
+#if QT_CONFIG(xcb)
+  auto* x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
+  if (x11 && x11->display() && !w.findChild<QObject*>(kFrameWatchName, Qt::FindDirectChildrenOnly))
+    new FrameWatch(w, x11->display(), std::move(framed));
+#else
+  Q_UNUSED(w);
+  Q_UNUSED(framed);
+#endif
 }
 
 void SetOuterGeometry(QWidget& w, const QRect& outer, const QMargins& frame) {

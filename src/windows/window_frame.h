@@ -8,6 +8,8 @@
 #include <QMargins>
 #include <QRect>
 
+#include <functional>
+
 class QWidget;
 
 namespace tessora {
@@ -24,8 +26,26 @@ QMargins WindowFrame(QWidget& w);
 // window manager, and off X11.
 void WaitUntilWithdrawn(QWidget& w);
 
+// After owner was withdrawn and shown again (a change of frame), puts the windows kept above it
+// (its visible companions: the top-level windows it is the transient parent of) back above it.
+// Window managers forget a window's transients while it is withdrawn, and a full-screen owner
+// would then cover them. Waits (briefly) until the manager has taken owner back. Nothing to do
+// off X11, where the window system never lets go of the relation.
+void ReattachCompanions(QWidget& owner);
+
 // The desktop's work area (the screen less panels) of the screen w is on.
 QRect WorkArea(const QWidget& w);
+
+// Fixes the size of the top-level w so that its outer frame covers area, and places it there.
+// Before w is mapped, the frame is asked for ahead; once mapped, the frame the window manager
+// drew is used (a manager may frame a window other than it said, e.g. maximise one that fills
+// the screen, without side borders).
+void FitOuterFrame(QWidget& w, const QRect& area);
+
+// From now on, runs framed each time the window manager has framed the mapped window w anew
+// (X11: _NET_FRAME_EXTENTS set), after the toolkit has seen it; the first call for w counts.
+// Never off X11.
+void WhenFramed(QWidget& w, std::function<void()> framed);
 
 // Gives w the client size that makes its outer frame (frame as given) outer.size(), and puts
 // that outer frame's top-left corner at outer.topLeft().

@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
-# The player on a desktop with a window manager (openbox), where windows have frames: the main
+# The player on a desktop with a window manager (openbox, or the one TESSORA_WM names: metacity,
+# xfwm4), where windows have frames: the main
 # window's outer frame covers the work area exactly, with the status bar's text on the screen,
 # also after full screen and back; the thumbnail's outer frame sits one pixel inside the work
 # area's bottom-right corner, with the picture's size as its client size, or its designed outer
@@ -8,7 +9,7 @@
 set -euo pipefail
 source "$(dirname "$(realpath "$0")")/lib.sh"
 e2e_init "$@"
-start_wm
+start_wm "${TESSORA_WM:-openbox}"
 
 read -r ax ay aw ah <<<"$(work_area)"
 [[ -n "$ah" ]] || fail "no _NET_WORKAREA on the root window"

@@ -311,16 +311,24 @@ menu_command() {
 
 # --- a window manager -------------------------------------------------------------------------
 
-# start_wm: starts openbox in this X server and waits until it manages windows. Frames, the
-# work area and focus then behave as on a desktop.
+# start_wm [NAME]: starts a window manager in this X server (openbox unless NAME says metacity or
+# xfwm4, the window managers GNOME and Xfce grew from or use) and waits until it manages
+# windows. Frames, the work area and focus then behave as on a desktop.
 start_wm() {
-  command -v openbox >/dev/null || fail "openbox is not installed"
-  openbox --sm-disable >"$work/openbox.log" 2>&1 &
+  local wm=${1:-openbox}
+  command -v "$wm" >/dev/null || fail "$wm is not installed"
+  case $wm in
+    openbox) openbox --sm-disable >"$work/wm.log" 2>&1 & ;;
+    # Both manage no window without a session bus.
+    metacity) dbus-run-session -- metacity --replace >"$work/wm.log" 2>&1 & ;;
+    xfwm4) dbus-run-session -- xfwm4 --replace --compositor=off >"$work/wm.log" 2>&1 & ;;
+    *) fail "unknown window manager $wm" ;;
+  esac
   wm_running() {
     xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id' &&
       xprop -root _NET_WORKAREA 2>/dev/null | grep -q '='
   }
-  wait_until 20 "the window manager" wm_running
+  wait_until 20 "the window manager $wm" wm_running
 }
 
 # work_area: "X Y WIDTH HEIGHT" of the desktop's work area (_NET_WORKAREA, first desktop).

@@ -11,8 +11,10 @@ Usage: pixels.py SHOT COMMAND ARGS...
                                    pixels in the rectangle that differ from screenshot OTHER
                                    (a file name beside SHOT)
   count-dark X Y W H               pixels darker than mid grey in every channel
-  bbox RRGGBB X Y W H [TOL]        the bounding box "X0 Y0 X1 Y1" (inclusive) of the pixels in the
+  bbox RRGGBB X Y W H [TOL [STEP]] the bounding box "X0 Y0 X1 Y1" (inclusive) of the pixels in the
                                    rectangle near the colour, or "none"
+  bbox-other RRGGBB X Y W H [TOL [STEP]]
+                                   the same for the pixels that are not near the colour
   first-row RRGGBB X               the first row whose pixel in column X is near the colour
   first-other RRGGBB X Y DX DY     walking from X,Y in steps DX,DY: the first point that is not
                                    near the colour, as "X Y" (or "none")
@@ -88,11 +90,13 @@ def main(argv):
     elif cmd == "count-dark":
         x, y, w, h = map(int, args[0:4])
         print(sum(1 for p in shot.points(x, y, w, h) if max(shot.at(*p)) < 128))
-    elif cmd == "bbox":
+    elif cmd in ("bbox", "bbox-other"):
         colour = parse_colour(args[0])
         x, y, w, h = map(int, args[1:5])
         tol = int(args[5]) if len(args) > 5 else 40
-        found = [p for p in shot.points(x, y, w, h) if near(shot.at(*p), colour, tol)]
+        step = int(args[6]) if len(args) > 6 else 1
+        want = cmd == "bbox"
+        found = [p for p in shot.points(x, y, w, h, step) if near(shot.at(*p), colour, tol) == want]
         if found:
             xs, ys = [p[0] for p in found], [p[1] for p in found]
             print(min(xs), min(ys), max(xs), max(ys))

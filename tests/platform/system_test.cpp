@@ -10,6 +10,7 @@
 #include <cstdlib>
 #include <stdexcept>
 
+#include "support/scoped_env.h"
 #include "support/temp_dir.h"
 
 namespace tessora {
@@ -17,30 +18,9 @@ namespace {
 
 using test::PatternBytes;
 using test::ReadTestFile;
+using test::ScopedEnv;
 using test::ScopedTempDir;
 using test::WriteTestFile;
-
-// Sets an environment variable (or unsets it for nullptr) and puts the old value back.
-class ScopedEnv {
- public:
-  ScopedEnv(const char* name, const char* value) : name_(name) {
-    if (const char* old = std::getenv(name)) old_ = old;
-    Set(value);
-  }
-  ~ScopedEnv() { Set(old_ ? old_->c_str() : nullptr); }
-  ScopedEnv(const ScopedEnv&) = delete;
-  ScopedEnv& operator=(const ScopedEnv&) = delete;
-
- private:
-  void Set(const char* value) {
-    if (value)
-      setenv(name_, value, 1);
-    else
-      unsetenv(name_);
-  }
-  const char* name_;
-  std::optional<std::string> old_;
-};
 
 class ScopedUmask {
  public:

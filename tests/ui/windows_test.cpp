@@ -6,6 +6,7 @@
 #include <QGroupBox>
 #include <QGuiApplication>
 #include <QImage>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QMouseEvent>
 #include <QPixmap>
@@ -298,6 +299,29 @@ TEST_F(ProgressWindowTest, ButtonFollowsEnableButton) {
   EXPECT_TRUE(Button()->isEnabled());
   form.EnableButton(false);
   EXPECT_FALSE(Button()->isEnabled());
+}
+
+TEST_F(ProgressWindowTest, EnabledButtonTakesTheKeyboardAndReturnStartsTheGame) {
+  form.Show();
+  form.EnableButton(true);
+  EXPECT_EQ(form.focusWidget(), Button());
+  QKeyEvent press(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier);
+  QApplication::sendEvent(form.focusWidget(), &press);
+  EXPECT_FALSE(form.Visible());
+  EXPECT_EQ(closes, 1);
+}
+
+// Kept above its owner by the window system (X11's WM_TRANSIENT_FOR, Wayland's parent), also when
+// a full-screen owner would cover a window that only stays on top.
+TEST(ProgressWindowOwner, IsTheTransientParent) {
+  QWidget owner;
+  owner.show();
+  TFormProgress form(&owner);
+  form.Show();
+  ASSERT_NE(form.windowHandle(), nullptr);
+  EXPECT_EQ(form.windowHandle()->transientParent(), owner.windowHandle());
+  EXPECT_EQ(form.windowType(), Qt::Dialog);
+  form.hide();
 }
 
 TEST_F(ProgressWindowTest, ShowCentresOnceAndKeepsThePlace) {

@@ -1,0 +1,178 @@
+#!/usr/bin/env bash
+# The player on Wayland sessions (weston).
+# With Xwayland beside the compositor, the player is an X11 client: its window is on the X
+# display; a user who asks for Wayland gets it.
+# With no X server at all, the player is a Wayland client the compositor places: the main window
+# fits the area below the shell's panel with the status bar at its bottom, the progress window
+# shows above the board and its button works from the keyboard, full screen and back keep the
+# board on the screen, and quitting through the menu leaves nothing behind. weston runs as a
+# window of this test's X server (its x11 backend), which gives it a keyboard and a mouse that
+# xdotool drives; the player itself never sees that X server.
+# Usage: wayland_test.sh <tessora> <tessora-pack> <source dir>
+set -euo pipefail
+source "$(dirname "$(realpath "$0")")/lib.sh"
+e2e_init "$@"
+command -v weston >/dev/null || fail "weston is not installed"
+command -v Xwayland >/dev/null || fail "Xwayland is not installed"
+
+back=ff00ff
+/usr/bin/convert -size 400x300 gradient:'#203040'-'#e0a060' -type TrueColor "BMP3:$work/picture.bmp" ||
+  fail "could not make the picture"
+pack "$work/puzzle" --picture "$work/picture.bmp" --size 1 --arrange 1 --ghost off --color $back
+mkdir -p "$work/runtime"
+chmod 700 "$work/runtime"
+weston_pid=""
+stop_weston() {
+  if [[ -n "$weston_pid" ]]; then kill "$weston_pid" 2>/dev/null || true; wait "$weston_pid" 2>/dev/null || true; fi
+  weston_pid=""
+}
+trap 'stop_weston; e2e_cleanup' EXIT
+
+# start_weston SOCKET ARGS...: weston on a socket of its own; returns once clients can connect.
+start_weston() {
+  local socket=$1
+  shift
+  XDG_RUNTIME_DIR="$work/runtime" weston --socket="$socket" --width=1280 --height=800 \
+    --use-pixman --idle-time=0 --debug "$@" >"$work/weston-$socket.log" 2>&1 &
+  weston_pid=$!
+  weston_ready() { [[ -S "$work/runtime/$socket" ]] && grep -q "launching.*desktop-shell" "$work/weston-$socket.log"; }
+  wait_until 20 "weston on $socket" weston_ready
+}
+# on_wayland SOCKET VAR=VALUE... COMMAND...: runs a command as a client of that weston, in place
+# of the (sub)shell that calls it, so that a background client's pid is the program's.
+on_wayland() {
+  local socket=$1
+  shift
+  exec env XDG_RUNTIME_DIR="$work/runtime" WAYLAND_DISPLAY="$socket" XDG_SESSION_TYPE=wayland "$@"
+}
+
+# --- weston with Xwayland: an X11 client ----------------------------------------------------------
+start_weston wl-x --backend=headless-backend.so --xwayland
+xdisplay() { sed -n 's/.*xserver listening on display \(:[0-9]*\).*/\1/p' "$work/weston-wl-x.log" | head -1; }
+has_xdisplay() { [[ -n "$(xdisplay)" ]]; }
+wait_until 20 "Xwayland's display in weston's log" has_xdisplay
+xd=$(xdisplay)
+on_x() { DISPLAY=$xd xdotool search --name "^${main_title}\$" >/dev/null 2>&1; }
+mkdir -p "$work/tmp" "$work/state"
+run_player() {
+  (on_wayland wl-x DISPLAY="$xd" TMPDIR="$work/tmp" XDG_STATE_HOME="$work/state" \
+    SDL_AUDIODRIVER=dummy "$@" >"$work/app.log" 2>&1) &
+  app_pid=$!
+}
+run_player "$work/puzzle"
+wait_until 30 "the player's window on the Xwayland display $xd" on_x
+kill "$app_pid"
+wait "$app_pid" 2>/dev/null || true
+# Asked for: Wayland, by the environment and by the argument.
+for how in env arg; do
+  if [[ $how == env ]]; then run_player QT_QPA_PLATFORM=wayland "$work/puzzle"; else run_player "$work/puzzle" -platform wayland; fi
+  # Up and running as a Wayland client (the screenshot shows the board's colour), and no window
+  # on the X display.
+  board_up() {
+    (cd "$shots" && on_wayland wl-x weston-screenshooter >/dev/null 2>&1) || return 1
+    local f
+    f=$(ls -t "$shots"/wayland-screenshot-*.png 2>/dev/null | head -1)
+    [[ -n "$f" ]] && mv "$f" "$shots/asked-$how.png" &&
+      (($(px "asked-$how" count-near $back 0 0 1280 800 40 8) > 4000))
+  }
+  wait_until 30 "the player as a Wayland client ($how)" board_up
+  ! on_x || fail "the player asked for Wayland ($how) is on the X display: $(DISPLAY=$xd xwininfo -root -tree | grep -i tessora)"
+  kill "$app_pid"
+  wait "$app_pid" 2>/dev/null || true
+done
+app_pid=""
+stop_weston
+
+# --- weston alone: a Wayland client ----------------------------------------------------------------
+start_weston wl --backend=x11-backend.so
+weston_window() { xdotool search --class '^weston' 2>/dev/null | head -1; }
+has_weston_window() { [[ -n "$(weston_window)" ]]; }
+wait_until 20 "weston's window" has_weston_window
+ww=$(weston_window)
+xdotool windowfocus --sync "$ww"
+# weston draws the pointer: out of the way, into the bottom-right corner.
+xdotool mousemove 1279 799
+rm -rf "$work/tmp"
+mkdir "$work/tmp"
+(unset DISPLAY && on_wayland wl TMPDIR="$work/tmp" XDG_STATE_HOME="$work/state" SDL_AUDIODRIVER=dummy \
+  "$work/puzzle" >"$work/app.log" 2>&1) &
+app_pid=$!
+
+# The progress window, in front of the board, where the compositor put it: below the row of
+# pieces and above the status bar the board shows only its colour, but for a box of the
+# progress window's size (323 x 469, give or take the edge pixels that match the board's
+# colour), whose button's label is dark once enabled. Sets px0, py0: its top-left corner.
+progress_shown() {
+  local box
+  shot wl-progress
+  box=$(px wl-progress bbox-other $back 10 300 1260 465 40 2)
+  [[ $box != none ]] || return 1
+  read -r px0 py0 px1 py1 <<<"$box"
+  ((px1 - px0 >= 316 && px1 - px0 <= 326 && py1 - py0 >= 300)) || return 1
+  # A window taller than the space left there reaches into the pieces: its top is its last row
+  # up the left edge that is not the board's colour.
+  py0=$((py1 - 468))
+  (($(px wl-progress count-dark $((px0 + 60)) $((py0 + 438)) 200 21) > 20))
+}
+wait_until 30 "the progress window in front of the board, its button enabled" progress_shown
+# The status bar: dark text in the bottom rows of the screen, where the main window ends.
+status_at_bottom() {
+  shot "$1"
+  (($(px "$1" count-dark 2 776 396 22) > 40)) &&
+    [[ $(px "$1" pixel 640 760) == "$back" || $2 == covered ]]
+}
+wait_until 20 "the status bar at the bottom of the screen" status_at_bottom wl-start covered
+# The main window starts below the panel: its top rows are neither the panel's nor the board's,
+# and the board starts lower still.
+top=$(px wl-start first-row $back 1270)
+[[ $top =~ ^[0-9]+$ ]] || fail "no board in column 1270"
+((top > 40 && top < 150)) || fail "the board starts at row $top, not below the panel and the window's bars"
+
+# Return presses the progress window's button: it goes, and the board shows in the middle.
+xdotool key Return
+progress_gone() {
+  shot wl-started
+  (($(px wl-started count-other $back 10 300 1260 465 40 4) == 0))
+}
+wait_until 20 "the progress window to close after Return" progress_gone
+
+# Full screen: no panel, no title bar: the board starts right below the menu bar, more than the
+# panel's height higher than before; the status bar at the bottom. Back: as at the start.
+xdotool key F12
+full() {
+  shot wl-full
+  local t
+  t=$(px wl-full first-row $back 1270)
+  [[ $t =~ ^[0-9]+$ ]] && ((t < 40 && t < top - 30)) && (($(px wl-full count-dark 2 776 396 22) > 40))
+}
+wait_until 20 "full screen after F12" full
+xdotool key F12
+back_again() {
+  status_at_bottom wl-back board && [[ $(px wl-back first-row $back 1270) == "$top" ]]
+}
+wait_until 20 "the window as at the start after F12 again" back_again
+
+# Quit through the menu: Alt+G, X, and Y for the question. What shows is found by comparing
+# with the screen before: the menu below "Game", the question over the board's middle.
+shot wl-before-quit
+xdotool key alt+g
+changed() {
+  shot "$1"
+  (($(px "$1" count-diff wl-before-quit.png "${@:2}") > 500))
+}
+wait_until 20 "the Game menu after Alt+G" changed wl-menu 0 80 250 120
+xdotool key x
+wait_until 20 "the quit question" changed wl-question 250 300 780 460
+xdotool key y
+wait_until 20 "the program to end after Yes" ended
+status=0
+wait "$app_pid" || status=$?
+app_pid=""
+((status == 0)) || fail "the program ended with status $status"
+left=$(find "$work/tmp" -mindepth 1)
+[[ -z "$left" ]] || fail "left behind in TMPDIR: $left"
+# Nothing on the terminal: what Wayland does not allow is left out without a word.
+[[ ! -s "$work/app.log" ]] || fail "the player wrote to the terminal: $(cat "$work/app.log")"
+stop_weston
+
+echo "PASS: Wayland"
