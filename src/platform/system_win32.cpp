@@ -7,6 +7,7 @@
 #define NOMINMAX
 #endif
 #include <windows.h>
+#undef ReplaceFile  // the ANSI/wide macro would rename ours
 // After windows.h:
 #include <sddl.h>
 
@@ -297,9 +298,14 @@ void InputFile::Close() noexcept {
 
 bool InputFile::Open(const std::string& path) {
   Close();
-  HANDLE h = OpenForReading(path);  // a folder can not be opened so
+  HANDLE h = OpenForReading(path);
   if (h == INVALID_HANDLE_VALUE) {
-    error_ = LastErrorText();
+    const DWORD err = GetLastError();
+    // A folder can not be opened so; say what it is rather than "Access is denied".
+    const DWORD attributes = GetFileAttributesW(Wide(path).c_str());
+    const bool folder =
+        attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY);
+    error_ = folder ? "not a regular file" : ErrorText(err);
     return false;
   }
   LARGE_INTEGER size{};
