@@ -52,8 +52,8 @@ std::string ErrorText(DWORD code) {
       nullptr, code, 0, reinterpret_cast<wchar_t*>(&text), 0, nullptr);
   std::string out = n > 0 ? Narrow(text, n) : "error " + std::to_string(code);
   if (text) LocalFree(text);
-  while (!out.empty() && (out.back() == '\n' || out.back() == '\r' || out.back() == ' ' ||
-                          out.back() == '.'))
+  while (!out.empty() &&
+         (out.back() == '\n' || out.back() == '\r' || out.back() == ' ' || out.back() == '.'))
     out.pop_back();
   return out;
 }
@@ -119,7 +119,8 @@ std::wstring UniqueSuffix() {
   LARGE_INTEGER now{};
   QueryPerformanceCounter(&now);
   const uint64_t mixed = (uint64_t(now.QuadPart) * 0x9E3779B97F4A7C15ull) ^
-                         (uint64_t(GetCurrentProcessId()) << 32) ^ uint64_t(counter++) * 2654435761u;
+                         (uint64_t(GetCurrentProcessId()) << 32) ^
+                         uint64_t(counter++) * 2654435761u;
   static constexpr wchar_t kDigits[] = L"0123456789abcdefghijklmnopqrstuvwxyz";
   std::wstring out;
   for (uint64_t v = mixed; out.size() < 8; v /= 36)
@@ -182,8 +183,8 @@ void WriteFileBytes(const std::string& path, const uint8_t* data, size_t size) {
   const std::wstring wide = Wide(path);
   // Replace rather than write through: whatever is at the name (also a link) is removed first.
   DeleteFileW(wide.c_str());
-  HANDLE h = CreateFileW(wide.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW,
-                         FILE_ATTRIBUTE_NORMAL, nullptr);
+  HANDLE h = CreateFileW(wide.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL,
+                         nullptr);
   if (h == INVALID_HANDLE_VALUE)
     throw std::runtime_error("Cannot create file " + path + ". " + LastErrorText());
   if (!WriteAll(h, data, size)) {
@@ -256,8 +257,8 @@ std::optional<FileIdentity> IdentityOfHandle(HANDLE h) {
 HANDLE OpenForReading(const std::string& path) {
   // Others may go on reading, writing, renaming or deleting it meanwhile, as on POSIX.
   return CreateFileW(Wide(path).c_str(), GENERIC_READ,
-                     FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
-                     OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+                     FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr, OPEN_EXISTING,
+                     FILE_ATTRIBUTE_NORMAL, nullptr);
 }
 
 }  // namespace

@@ -208,8 +208,8 @@ TEST(InputFile, ReadsAtOffsetsAndStopsAtTheEnd) {
     uint64_t offset;
     size_t want;
     size_t got;
-  } cases[] = {{0, 100000, 100000}, {99990, 100, 10}, {100000, 5, 0}, {200000, 5, 0},
-               {70000, 4, 4}};
+  } cases[] = {
+      {0, 100000, 100000}, {99990, 100, 10}, {100000, 5, 0}, {200000, 5, 0}, {70000, 4, 4}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.offset);
     std::vector<uint8_t> buf(c.want, 0xEE);

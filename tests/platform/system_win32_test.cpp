@@ -54,8 +54,8 @@ std::vector<uint8_t> CurrentUserSid() {
 std::string AccessOf(const std::string& path) {
   PSECURITY_DESCRIPTOR descriptor = nullptr;
   PACL dacl = nullptr;
-  if (GetNamedSecurityInfoW(Wide(path).c_str(), SE_FILE_OBJECT, DACL_SECURITY_INFORMATION,
-                            nullptr, nullptr, &dacl, nullptr, &descriptor) != ERROR_SUCCESS)
+  if (GetNamedSecurityInfoW(Wide(path).c_str(), SE_FILE_OBJECT, DACL_SECURITY_INFORMATION, nullptr,
+                            nullptr, &dacl, nullptr, &descriptor) != ERROR_SUCCESS)
     return "unreadable";
   SECURITY_DESCRIPTOR_CONTROL control = 0;
   DWORD revision = 0;
