@@ -7,24 +7,15 @@
 
 namespace tessora {
 
-namespace {
-constexpr size_t kHugePage = size_t(2) << 20;
-constexpr size_t kPage = 4096;
-}  // namespace
-
-size_t PagesLength(size_t bytes) {
-  return (bytes + kPage - 1) & ~(kPage - 1);
-}
-
 void* MapPages(size_t length) {
   // Mapped with room to spare for the alignment, which is then given back.
-  void* raw =
-      mmap(nullptr, length + kHugePage, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+  void* raw = mmap(nullptr, length + kHugePageBytes, PROT_READ | PROT_WRITE,
+                   MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
   if (raw == MAP_FAILED) return nullptr;
   const uintptr_t start = reinterpret_cast<uintptr_t>(raw);
-  const uintptr_t aligned = (start + kHugePage - 1) & ~uintptr_t(kHugePage - 1);
+  const uintptr_t aligned = (start + kHugePageBytes - 1) & ~uintptr_t(kHugePageBytes - 1);
   if (aligned > start) munmap(raw, aligned - start);
-  const size_t after = start + length + kHugePage - (aligned + length);
+  const size_t after = start + length + kHugePageBytes - (aligned + length);
   if (after > 0) munmap(reinterpret_cast<void*>(aligned + length), after);
   void* p = reinterpret_cast<void*>(aligned);
 #ifdef MADV_HUGEPAGE

@@ -11,23 +11,14 @@
 
 namespace tessora {
 
-namespace {
-constexpr size_t kHugePage = size_t(2) << 20;
-constexpr size_t kPage = 4096;
-}  // namespace
-
-size_t PagesLength(size_t bytes) {
-  return (bytes + kPage - 1) & ~(kPage - 1);
-}
-
 void* MapPages(size_t length) {
   // A 2 MB aligned start: reserve room to spare, then take the aligned part of it (the race
   // with another thread taking that address in between is met by trying again).
   for (int attempt = 0; attempt < 8; ++attempt) {
-    void* raw = VirtualAlloc(nullptr, length + kHugePage, MEM_RESERVE, PAGE_NOACCESS);
+    void* raw = VirtualAlloc(nullptr, length + kHugePageBytes, MEM_RESERVE, PAGE_NOACCESS);
     if (!raw) return nullptr;
     const uintptr_t aligned =
-        (reinterpret_cast<uintptr_t>(raw) + kHugePage - 1) & ~uintptr_t(kHugePage - 1);
+        (reinterpret_cast<uintptr_t>(raw) + kHugePageBytes - 1) & ~uintptr_t(kHugePageBytes - 1);
     VirtualFree(raw, 0, MEM_RELEASE);
     if (void* p = VirtualAlloc(reinterpret_cast<void*>(aligned), length, MEM_RESERVE | MEM_COMMIT,
                                PAGE_READWRITE))

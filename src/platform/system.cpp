@@ -3,6 +3,7 @@
 
 #include <chrono>
 #include <stdexcept>
+#include <utility>
 
 namespace tessora {
 
@@ -48,6 +49,27 @@ void ReplaceFile(const std::string& path, const uint8_t* data, size_t size) {
   // On disk before the name points at it, so that a crash never leaves an empty file.
   if (!file.IsOpen() || !file.Write(data, size) || !file.Commit(true, false))
     throw std::runtime_error("Cannot write " + path + ". " + file.Error());
+}
+
+InputFile::InputFile(InputFile&& other) noexcept
+    : handle_(std::exchange(other.handle_, kNone)),
+      size_(other.size_),
+      identity_(other.identity_),
+      error_(std::move(other.error_)) {}
+
+InputFile& InputFile::operator=(InputFile&& other) noexcept {
+  if (this != &other) {
+    Close();
+    handle_ = std::exchange(other.handle_, kNone);
+    size_ = other.size_;
+    identity_ = other.identity_;
+    error_ = std::move(other.error_);
+  }
+  return *this;
+}
+
+InputFile::~InputFile() {
+  Close();
 }
 
 std::optional<std::vector<uint8_t>> ReadFileBytes(const std::string& path, size_t maxBytes) {

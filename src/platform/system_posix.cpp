@@ -119,27 +119,6 @@ std::optional<FileIdentity> IdentityOfFile(const std::string& path) {
   return FileIdentity{uint64_t(info.st_dev), uint64_t(info.st_ino)};
 }
 
-InputFile::InputFile(InputFile&& other) noexcept
-    : handle_(std::exchange(other.handle_, kNone)),
-      size_(other.size_),
-      identity_(other.identity_),
-      error_(std::move(other.error_)) {}
-
-InputFile& InputFile::operator=(InputFile&& other) noexcept {
-  if (this != &other) {
-    Close();
-    handle_ = std::exchange(other.handle_, kNone);
-    size_ = other.size_;
-    identity_ = other.identity_;
-    error_ = std::move(other.error_);
-  }
-  return *this;
-}
-
-InputFile::~InputFile() {
-  Close();
-}
-
 void InputFile::Close() noexcept {
   if (handle_ != kNone) close(int(handle_));
   handle_ = kNone;

@@ -271,27 +271,6 @@ std::optional<FileIdentity> IdentityOfFile(const std::string& path) {
   return id;
 }
 
-InputFile::InputFile(InputFile&& other) noexcept
-    : handle_(std::exchange(other.handle_, kNone)),
-      size_(other.size_),
-      identity_(other.identity_),
-      error_(std::move(other.error_)) {}
-
-InputFile& InputFile::operator=(InputFile&& other) noexcept {
-  if (this != &other) {
-    Close();
-    handle_ = std::exchange(other.handle_, kNone);
-    size_ = other.size_;
-    identity_ = other.identity_;
-    error_ = std::move(other.error_);
-  }
-  return *this;
-}
-
-InputFile::~InputFile() {
-  Close();
-}
-
 void InputFile::Close() noexcept {
   if (handle_ != kNone) CloseHandle(AsHandle(handle_));
   handle_ = kNone;

@@ -122,18 +122,31 @@ TEST(WriteFileBytes, ReplacesALinkPlantedAtTheNameAndLeavesItsTargetAlone) {
   }
 }
 
-TEST(WriteFileBytes, ReplacesALongerFileAndKeepsItPrivate) {
-  ScopedTempDir dir;
-  ScopedUmask wide(0);
-  const std::string path = dir.File("tessora.mid");
-  WriteTestFile(path, PatternBytes(9000, 1));
-  ASSERT_EQ(chmod(path.c_str(), 0666), 0);
-
-  const auto data = PatternBytes(10, 2);
-  WriteFileBytes(path, data.data(), data.size());
-
-  EXPECT_EQ(ReadTestFile(path), data);
-  EXPECT_EQ(PermissionsOf(path), mode_t(0600));
+// Both ways of writing a file leave it to its user alone, whatever the umask and the mode of the
+// file they replace.
+TEST(SystemWrites, LeaveAPrivateFile) {
+  struct Case {
+    const char* name;
+    void (*write)(const std::string&, const uint8_t*, size_t);
+    mode_t umask;
+    mode_t oldMode;
+  } cases[] = {
+      {"WriteFileBytes", WriteFileBytes, 0, 0666},
+      {"ReplaceFile", ReplaceFile, 022, 0644},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    ScopedTempDir dir;
+    ScopedUmask mask(c.umask);
+    const std::string path = dir.File("game.kept");
+    WriteTestFile(path, PatternBytes(5000, 1));
+    ASSERT_EQ(chmod(path.c_str(), c.oldMode), 0);
+    const std::vector<uint8_t> bytes = PatternBytes(300, 2);
+    c.write(path, bytes.data(), bytes.size());
+    EXPECT_EQ(ReadTestFile(path), bytes);
+    EXPECT_EQ(PermissionsOf(path), mode_t(0600));
+    EXPECT_EQ(dir.Entries(), std::vector<std::string>{"game.kept"});
+  }
 }
 
 TEST(KeptGamesDir, FollowsXdgStateHomeElseHome) {
@@ -181,19 +194,6 @@ TEST(MakePrivateDir, RefusesWhatIsNotADirectoryOfItsOwn) {
     SCOPED_TRACE(name);
     EXPECT_THROW(MakePrivateDir(dir.File(name)), std::runtime_error);
   }
-}
-
-TEST(ReplaceFile, ReplacesTheContentPrivatelyAndLeavesNoTemporaryFile) {
-  ScopedTempDir dir;
-  ScopedUmask mask(022);
-  const std::string path = dir.File("game.kept");
-  WriteTestFile(path, PatternBytes(5000, 1));
-  ASSERT_EQ(chmod(path.c_str(), 0644), 0);
-  const std::vector<uint8_t> bytes = PatternBytes(300, 2);
-  ReplaceFile(path, bytes.data(), bytes.size());
-  EXPECT_EQ(ReadTestFile(path), bytes);
-  EXPECT_EQ(PermissionsOf(path), 0600u);
-  EXPECT_EQ(dir.Entries(), std::vector<std::string>{"game.kept"});
 }
 
 // Runs ReplaceFile in a child process whose files may not grow beyond 4096 bytes, so that the
