@@ -282,8 +282,7 @@ void FollowBoardChanges(BoardState& b) {
 void KeepGame(BoardState& b) {
   if (!b.Kept.Changed || b.Finished || !b.Pieces) return;
   try {
-    if (b.Kept.Dir.empty())
-      throw std::runtime_error("neither XDG_STATE_HOME nor HOME names a directory.");
+    if (b.Kept.Dir.empty()) throw std::runtime_error(KeptGamesDirMissing());
     MakePrivateDir(b.Kept.Dir);
     const std::vector<uint8_t> bytes = SerializeKeptGame(GatherKeptGame(b));
     ReplaceFile(KeptGamePath(b), bytes.data(), bytes.size());
@@ -307,8 +306,8 @@ void PruneKeptGames(const std::string& dir, size_t keep) {
   std::error_code ec;
   std::vector<std::pair<fs::file_time_type, fs::path>> games;
   const auto staleBefore = fs::file_time_type::clock::now() - std::chrono::minutes(10);
-  for (fs::directory_iterator it(dir, ec), end; !ec && it != end; it.increment(ec)) {
-    const std::string name = it->path().filename().string();
+  for (fs::directory_iterator it(PathFromUtf8(dir), ec), end; !ec && it != end; it.increment(ec)) {
+    const std::string name = Utf8FromPath(it->path().filename());
     const bool game = name.size() == 64 + sizeof kFileSuffix - 1 && name.ends_with(kFileSuffix) &&
                       name.find_first_not_of("0123456789abcdef") == 64;
     // A write still running in another player is recent; one that died is left behind.

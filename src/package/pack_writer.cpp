@@ -1,20 +1,15 @@
 #include "package/pack_writer.h"
 
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <algorithm>
 #include <array>
-#include <cerrno>
 #include <charconv>
-#include <cstdio>
-#include <cstring>
 #include <limits>
 #include <memory>
 #include <string_view>
 #include <vector>
 
 #include "package/trailer.h"
+#include "platform/system.h"
 
 namespace tessora {
 
@@ -62,40 +57,25 @@ bool ParseColor(std::string_view s, ColorRef& out) {
   return true;
 }
 
-struct FileCloser {
-  void operator()(std::FILE* f) const { std::fclose(f); }
-};
-using File = std::unique_ptr<std::FILE, FileCloser>;
-
 struct Input {
   Input(const char* r, std::string p) : role(r), path(std::move(p)) {}
 
   const char* role;  // "player", "picture", "music"
   std::string path;
-  File file;
-  struct stat info {};
+  InputFile file;
 };
 
-// Opens a regular file for reading; the stat of the open file gives its size and identity.
+// Opens a regular file for reading; its size and identity are those of the open file.
 std::optional<PackResult> OpenInput(Input& in) {
-  in.file.reset(std::fopen(in.path.c_str(), "rb"));
-  if (!in.file)
-    return IoFailure(std::string("cannot open the ") + in.role + " " + Quoted(in.path) + ": " +
-                     std::strerror(errno));
-  if (fstat(fileno(in.file.get()), &in.info) != 0)
-    return IoFailure(std::string("cannot read the ") + in.role + " " + Quoted(in.path) + ": " +
-                     std::strerror(errno));
-  if (!S_ISREG(in.info.st_mode))
-    return IoFailure(std::string("the ") + in.role + " " + Quoted(in.path) +
-                     " is not a regular file");
-  return std::nullopt;
+  if (in.file.Open(in.path)) return std::nullopt;
+  return IoFailure(std::string("cannot open the ") + in.role + " " + Quoted(in.path) + ": " +
+                   in.file.Error());
 }
 
-// The first bytes of an open input, which is left at its start again.
+// The first bytes of an open input.
 std::vector<uint8_t> Head(Input& in, size_t n) {
   std::vector<uint8_t> head(n);
-  head.resize(std::fread(head.data(), 1, n, in.file.get()));
-  std::rewind(in.file.get());
+  head.resize(in.file.ReadAt(0, head.data(), n).value_or(0));
   return head;
 }
 
@@ -103,32 +83,21 @@ bool StartsWith(const std::vector<uint8_t>& data, std::initializer_list<uint8_t>
   return data.size() >= magic.size() && std::equal(magic.begin(), magic.end(), data.begin());
 }
 
-bool WriteAll(int fd, const uint8_t* data, size_t size) {
-  while (size > 0) {
-    ssize_t n = write(fd, data, size);
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) return false;
-    data += n;
-    size -= size_t(n);
-  }
-  return true;
-}
-
-// Copies the whole input to fd; the number of bytes copied must be the size seen at opening.
-std::optional<PackResult> CopyInput(Input& in, int fd, const std::string& outPath) {
+// Copies the whole input to out; the number of bytes copied must be the size seen at opening.
+std::optional<PackResult> CopyInput(Input& in, PendingFile& out, const std::string& outPath) {
   std::vector<uint8_t> buf(1 << 16);
   uint64_t copied = 0;
   for (;;) {
-    size_t got = std::fread(buf.data(), 1, buf.size(), in.file.get());
-    if (got > 0 && !WriteAll(fd, buf.data(), got))
-      return IoFailure("cannot write " + Quoted(outPath) + ": " + std::strerror(errno));
-    copied += got;
-    if (got < buf.size()) break;
+    const std::optional<size_t> got = in.file.ReadAt(copied, buf.data(), buf.size());
+    if (!got)
+      return IoFailure(std::string("cannot read the ") + in.role + " " + Quoted(in.path) + ": " +
+                       in.file.Error());
+    if (*got > 0 && !out.Write(buf.data(), *got))
+      return IoFailure("cannot write " + Quoted(outPath) + ": " + out.Error());
+    copied += *got;
+    if (*got < buf.size()) break;
   }
-  if (std::ferror(in.file.get()))
-    return IoFailure(std::string("cannot read the ") + in.role + " " + Quoted(in.path) + ": " +
-                     std::strerror(errno));
-  if (copied != uint64_t(in.info.st_size))
+  if (copied != in.file.Size())
     return IoFailure(std::string("the ") + in.role + " " + Quoted(in.path) +
                      " changed while it was being read");
   return std::nullopt;
@@ -139,45 +108,9 @@ void CopyText(const std::string& text, std::array<uint8_t, 256>& field) {
   std::copy_n(text.begin(), std::min(text.size(), kPackMaxTextBytes), field.begin());
 }
 
-// A file written under a temporary name beside its final path; removed unless committed.
-class PendingOutput {
- public:
-  explicit PendingOutput(const std::string& finalPath) : finalPath_(finalPath) {
-    std::string templ = finalPath + ".XXXXXX";
-    std::vector<char> buf(templ.begin(), templ.end());
-    buf.push_back('\0');
-    fd_ = mkstemp(buf.data());
-    if (fd_ >= 0) tempPath_ = buf.data();
-  }
-  ~PendingOutput() {
-    if (fd_ >= 0) close(fd_);
-    if (!tempPath_.empty()) unlink(tempPath_.c_str());
-  }
-  PendingOutput(const PendingOutput&) = delete;
-  PendingOutput& operator=(const PendingOutput&) = delete;
-
-  [[nodiscard]] int Fd() const { return fd_; }
-
-  // Makes the file executable, closes it and moves it to its final name.
-  std::optional<PackResult> Commit() {
-    if (fchmod(fd_, 0755) != 0) return Failure();
-    int fd = fd_;
-    fd_ = -1;
-    if (close(fd) != 0) return Failure();
-    if (std::rename(tempPath_.c_str(), finalPath_.c_str()) != 0) return Failure();
-    tempPath_.clear();
-    return std::nullopt;
-  }
-
-  [[nodiscard]] PackResult Failure() const {
-    return IoFailure("cannot write " + Quoted(finalPath_) + ": " + std::strerror(errno));
-  }
-
- private:
-  std::string finalPath_;
-  std::string tempPath_;
-  int fd_ = -1;
-};
+PackResult WriteFailure(const std::string& outPath, const PendingFile& out) {
+  return IoFailure("cannot write " + Quoted(outPath) + ": " + out.Error());
+}
 
 }  // namespace
 
@@ -376,24 +309,24 @@ PackResult WritePuzzleExecutable(const PackOptions& o) {
     return BadUsage("the music " + Quoted(o.MusicPath) +
                     " is not a standard MIDI file (it does not begin with \"MThd\")");
 
-  uint64_t pictureBytes = uint64_t(picture.info.st_size);
-  uint64_t musicBytes = hasMusic ? uint64_t(music.info.st_size) : 0;
+  uint64_t pictureBytes = picture.file.Size();
+  uint64_t musicBytes = hasMusic ? music.file.Size() : 0;
   if (auto m = CheckPackSizes(pictureBytes, musicBytes)) return BadUsage(*m);
 
   // Writing over an input would destroy it while it is still being read.
-  struct stat outInfo {};
-  if (stat(o.OutputPath.c_str(), &outInfo) == 0)
+  if (const std::optional<FileIdentity> output = IdentityOfFile(o.OutputPath))
     for (Input* in : {&player, &picture, hasMusic ? &music : nullptr})
-      if (in && in->info.st_dev == outInfo.st_dev && in->info.st_ino == outInfo.st_ino)
+      if (in && in->file.Identity() == *output)
         return BadUsage("the output " + Quoted(o.OutputPath) + " is the same file as the " +
                         in->role);
 
-  PendingOutput out(o.OutputPath);
-  if (out.Fd() < 0) return out.Failure();
-  if (auto r = CopyInput(player, out.Fd(), o.OutputPath)) return *r;
+  // Written under a temporary name beside the output; removed unless committed.
+  PendingFile out(o.OutputPath, o.OutputPath + ".");
+  if (!out.IsOpen()) return WriteFailure(o.OutputPath, out);
+  if (auto r = CopyInput(player, out, o.OutputPath)) return *r;
   if (hasMusic)
-    if (auto r = CopyInput(music, out.Fd(), o.OutputPath)) return *r;
-  if (auto r = CopyInput(picture, out.Fd(), o.OutputPath)) return *r;
+    if (auto r = CopyInput(music, out, o.OutputPath)) return *r;
+  if (auto r = CopyInput(picture, out, o.OutputPath)) return *r;
 
   PackageTrailer t;
   CopyText(o.Text1, t.Text1);
@@ -409,8 +342,8 @@ PackResult WritePuzzleExecutable(const PackOptions& o) {
   t.ThumbnailAllowed = o.ThumbnailAllowed ? 1 : 0;
   t.BackColor = o.BackColor;
   auto bytes = SerializeTrailer(t);
-  if (!WriteAll(out.Fd(), bytes.data(), bytes.size())) return out.Failure();
-  if (auto r = out.Commit()) return *r;
+  if (!out.Write(bytes.data(), bytes.size()) || !out.Commit(false, true))
+    return WriteFailure(o.OutputPath, out);
   return {};
 }
 

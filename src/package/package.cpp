@@ -1,7 +1,5 @@
 #include "package/package.h"
 
-#include <cstdio>
-#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -22,19 +20,13 @@ int32_t SizeClassOf(int32_t code) {
 
 namespace {
 
-struct FileCloser {
-  void operator()(std::FILE* f) const { std::fclose(f); }
-};
-using File = std::unique_ptr<std::FILE, FileCloser>;
-
 // Reads up to size bytes at offset from the start; nothing on a read error. A short read is
 // not an error: the bytes delivered are returned.
-std::optional<std::vector<uint8_t>> ReadAt(std::FILE* f, int64_t offset, int32_t size) {
-  if (fseeko(f, off_t(offset), SEEK_SET) != 0) return std::nullopt;
+std::optional<std::vector<uint8_t>> ReadAt(InputFile& f, int64_t offset, int32_t size) {
   std::vector<uint8_t> buf(static_cast<size_t>(size));
-  size_t got = std::fread(buf.data(), 1, buf.size(), f);
-  if (got < buf.size() && std::ferror(f)) return std::nullopt;
-  buf.resize(got);
+  const std::optional<size_t> got = f.ReadAt(uint64_t(offset), buf.data(), buf.size());
+  if (!got) return std::nullopt;
+  buf.resize(*got);
   return buf;
 }
 
@@ -64,15 +56,13 @@ class WrittenFiles {
 
 std::optional<ExtractedPackage> ExtractPackage(const std::string& exePath,
                                                const std::string& tempDir) {
-  File f(std::fopen(exePath.c_str(), "rb"));
-  if (!f) return std::nullopt;
+  InputFile f;
+  if (!f.Open(exePath)) return std::nullopt;
 
-  if (fseeko(f.get(), 0, SEEK_END) != 0) return std::nullopt;
-  int64_t length = ftello(f.get());
+  const int64_t length = int64_t(f.Size());
   if (length < int64_t(kTrailerSize)) return std::nullopt;
   std::array<uint8_t, kTrailerSize> raw{};
-  if (fseeko(f.get(), off_t(length - int64_t(kTrailerSize)), SEEK_SET) != 0 ||
-      std::fread(raw.data(), 1, raw.size(), f.get()) != raw.size())
+  if (f.ReadAt(uint64_t(length) - kTrailerSize, raw.data(), raw.size()) != raw.size())
     return std::nullopt;
   PackageTrailer t = ParseTrailer(raw);
 
@@ -88,7 +78,7 @@ std::optional<ExtractedPackage> ExtractPackage(const std::string& exePath,
   WrittenFiles written;
 
   int64_t pictureAt = room - t.PictureBytes;
-  auto picture = ReadAt(f.get(), pictureAt, t.PictureBytes);
+  auto picture = ReadAt(f, pictureAt, t.PictureBytes);
   if (!picture) return std::nullopt;
   out.PictureFile = JoinPath(tempDir, t.PictureIsBitmap != 0 ? "tessora.bmp" : "tessora.jpg");
   written.Write(out.PictureFile, *picture);
@@ -96,7 +86,7 @@ std::optional<ExtractedPackage> ExtractPackage(const std::string& exePath,
   // The puzzle is named by its package bytes as they lie in the file: music, picture, trailer.
   Sha256 package;
   if (t.MusicBytes != 0) {
-    auto music = ReadAt(f.get(), pictureAt - t.MusicBytes, t.MusicBytes);
+    auto music = ReadAt(f, pictureAt - t.MusicBytes, t.MusicBytes);
     if (!music) return std::nullopt;
     out.MusicFile = JoinPath(tempDir, "tessora.mid");
     written.Write(out.MusicFile, *music);

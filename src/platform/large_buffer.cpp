@@ -1,25 +1,14 @@
 #include "platform/large_buffer.h"
 
 #include <array>
-#include <cstdint>
 #include <mutex>
 #include <utility>
 
-#if defined(__linux__)
-#include <sys/mman.h>
-#endif
+#include "platform/pages.h"
 
 namespace tessora {
 
 namespace {
-
-#if defined(__linux__)
-constexpr size_t kHugePage = size_t(2) << 20;
-constexpr size_t kPage = 4096;
-
-size_t MappedBytes(size_t bytes) {
-  return (bytes + kPage - 1) & ~(kPage - 1);
-}
 
 // The last few buffers let go, kept for the next request of the same size (the buffers of the
 // next game on the same screen), so that their memory need not be cleared by the system and
@@ -37,7 +26,7 @@ class Spares {
     const std::lock_guard lock(mutex_);
     Spare& oldest = spares_[next_];
     next_ = (next_ + 1) % spares_.size();
-    if (oldest.p) munmap(oldest.p, oldest.length);
+    if (oldest.p) UnmapPages(oldest.p, oldest.length);
     oldest = Spare{p, length};
   }
 
@@ -55,41 +44,25 @@ Spares& SpareBuffers() {
   static Spares* spares = new Spares;  // never destroyed: buffers may go after static exit
   return *spares;
 }
-#endif
 
 }  // namespace
 
 void* AllocateLarge(size_t bytes) {
-#if defined(__linux__)
   if (bytes >= kLargeBufferBytes) {
-    const size_t length = MappedBytes(bytes);
+    const size_t length = PagesLength(bytes);
     if (void* spare = SpareBuffers().Take(length)) return spare;
-    // Mapped with room to spare for the alignment, which is then given back.
-    void* raw = mmap(nullptr, length + kHugePage, PROT_READ | PROT_WRITE,
-                     MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
-    if (raw == MAP_FAILED) throw std::bad_alloc();
-    const uintptr_t start = reinterpret_cast<uintptr_t>(raw);
-    const uintptr_t aligned = (start + kHugePage - 1) & ~uintptr_t(kHugePage - 1);
-    if (aligned > start) munmap(raw, aligned - start);
-    const size_t after = start + length + kHugePage - (aligned + length);
-    if (after > 0) munmap(reinterpret_cast<void*>(aligned + length), after);
-    void* p = reinterpret_cast<void*>(aligned);
-    // Only a wish: without huge pages the memory works the same, in ordinary pages.
-    madvise(p, length, MADV_HUGEPAGE);
-    return p;
+    if (void* p = MapPages(length)) return p;
+    throw std::bad_alloc();
   }
-#endif
   return ::operator new(bytes);
 }
 
 void FreeLarge(void* p, size_t bytes) noexcept {
   if (!p) return;
-#if defined(__linux__)
   if (bytes >= kLargeBufferBytes) {
-    SpareBuffers().Keep(p, MappedBytes(bytes));
+    SpareBuffers().Keep(p, PagesLength(bytes));
     return;
   }
-#endif
   ::operator delete(p);
 }
 

@@ -1,9 +1,8 @@
 #include "game/kept_game.h"
 
 #include <gtest/gtest.h>
-#include <sys/stat.h>
-#include <utime.h>
 
+#include <chrono>
 #include <filesystem>
 #include <functional>
 #include <memory>
@@ -193,11 +192,11 @@ TEST_F(KeptGameTest, YesRestoresTheBoardPixelForPixelAndTheClockGoesOn) {
   const std::string file = KeptFile();
   EXPECT_EQ(file, KeptGamePath(first->b));
   EXPECT_EQ(fs::path(file).filename().string(), HexDigest(first->b.Kept.Package) + ".kept");
-  struct stat st {};
-  ASSERT_EQ(stat(file.c_str(), &st), 0);
-  EXPECT_EQ(st.st_mode & 07777, 0600u);
-  ASSERT_EQ(stat(stateDir_.c_str(), &st), 0);
-  EXPECT_EQ(st.st_mode & 07777, 0700u);
+#ifndef _WIN32
+  // Private to the user (on Windows an access list, tested with the platform layer).
+  EXPECT_EQ(fs::status(file).permissions() & fs::perms::mask, fs::perms(0600));
+  EXPECT_EQ(fs::status(stateDir_).permissions() & fs::perms::mask, fs::perms(0700));
+#endif
   EXPECT_LT(fs::file_size(file), 2000u);
 
   std::unique_ptr<Player> second = Start(MsgResult::Yes);
@@ -551,9 +550,10 @@ TEST(KeptGameFile, PruningKeepsTheNewestAndRemovesLeftovers) {
   const std::string hex(63, 'a');
   auto age = [&](const std::string& name, int minutes) {
     test::WriteTestFile(dir.File(name), {1});
-    const time_t t = time(nullptr) - minutes * 60;
-    const utimbuf times{t, t};
-    ASSERT_EQ(utime(dir.File(name).c_str(), &times), 0);
+    std::error_code ec;
+    fs::last_write_time(dir.File(name),
+                        fs::file_time_type::clock::now() - std::chrono::minutes(minutes), ec);
+    ASSERT_FALSE(ec) << ec.message();
   };
   for (int i = 0; i < 6; ++i)
     age(hex + char('0' + i) + ".kept", 100 - i);  // 5 is the newest

@@ -1,9 +1,9 @@
 #include "game/read_package.h"
 
 #include <gtest/gtest.h>
-#include <sys/stat.h>
 
 #include <climits>
+#include <filesystem>
 #include <stdexcept>
 
 #include "package/trailer.h"
@@ -195,10 +195,10 @@ TEST_F(ReadPackageTest, GoodPackagesAreExtractedAndTheirOptionsApplied) {
     std::vector<std::string> expectedFiles{c.pictureName};
     if (c.musicBytes != 0) expectedFiles.push_back("tessora.mid");
     EXPECT_EQ(dir.Entries(), expectedFiles);
-    EXPECT_EQ(b.PictureFile, base + "/" + c.pictureName);
+    EXPECT_EQ(b.PictureFile, JoinPath(base, c.pictureName));
     EXPECT_EQ(ReadTestFile(b.PictureFile), picture);
     if (c.musicBytes != 0) {
-      EXPECT_EQ(b.MusicFile, base + "/tessora.mid");
+      EXPECT_EQ(b.MusicFile, JoinPath(base, "tessora.mid"));
       EXPECT_EQ(ReadTestFile(b.MusicFile), music);
       EXPECT_TRUE(fake.checked.at(MenuItem::MusiconMenu));
       EXPECT_EQ(fake.enabled.count(MenuItem::MusiconMenu), 0u);
@@ -265,7 +265,7 @@ TEST_F(ReadPackageTest, DamagedFilesEndWithTheExtractionMessageAndWriteNothing) 
       case kMissing:
         break;
       case kDirectory:
-        ASSERT_EQ(mkdir(path.c_str(), 0700), 0);
+        ASSERT_TRUE(std::filesystem::create_directory(PathFromUtf8(path)));
         break;
       case kShort:
         WriteTestFile(path, PatternBytes(c.shortBytes, 5));

@@ -1,9 +1,9 @@
 #include "package/pack_writer.h"
 
 #include <gtest/gtest.h>
-#include <sys/stat.h>
 
 #include <climits>
+#include <filesystem>
 
 #include "package/package.h"
 #include "package/trailer.h"
@@ -303,9 +303,10 @@ TEST_F(PackWriterTest, APackedPuzzleReadsBackWithItsDataAndOptions) {
     EXPECT_EQ(std::string(reinterpret_cast<const char*>(t.Text2.data())), c.text2);
     EXPECT_EQ(t.Text1.back(), 0);
 
-    struct stat st {};
-    ASSERT_EQ(stat(o.OutputPath.c_str(), &st), 0);
-    EXPECT_EQ(st.st_mode & 07777, mode_t(0755));
+#ifndef _WIN32
+    EXPECT_EQ(std::filesystem::status(o.OutputPath).permissions() & std::filesystem::perms::mask,
+              std::filesystem::perms(0755));
+#endif
 
     // And the player reads it back.
     ScopedTempDir temp;
@@ -386,7 +387,7 @@ TEST_F(PackWriterTest, BadInputsAreRefusedAndNoOutputAppears) {
        PackStatus::IoFailure, "cannot write"},
       {"output is a directory",
        [](const ScopedTempDir& w, PackOptions& o) {
-         ASSERT_EQ(mkdir(w.File("folder").c_str(), 0700), 0);
+         ASSERT_TRUE(std::filesystem::create_directory(PathFromUtf8(w.File("folder"))));
          o.OutputPath = w.File("folder");
        },
        PackStatus::IoFailure, "cannot write"},

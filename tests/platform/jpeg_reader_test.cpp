@@ -9,6 +9,8 @@
 #include <vector>
 
 #include "platform/random.h"
+#include "platform/resources.h"
+#include "platform/sha256.h"
 #include "support/bmp_fixtures.h"
 #include "support/jpeg_fixtures.h"
 
@@ -251,8 +253,7 @@ TEST(JpegReader, DataDamagedWithinAScanAreDecodedAsLibjpegDoes) {
       {"baseline without its last 10 bytes", Cut(baseline, baseline.size() - 10), 12, 16},
       {"scan data cut short, then an end of image", Closed(Cut(baseline, midScan)), 12, 16},
       {"an end of image in the middle of the scan", withMarkerAt(baseline, midScan, 0xD9), 12, 16},
-      {"a restart marker in the middle of the scan", withMarkerAt(baseline, midScan, 0xD3), 12,
-       16},
+      {"a restart marker in the middle of the scan", withMarkerAt(baseline, midScan, 0xD3), 12, 16},
       // The first scans carry every block's average colour: the quadrants show, coarser.
       {"progressive cut in half", Cut(progressive, progressive.size() / 2), 8, 32},
       {"progressive cut short, then an end of image",
@@ -267,6 +268,46 @@ TEST(JpegReader, DataDamagedWithinAScanAreDecodedAsLibjpegDoes) {
     EXPECT_EQ(img->Width(), kWidth);
     EXPECT_EQ(img->Height(), kHeight);
     EXPECT_LE(MaxInteriorError(*img, kColourQuadrants, c.intactRows), c.tolerance);
+  }
+}
+
+// The pixels as a digest: rows from the top, three bytes a pixel.
+std::string PixelDigest(const Image24& img) {
+  Sha256 hash;
+  for (int32_t y = 0; y < img.Height(); ++y)
+    hash.Update(std::span<const uint8_t>(img.Row(y), size_t(img.Width()) * 3));
+  return HexDigest(hash.Finish());
+}
+
+// The same files give the same pixels on every system the player is built for (the Windows
+// build runs this test too): same library, same version, same decoding code.
+TEST(JpegReader, DecodesToTheSamePixelsOnEverySystem) {
+  const Image24 colour = QuadrantPicture(kColourQuadrants);
+  const std::span<const uint8_t> greeting = FindResource(ResourceType::Image, res::kGreetingJpeg);
+  const std::span<const uint8_t> inPlay = FindResource(ResourceType::Image, res::kInPlayJpeg);
+  struct Case {
+    const char* name;
+    std::vector<uint8_t> file;
+    const char* digest;
+  } cases[] = {
+      {"greeting picture",
+       {greeting.begin(), greeting.end()},
+       "ca5dc80af60a89aaaa8af2136a5a0739c05659291ffa6a7cd8625344157edcab"},
+      {"in-play picture",
+       {inPlay.begin(), inPlay.end()},
+       "14f243c8e809bdd13e3309a1bc7d6da55c4346b70e46ae974b9023c287cb67b2"},
+      {"progressive, made here", EncodeJpeg(colour, JpegKind::Progressive, 75),
+       "79e49403a988f5f4d07879d85f1cdb705d7648f46b751d42816945f786486b20"},
+      {"Adobe YCCK, made here",
+       EncodeCmykJpeg(kWidth, kHeight, CmykQuadrants(true), true, true, 80),
+       "9e89ad08958a55500c21504b5c97462595edc7294fcab83cf560b137aa3438d9"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    ASSERT_FALSE(c.file.empty());
+    std::optional<Image24> img = ReadJpeg(c.file);
+    ASSERT_TRUE(img.has_value());
+    EXPECT_EQ(PixelDigest(*img), c.digest);
   }
 }
 

@@ -1,100 +1,60 @@
+// What the platform layer does the same on every system. The ways of one system (modes and
+// links, access lists) are tested in system_posix_test.cpp and system_win32_test.cpp.
 #include "platform/system.h"
 
 #include <gtest/gtest.h>
-#include <signal.h>
-#include <sys/resource.h>
-#include <sys/stat.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
-#include <cstdlib>
+#include <filesystem>
 #include <stdexcept>
 
-#include "support/scoped_env.h"
 #include "support/temp_dir.h"
 
 namespace tessora {
 namespace {
 
+namespace fs = std::filesystem;
 using test::PatternBytes;
 using test::ReadTestFile;
-using test::ScopedEnv;
 using test::ScopedTempDir;
 using test::WriteTestFile;
 
-class ScopedUmask {
- public:
-  explicit ScopedUmask(mode_t m) : old_(umask(m)) {}
-  ~ScopedUmask() { umask(old_); }
-
- private:
-  mode_t old_;
-};
-
 bool IsDirectory(const std::string& path) {
-  struct stat st {};
-  return stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
+  std::error_code ec;
+  return fs::is_directory(PathFromUtf8(path), ec);
 }
 
-mode_t PermissionsOf(const std::string& path) {
-  struct stat st {};
-  EXPECT_EQ(lstat(path.c_str(), &st), 0) << path;
-  return st.st_mode & 07777;
+bool Exists(const std::string& path) {
+  std::error_code ec;
+  return fs::exists(PathFromUtf8(path), ec);
 }
 
-TEST(MakePrivateTempDir, MakesFreshOwnerOnlyDirectoriesInsideTmpdir) {
-  ScopedTempDir base;
-  ASSERT_FALSE(base.Path().empty());
-  const std::string root = base.Path().substr(0, base.Path().size() - 1);
-  for (const std::string& tmpdir : {root, root + "/"}) {
-    SCOPED_TRACE("TMPDIR=" + tmpdir);
-    ScopedEnv env("TMPDIR", tmpdir.c_str());
-    ScopedUmask wide(0);  // the directory must be private whatever the umask
+std::string Sep() {
+  return std::string(1, kPathSeparator);
+}
 
-    auto first = MakePrivateTempDir();
-    auto second = MakePrivateTempDir();
-    ASSERT_TRUE(first && second);
-
-    for (const std::string& d : {*first, *second}) {
-      EXPECT_EQ(d.rfind(root + "/", 0), 0u) << d;
-      EXPECT_EQ(d.back(), '/') << d;
-      EXPECT_EQ(d.find("//"), std::string::npos) << d;
-      EXPECT_TRUE(IsDirectory(d)) << d;
-      EXPECT_EQ(PermissionsOf(d), mode_t(0700)) << d;
-      struct stat st {};
-      ASSERT_EQ(stat(d.c_str(), &st), 0);
-      EXPECT_EQ(st.st_uid, getuid());
-    }
-    EXPECT_NE(*first, *second);
-    RemoveDirIfEmpty(*first);
-    RemoveDirIfEmpty(*second);
-    EXPECT_FALSE(IsDirectory(*first));
-    EXPECT_FALSE(IsDirectory(*second));
+TEST(MakePrivateTempDir, MakesFreshDirectoriesThatRemoveDirIfEmptyTakesAway) {
+  auto first = MakePrivateTempDir();
+  auto second = MakePrivateTempDir();
+  ASSERT_TRUE(first && second);
+  EXPECT_NE(*first, *second);
+  for (const std::string& d : {*first, *second}) {
+    EXPECT_EQ(d.back(), kPathSeparator) << d;
+    EXPECT_TRUE(IsDirectory(d)) << d;
+    EXPECT_TRUE(fs::is_empty(PathFromUtf8(d))) << d;
   }
-}
-
-TEST(MakePrivateTempDir, FallsBackToTmpWhenTmpdirIsUnsetOrEmpty) {
-  for (const char* value : {static_cast<const char*>(nullptr), ""}) {
-    SCOPED_TRACE(value ? "empty TMPDIR" : "no TMPDIR");
-    ScopedEnv env("TMPDIR", value);
-    auto d = MakePrivateTempDir();
-    ASSERT_TRUE(d);
-    EXPECT_EQ(d->rfind("/tmp/", 0), 0u) << *d;
-    EXPECT_TRUE(IsDirectory(*d));
-    RemoveDirIfEmpty(*d);
-  }
-}
-
-TEST(MakePrivateTempDir, GivesNothingWhenTmpdirDoesNotExist) {
-  ScopedTempDir base;
-  ScopedEnv env("TMPDIR", base.File("gone").c_str());
-  EXPECT_FALSE(MakePrivateTempDir().has_value());
+  // As the player leaves it at quit: its files deleted, then the directory itself.
+  WriteFileBytes(JoinPath(*first, "tessora.jpg"), nullptr, 0);
+  DeleteFileQuietly(JoinPath(*first, "tessora.jpg"));
+  RemoveDirIfEmpty(*first);
+  RemoveDirIfEmpty(*second);
+  EXPECT_FALSE(Exists(*first));
+  EXPECT_FALSE(Exists(*second));
 }
 
 TEST(RemoveDirIfEmpty, KeepsADirectoryThatStillHoldsFiles) {
   ScopedTempDir base;
-  const std::string d = base.File("sub/");
-  ASSERT_EQ(mkdir(d.c_str(), 0700), 0);
+  const std::string d = base.File("sub" + Sep());
+  ASSERT_TRUE(fs::create_directory(PathFromUtf8(d)));
   WriteTestFile(d + "keep", {1, 2, 3});
   RemoveDirIfEmpty(d);
   EXPECT_TRUE(IsDirectory(d));
@@ -102,77 +62,54 @@ TEST(RemoveDirIfEmpty, KeepsADirectoryThatStillHoldsFiles) {
 }
 
 TEST(JoinPath, PutsInOneSeparatorOnlyWhenNeeded) {
+  const std::string s = Sep();
   struct Case {
-    const char* dir;
-    const char* name;
-    const char* expected;
+    std::string dir;
+    std::string name;
+    std::string expected;
   };
   const Case cases[] = {
-      {"/tmp/x", "tessora.jpg", "/tmp/x/tessora.jpg"},
+      {"/tmp/x", "tessora.jpg", "/tmp/x" + s + "tessora.jpg"},
       {"/tmp/x/", "tessora.jpg", "/tmp/x/tessora.jpg"},
       {"/", "a", "/a"},
-      {"rel", "a", "rel/a"},
+      {"rel", "a", "rel" + s + "a"},
+      {"x" + s, "a", "x" + s + "a"},
   };
   for (const Case& c : cases) {
-    SCOPED_TRACE(std::string(c.dir) + " + " + c.name);
+    SCOPED_TRACE(c.dir + " + " + c.name);
     EXPECT_EQ(JoinPath(c.dir, c.name), c.expected);
   }
 }
 
-TEST(WriteFileBytes, ReplacesALinkPlantedAtTheNameAndLeavesItsTargetAlone) {
-  enum Target { kExistingFile, kMissingFile };
-  for (Target target : {kExistingFile, kMissingFile}) {
-    SCOPED_TRACE(target == kExistingFile ? "link to a file" : "dangling link");
-    ScopedTempDir dir;
-    ScopedTempDir elsewhere;
-    ASSERT_FALSE(dir.Path().empty() || elsewhere.Path().empty());
-    const std::string victim = elsewhere.File("victim");
-    const std::vector<uint8_t> original{'k', 'e', 'e', 'p'};
-    if (target == kExistingFile) WriteTestFile(victim, original);
-    const std::string name = dir.File("tessora.jpg");
-    ASSERT_EQ(symlink(victim.c_str(), name.c_str()), 0);
-
-    const auto data = PatternBytes(3000, 9, {0xFF, 0xD8});
-    WriteFileBytes(name, data.data(), data.size());
-
-    struct stat st {};
-    ASSERT_EQ(lstat(name.c_str(), &st), 0);
-    EXPECT_TRUE(S_ISREG(st.st_mode)) << "the link is still there";
-    EXPECT_EQ(ReadTestFile(name), data);
-    if (target == kExistingFile) {
-      EXPECT_EQ(ReadTestFile(victim), original);
-    } else {
-      EXPECT_NE(access(victim.c_str(), F_OK), 0) << "the link's target was created";
-    }
-    EXPECT_EQ(elsewhere.Entries().size(), target == kExistingFile ? 1u : 0u);
-  }
+TEST(TempNamePrefix, IsAHiddenNameBesideTheFile) {
+  const std::string s = Sep();
+  EXPECT_EQ(TempNamePrefix("/x/state/game.kept"), "/x/state/.game.kept.tmp-");
+  EXPECT_EQ(TempNamePrefix("dir" + s + "game.kept"), "dir" + s + ".game.kept.tmp-");
+  EXPECT_EQ(TempNamePrefix("game.kept"), ".game.kept.tmp-");
 }
 
-TEST(WriteFileBytes, ReplacesALongerFileAndKeepsItPrivate) {
+TEST(WriteFileBytes, ReplacesALongerFile) {
   ScopedTempDir dir;
-  ScopedUmask wide(0);
   const std::string path = dir.File("tessora.mid");
   WriteTestFile(path, PatternBytes(9000, 1));
-  ASSERT_EQ(chmod(path.c_str(), 0666), 0);
-
   const auto data = PatternBytes(10, 2);
   WriteFileBytes(path, data.data(), data.size());
-
   EXPECT_EQ(ReadTestFile(path), data);
-  EXPECT_EQ(PermissionsOf(path), mode_t(0600));
+  EXPECT_EQ(dir.Entries(), std::vector<std::string>{"tessora.mid"});
 }
 
 TEST(WriteFileBytes, WritesAnEmptyFile) {
   ScopedTempDir dir;
   const std::string path = dir.File("empty");
   WriteFileBytes(path, nullptr, 0);
+  EXPECT_TRUE(Exists(path));
   EXPECT_TRUE(ReadTestFile(path).empty());
   EXPECT_EQ(dir.Entries(), std::vector<std::string>{"empty"});
 }
 
 TEST(WriteFileBytes, ThrowsWithThePathWhenTheFileCanNotBeCreated) {
   ScopedTempDir dir;
-  const std::string path = dir.File("no-such-dir/tessora.jpg");
+  const std::string path = dir.File("no-such-dir" + Sep() + "tessora.jpg");
   const uint8_t byte = 1;
   try {
     WriteFileBytes(path, &byte, 1);
@@ -182,123 +119,158 @@ TEST(WriteFileBytes, ThrowsWithThePathWhenTheFileCanNotBeCreated) {
   }
 }
 
-TEST(KeptGamesDir, FollowsXdgStateHomeElseHome) {
-  struct Case {
-    const char* name;
-    const char* state;
-    const char* home;
-    const char* want;
-  } cases[] = {
-      {"state home", "/x/state", "/home/u", "/x/state/tessora/"},
-      {"state home with a slash", "/x/state/", "/home/u", "/x/state/tessora/"},
-      {"relative state home is ignored", "state", "/home/u", "/home/u/.local/state/tessora/"},
-      {"empty state home", "", "/home/u", "/home/u/.local/state/tessora/"},
-      {"no state home", nullptr, "/home/u", "/home/u/.local/state/tessora/"},
-      {"nothing at all", nullptr, nullptr, ""},
-      {"relative home", nullptr, "home", ""},
-  };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.name);
-    ScopedEnv state("XDG_STATE_HOME", c.state), home("HOME", c.home);
-    EXPECT_EQ(KeptGamesDir(), c.want);
-  }
-}
-
-TEST(MakePrivateDir, MakesMissingParentsAndLeavesTheDirectoryOwnerOnly) {
+TEST(ReplaceFile, ReplacesTheContentAndLeavesNoTemporaryFile) {
   ScopedTempDir dir;
-  ScopedUmask mask(022);
-  const std::string target = dir.File("state/deeper/tessora/");
-  MakePrivateDir(target);
-  EXPECT_TRUE(IsDirectory(target));
-  EXPECT_EQ(PermissionsOf(dir.File("state/deeper/tessora")), 0700u);
-  EXPECT_EQ(PermissionsOf(dir.File("state")), 0700u);
-  // An existing directory that others may enter is closed.
-  ASSERT_EQ(chmod(dir.File("state/deeper/tessora").c_str(), 0755), 0);
-  MakePrivateDir(target);
-  EXPECT_EQ(PermissionsOf(dir.File("state/deeper/tessora")), 0700u);
-}
-
-TEST(MakePrivateDir, RefusesWhatIsNotADirectoryOfItsOwn) {
-  ScopedTempDir dir;
-  WriteTestFile(dir.File("file"), {1});
-  ASSERT_EQ(mkdir(dir.File("real").c_str(), 0700), 0);
-  ASSERT_EQ(symlink(dir.File("real").c_str(), dir.File("link").c_str()), 0);
-  for (const char* name : {"file", "file/tessora", "link"}) {
-    SCOPED_TRACE(name);
-    EXPECT_THROW(MakePrivateDir(dir.File(name)), std::runtime_error);
-  }
-}
-
-TEST(ReplaceFile, ReplacesTheContentPrivatelyAndLeavesNoTemporaryFile) {
-  ScopedTempDir dir;
-  ScopedUmask mask(022);
   const std::string path = dir.File("game.kept");
-  WriteTestFile(path, PatternBytes(5000, 1));
-  ASSERT_EQ(chmod(path.c_str(), 0644), 0);
-  const std::vector<uint8_t> bytes = PatternBytes(300, 2);
-  ReplaceFile(path, bytes.data(), bytes.size());
-  EXPECT_EQ(ReadTestFile(path), bytes);
-  EXPECT_EQ(PermissionsOf(path), 0600u);
-  EXPECT_EQ(dir.Entries(), std::vector<std::string>{"game.kept"});
+  for (size_t bytes : {size_t(5000), size_t(300), size_t(0), size_t(70000)}) {
+    SCOPED_TRACE(bytes);
+    const std::vector<uint8_t> data = PatternBytes(bytes, uint8_t(bytes));
+    ReplaceFile(path, data.data(), data.size());
+    EXPECT_EQ(ReadTestFile(path), data);
+    EXPECT_EQ(dir.Entries(), std::vector<std::string>{"game.kept"});
+  }
 }
 
 TEST(ReplaceFile, FailureThrowsAndLeavesTheOldContentAndNoTemporaryFile) {
   ScopedTempDir dir;
   // The name is taken by a directory that is not empty: the rename fails.
-  ASSERT_EQ(mkdir(dir.File("game.kept").c_str(), 0700), 0);
-  WriteTestFile(dir.File("game.kept/inside"), {7});
+  ASSERT_TRUE(fs::create_directory(PathFromUtf8(dir.File("game.kept"))));
+  const std::string inside = dir.File("game.kept" + Sep() + "inside");
+  WriteTestFile(inside, {7});
   const std::vector<uint8_t> bytes = PatternBytes(100, 3);
   EXPECT_THROW(ReplaceFile(dir.File("game.kept"), bytes.data(), bytes.size()), std::runtime_error);
   EXPECT_EQ(dir.Entries(), std::vector<std::string>{"game.kept"});
-  EXPECT_EQ(ReadTestFile(dir.File("game.kept/inside")), std::vector<uint8_t>{7});
+  EXPECT_EQ(ReadTestFile(inside), std::vector<uint8_t>{7});
+  // A folder that does not exist: nothing to make the temporary file in.
+  EXPECT_THROW(ReplaceFile(dir.File("gone" + Sep() + "game.kept"), bytes.data(), bytes.size()),
+               std::runtime_error);
 }
 
-// Runs ReplaceFile in a child process whose files may not grow beyond 4096 bytes, so that the
-// write stops half way; returns the child's wait status.
-int ReplaceInLimitedChild(const std::string& path, const std::vector<uint8_t>& bytes,
-                          bool signalKills) {
-  const pid_t child = fork();
-  if (child == 0) {
-    const rlimit noCore{0, 0}, small{4096, 4096};
-    setrlimit(RLIMIT_CORE, &noCore);
-    signal(SIGXFSZ, signalKills ? SIG_DFL : SIG_IGN);
-    setrlimit(RLIMIT_FSIZE, &small);
-    try {
-      ReplaceFile(path, bytes.data(), bytes.size());
-    } catch (const std::runtime_error&) {
-      _exit(3);
-    }
-    _exit(0);
+// User and folder names outside ASCII: every call takes the same UTF-8 text.
+TEST(SystemPaths, NamesOutsideAsciiWork) {
+  const char* names[] = {"J\xC3\xBCrgen M\xC3\xB8ller", "\xE6\xBC\xA2\xE5\xAD\x97",
+                         "\xD0\x9F\xD0\xB0\xD0\xB7\xD0\xBB", "caf\xC3\xA9 \xF0\x9F\xA7\xA9"};
+  for (const char* name : names) {
+    SCOPED_TRACE(name);
+    ScopedTempDir base;
+    const std::string folder = base.File(std::string(name) + Sep() + "Tessora" + Sep());
+    MakePrivateDir(folder);
+    EXPECT_TRUE(IsDirectory(folder));
+
+    const std::string file = JoinPath(folder, std::string(name) + ".kept");
+    const std::vector<uint8_t> first = PatternBytes(1000, 1), second = PatternBytes(500, 2);
+    WriteFileBytes(file, first.data(), first.size());
+    EXPECT_EQ(ReadFileBytes(file, 1 << 20), first);
+    ReplaceFile(file, second.data(), second.size());
+    EXPECT_EQ(ReadFileBytes(file, 1 << 20), second);
+    EXPECT_EQ(ReadTestFile(file), second);  // the name the standard library sees is the same
+
+    {
+      InputFile in;
+      ASSERT_TRUE(in.Open(file)) << in.Error();
+      EXPECT_EQ(in.Size(), second.size());
+      EXPECT_EQ(IdentityOfFile(file), in.Identity());
+    }  // closed: Windows deletes an open file only when its last handle closes
+
+    std::vector<std::string> entries;
+    for (const auto& e : fs::directory_iterator(PathFromUtf8(folder)))
+      entries.push_back(Utf8FromPath(e.path().filename()));
+    EXPECT_EQ(entries, std::vector<std::string>{std::string(name) + ".kept"});
+
+    DeleteFileQuietly(file);
+    EXPECT_FALSE(Exists(file));
+    RemoveDirIfEmpty(folder);
+    EXPECT_FALSE(Exists(folder));
   }
-  int status = 0;
-  waitpid(child, &status, 0);
-  return status;
 }
 
-TEST(ReplaceFile, AWriteThatDiesHalfWayKeepsTheOldFile) {
+TEST(ReadFileBytes, ReadsWholeFilesUpToTheLimit) {
   ScopedTempDir dir;
-  const std::string path = dir.File("game.kept");
-  const std::vector<uint8_t> old = PatternBytes(2000, 4), bigger = PatternBytes(100000, 5);
-  WriteTestFile(path, old);
+  const std::vector<uint8_t> data = PatternBytes(3000, 4);
+  WriteTestFile(dir.File("f"), data);
+  WriteTestFile(dir.File("empty"), {});
+  ASSERT_TRUE(fs::create_directory(PathFromUtf8(dir.File("folder"))));
+  EXPECT_EQ(ReadFileBytes(dir.File("f"), 3000), data);
+  EXPECT_FALSE(ReadFileBytes(dir.File("f"), 2999));
+  EXPECT_EQ(ReadFileBytes(dir.File("empty"), 0), std::vector<uint8_t>{});
+  EXPECT_FALSE(ReadFileBytes(dir.File("missing"), 3000));
+  EXPECT_FALSE(ReadFileBytes(dir.File("folder"), 3000));
+}
 
-  // Killed in the middle of the write, as by a crash: the old file stays whole.
-  int status = ReplaceInLimitedChild(path, bigger, true);
-  ASSERT_TRUE(WIFSIGNALED(status)) << status;
-  EXPECT_EQ(WTERMSIG(status), SIGXFSZ);
-  EXPECT_EQ(ReadTestFile(path), old);
-  // The half-written temporary file is what the process left behind.
-  std::vector<std::string> entries = dir.Entries();
-  ASSERT_EQ(entries.size(), 2u);
-  EXPECT_EQ(dir.File(entries[0]).rfind(TempNamePrefix(path), 0), 0u) << entries[0];
-  EXPECT_EQ(ReadTestFile(dir.File(entries[0])).size(), 4096u);
-  std::remove(dir.File(entries[0]).c_str());
+TEST(InputFile, ReadsAtOffsetsAndStopsAtTheEnd) {
+  ScopedTempDir dir;
+  const std::vector<uint8_t> data = PatternBytes(100000, 5);
+  WriteTestFile(dir.File("f"), data);
+  InputFile in;
+  ASSERT_TRUE(in.Open(dir.File("f"))) << in.Error();
+  EXPECT_EQ(in.Size(), data.size());
+  struct Case {
+    uint64_t offset;
+    size_t want;
+    size_t got;
+  } cases[] = {
+      {0, 100000, 100000}, {99990, 100, 10}, {100000, 5, 0}, {200000, 5, 0}, {70000, 4, 4}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.offset);
+    std::vector<uint8_t> buf(c.want, 0xEE);
+    EXPECT_EQ(in.ReadAt(c.offset, buf.data(), buf.size()), std::optional<size_t>(c.got));
+    for (size_t i = 0; i < c.got; ++i)
+      ASSERT_EQ(buf[i], data[c.offset + i]) << i;
+  }
+  // Moved, the file stays open in its new owner.
+  InputFile moved = std::move(in);
+  uint8_t byte = 0;
+  EXPECT_EQ(moved.ReadAt(1, &byte, 1), std::optional<size_t>(1));
+  EXPECT_EQ(byte, data[1]);
+}
 
-  // A write that fails (a full disk) reports it, keeps the old file and cleans up after itself.
-  status = ReplaceInLimitedChild(path, bigger, false);
-  ASSERT_TRUE(WIFEXITED(status)) << status;
-  EXPECT_EQ(WEXITSTATUS(status), 3);
-  EXPECT_EQ(ReadTestFile(path), old);
-  EXPECT_EQ(dir.Entries(), std::vector<std::string>{"game.kept"});
+TEST(InputFile, RefusesWhatIsMissingOrNoRegularFile) {
+  ScopedTempDir dir;
+  ASSERT_TRUE(fs::create_directory(PathFromUtf8(dir.File("folder"))));
+  for (const char* name : {"missing", "folder"}) {
+    SCOPED_TRACE(name);
+    InputFile in;
+    EXPECT_FALSE(in.Open(dir.File(name)));
+    EXPECT_FALSE(in.IsOpen());
+    EXPECT_FALSE(in.Error().empty());
+  }
+}
+
+TEST(IdentityOfFile, TellsFilesApart) {
+  ScopedTempDir dir;
+  WriteTestFile(dir.File("a"), {1});
+  WriteTestFile(dir.File("b"), {1});
+  ASSERT_TRUE(IdentityOfFile(dir.File("a")) && IdentityOfFile(dir.File("b")));
+  EXPECT_EQ(IdentityOfFile(dir.File("a")), IdentityOfFile(dir.Path() + "." + Sep() + "a"));
+  EXPECT_NE(IdentityOfFile(dir.File("a")), IdentityOfFile(dir.File("b")));
+  EXPECT_FALSE(IdentityOfFile(dir.File("missing")));
+}
+
+TEST(PendingFile, ComesIntoPlaceOnlyWhenCommitted) {
+  ScopedTempDir dir;
+  const std::string target = dir.File("puzzle.exe");
+  WriteTestFile(target, {9, 9});
+  const std::vector<uint8_t> data = PatternBytes(4000, 6);
+  {
+    PendingFile dropped(target, target + ".");
+    ASSERT_TRUE(dropped.IsOpen()) << dropped.Error();
+    EXPECT_EQ(dropped.TempPath().rfind(target + ".", 0), 0u) << dropped.TempPath();
+    EXPECT_TRUE(dropped.Write(data.data(), data.size()));
+    EXPECT_EQ(dir.Entries().size(), 2u);
+  }
+  EXPECT_EQ(dir.Entries(), std::vector<std::string>{"puzzle.exe"});
+  EXPECT_EQ(ReadTestFile(target), (std::vector<uint8_t>{9, 9}));
+
+  for (bool durable : {false, true}) {
+    SCOPED_TRACE(durable);
+    PendingFile kept(target, target + ".");
+    ASSERT_TRUE(kept.IsOpen()) << kept.Error();
+    EXPECT_TRUE(kept.Write(data.data(), 1000));
+    EXPECT_TRUE(kept.Write(data.data() + 1000, data.size() - 1000));
+    ASSERT_TRUE(kept.Commit(durable, true)) << kept.Error();
+    EXPECT_EQ(ReadTestFile(target), data);
+    EXPECT_EQ(dir.Entries(), std::vector<std::string>{"puzzle.exe"});
+  }
 }
 
 }  // namespace

@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # scripts/check-layers passes a tree whose includes go down the stack and fails one whose
-# includes go up or sideways, or whose core includes a toolkit header.
+# includes go up or sideways, or whose core includes a toolkit header or, outside the platform
+# layer's *_posix.cpp and *_win32.cpp files, a header of the operating system.
 set -euo pipefail
 check="$1"
 work=$(mktemp -d)
@@ -9,6 +10,8 @@ trap 'rm -rf "$work"' EXIT
 make_tree() {  # make_tree DIR: a small tree with every include allowed
   mkdir -p "$1/src/platform" "$1/src/puzzle" "$1/src/play" "$1/src/game" "$1/src/app"
   echo '#include <vector>' >"$1/src/platform/a.h"
+  printf '#include <unistd.h>\n#include <sys/stat.h>\n' >"$1/src/platform/a_posix.cpp"
+  echo '#include <windows.h>' >"$1/src/platform/a_win32.cpp"
   echo '#include "platform/a.h"' >"$1/src/puzzle/b.h"
   printf '#include "puzzle/b.h"\n#include "play/c.h"\n' >"$1/src/play/c.cpp"
   echo '#include "play/c.h"' >"$1/src/game/d.cpp"
@@ -41,6 +44,11 @@ front end play|app/e.cpp|#include "play/drag.h"
 front end puzzle|app/e.cpp|#include "puzzle/puzzle.h"
 front end package|app/e.cpp|#include "package/package.h"
 front end game inside|app/e.cpp|#include "game/board_state.h"
+unistd in game|game/d.cpp|#include <unistd.h>
+fcntl in puzzle|puzzle/b.h|#include <fcntl.h>
+sys in play|play/c.cpp|#include <sys/mman.h>
+windows in puzzle|puzzle/b.h|#include <Windows.h>
+system header in a portable platform file|platform/a.h|#include <sys/stat.h>
 CASES
 
 # Two units of one layer that include each other.

@@ -1,13 +1,33 @@
-// An environment variable set (or unset) for the life of one object.
+// Sets an environment variable (or unsets it for nullptr) for one test and puts the old value
+// back afterwards. Values are UTF-8 on every system.
 #pragma once
 
 #include <cstdlib>
 #include <optional>
 #include <string>
 
+#include "platform/system.h"
+
 namespace tessora::test {
 
-// Sets an environment variable (or unsets it for nullptr) and puts the old value back.
+#ifdef _WIN32
+// The wide calls change what the system calls (GetEnvironmentVariableW) see as well; an empty
+// value removes the variable there, so "" can not be told from unset.
+class ScopedEnv {
+ public:
+  ScopedEnv(const char* name, const char* value) : name_(PathFromUtf8(name).wstring()) {
+    if (const wchar_t* old = _wgetenv(name_.c_str())) old_ = old;
+    _wputenv_s(name_.c_str(), value ? PathFromUtf8(value).wstring().c_str() : L"");
+  }
+  ~ScopedEnv() { _wputenv_s(name_.c_str(), old_ ? old_->c_str() : L""); }
+  ScopedEnv(const ScopedEnv&) = delete;
+  ScopedEnv& operator=(const ScopedEnv&) = delete;
+
+ private:
+  std::wstring name_;
+  std::optional<std::wstring> old_;
+};
+#else
 class ScopedEnv {
  public:
   ScopedEnv(const char* name, const char* value) : name_(name) {
@@ -21,12 +41,13 @@ class ScopedEnv {
  private:
   void Set(const char* value) {
     if (value)
-      setenv(name_, value, 1);
+      setenv(name_.c_str(), value, 1);
     else
-      unsetenv(name_);
+      unsetenv(name_.c_str());
   }
-  const char* name_;
+  std::string name_;
   std::optional<std::string> old_;
 };
+#endif
 
 }  // namespace tessora::test

@@ -1,3 +1,4 @@
+// The mark that makes a file executable is POSIX's; the tools that look for the player run there.
 #include "package/player_path.h"
 
 #include <gtest/gtest.h>
