@@ -1,6 +1,14 @@
 #include "platform/strings.h"
 
+#include <algorithm>
+#include <cstdlib>
 #include <vector>
+
+#include "platform/translations.h"
+
+#ifdef _WIN32
+#include <windows.h>
+#endif
 
 namespace tessora {
 
@@ -86,13 +94,146 @@ constexpr Entry kTable[] = {
     {str::kMenuAbout, "&About"},
 };
 
+// The language in use: null for English. Chosen once at start, before any window exists; the
+// string table is one for the whole process, as the system's own is.
+const Translation* gLanguage = nullptr;
+
+const char* EnglishText(int id) {
+  for (const Entry& e : kTable)
+    if (e.id == id) return e.text;
+  return nullptr;
+}
+
+const char* TranslatedText(const Translation& t, int id) {
+  auto it = std::lower_bound(t.Texts.begin(), t.Texts.end(), id,
+                             [](const TextEntry& e, int key) { return e.Id < key; });
+  return it != t.Texts.end() && it->Id == id ? it->Text : nullptr;
+}
+
+const Translation* FindTranslation(std::string_view code) {
+  for (const Translation& t : Translations())
+    if (t.Code == code) return &t;
+  return nullptr;
+}
+
+// The language we have for one name of a language or locale ("de_AT.UTF-8@euro", "pt", "en"),
+// or empty.
+std::string MatchLanguage(std::string_view name) {
+  name = name.substr(0, name.find_first_of(".@"));
+  std::string code(name);
+  std::replace(code.begin(), code.end(), '-', '_');  // Windows writes de-DE
+  if (code.empty()) return {};
+  const std::string base = code.substr(0, code.find('_'));
+  if (base == "en") return "en";
+  if (FindTranslation(code)) return code;
+  if (FindTranslation(base)) return base;
+  // One Portuguese: Brazil's, for Portugal's too.
+  if (base == "pt" && FindTranslation("pt_BR")) return "pt_BR";
+  return {};
+}
+
+bool IsCLocale(std::string_view locale) {
+  return locale == "C" || locale == "POSIX" || locale.starts_with("C.") ||
+         locale.starts_with("C@");
+}
+
 }  // namespace
 
 std::string LoadString(int id) {
-  for (const Entry& e : kTable)
-    if (e.id == id) return e.text;
-  return {};
+  if (gLanguage)
+    if (const char* text = TranslatedText(*gLanguage, id)) return text;
+  const char* text = EnglishText(id);
+  return text ? text : std::string();
 }
+
+std::string PluralText(int oneId, int manyId, uint64_t n) {
+  if (gLanguage) {
+    for (const PluralEntry& p : gLanguage->Plurals) {
+      if (p.OneId != oneId || p.ManyId != manyId) continue;
+      const int form = gLanguage->PluralForm(static_cast<unsigned long>(n));
+      if (form >= 0 && form < gLanguage->PluralForms) return p.Forms[form];
+    }
+  }
+  return LoadString(n == 1 ? oneId : manyId);
+}
+
+std::vector<int> TextIds() {
+  std::vector<int> ids;
+  for (const Entry& e : kTable)
+    ids.push_back(e.id);
+  std::sort(ids.begin(), ids.end());
+  return ids;
+}
+
+bool IsTranslatable(int id) {
+  const bool address = id >= str::kMakerHomePage && id <= str::kAuthoringHomePage;
+  return EnglishText(id) && !address && id != str::kAppTitle && id != str::kHelpFile;
+}
+
+std::vector<std::string_view> Languages() {
+  std::vector<std::string_view> codes{"en"};
+  for (const Translation& t : Translations())
+    codes.emplace_back(t.Code);
+  return codes;
+}
+
+bool SetLanguage(std::string_view code) {
+  gLanguage = FindTranslation(code);
+  return gLanguage != nullptr || code == "en";
+}
+
+std::string_view CurrentLanguage() {
+  return gLanguage ? std::string_view(gLanguage->Code) : std::string_view("en");
+}
+
+LocaleEnvironment LocaleEnvironmentOfProcess() {
+  auto get = [](const char* name) {
+    const char* v = std::getenv(name);
+    return std::string(v ? v : "");
+  };
+  return {get("LANGUAGE"), get("LC_ALL"), get("LC_MESSAGES"), get("LANG")};
+}
+
+std::string ChooseLanguageFromList(std::string_view list) {
+  while (!list.empty()) {
+    const size_t end = std::min(list.find(':'), list.size());
+    if (std::string code = MatchLanguage(list.substr(0, end)); !code.empty()) return code;
+    list.remove_prefix(std::min(end + 1, list.size()));
+  }
+  return "en";
+}
+
+std::string ChooseLanguage(const LocaleEnvironment& env) {
+  const std::string& locale = !env.LcAll.empty()        ? env.LcAll
+                              : !env.LcMessages.empty() ? env.LcMessages
+                                                        : env.Lang;
+  // The C locale asks for the program's own texts, whatever LANGUAGE says.
+  if (locale.empty() || IsCLocale(locale)) return "en";
+  return ChooseLanguageFromList(env.Language.empty() ? locale : env.Language);
+}
+
+#ifdef _WIN32
+namespace {
+// The user's display language, "de-DE".
+std::string UserUiLanguage() {
+  wchar_t name[LOCALE_NAME_MAX_LENGTH] = {};
+  const LCID lcid = MAKELCID(GetUserDefaultUILanguage(), SORT_DEFAULT);
+  if (LCIDToLocaleName(lcid, name, LOCALE_NAME_MAX_LENGTH, 0) <= 0) return {};
+  std::string out;
+  for (const wchar_t* p = name; *p; ++p)
+    out += *p < 0x80 ? char(*p) : '?';
+  return out;
+}
+}  // namespace
+
+void UseUserLanguage() {
+  SetLanguage(ChooseLanguageFromList(UserUiLanguage()));
+}
+#else
+void UseUserLanguage() {
+  SetLanguage(ChooseLanguage(LocaleEnvironmentOfProcess()));
+}
+#endif
 
 std::string FormatText(std::string_view fmt, std::initializer_list<std::string_view> args) {
   std::string out;

@@ -1,9 +1,11 @@
-// The string table: every text the program shows, by number.
+// The string table: every text the program shows, by number, in the user's language.
 #pragma once
 
+#include <cstdint>
 #include <initializer_list>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace tessora {
 
@@ -80,8 +82,49 @@ inline constexpr int kMenuProductHomePage = 13032;
 inline constexpr int kMenuAbout = 13033;
 }  // namespace str
 
-// The text of a string, or empty when the number is unknown.
+// The text of a string in the language in use, or empty when the number is unknown. A text that
+// the language lacks is the English one.
 std::string LoadString(int id);
+
+// The unit word that goes with n: oneId's text for 1 and manyId's for other numbers in English;
+// in other languages the form their grammar takes for n (Polish: 1 godzina, 2 godziny, 5 godzin).
+std::string PluralText(int oneId, int manyId, uint64_t n);
+
+// Every id of the table, ascending.
+std::vector<int> TextIds();
+// Whether the text has translations: addresses, the program's name and file names have none.
+bool IsTranslatable(int id);
+
+// --- The language ---------------------------------------------------------------------------
+// Languages are named by their gettext codes: "en" (the texts as written above), "de", "pt_BR".
+// English is in use until SetLanguage chooses another; the program does so once, at its start.
+
+// "en" and then every translation compiled in.
+std::vector<std::string_view> Languages();
+// Uses the language named by code (one of Languages()); false, and English, for any other.
+bool SetLanguage(std::string_view code);
+std::string_view CurrentLanguage();
+
+// The locale settings of the environment that choose the language of messages.
+struct LocaleEnvironment {
+  std::string Language;    // LANGUAGE: a list of languages, "de_DE:fr"
+  std::string LcAll;       // LC_ALL
+  std::string LcMessages;  // LC_MESSAGES
+  std::string Lang;        // LANG
+};
+LocaleEnvironment LocaleEnvironmentOfProcess();
+
+// The language for these settings, as gettext chooses: the locale is LC_ALL, else LC_MESSAGES,
+// else LANG; under the C or POSIX locale the texts are English. Otherwise each entry of LANGUAGE
+// in turn (or else the locale alone) names a language: the first we have is taken, "de_AT" gives
+// "de", "pt" and "pt_PT" give "pt_BR", and an English entry gives English. "en" when nothing fits.
+std::string ChooseLanguage(const LocaleEnvironment& env);
+// The first language of a list that we have ("de_DE:fr", or Windows' "de-DE"), or "en".
+std::string ChooseLanguageFromList(std::string_view list);
+
+// Chooses the user's language once at start: from the locale settings on Linux, from the
+// user's display language on Windows.
+void UseUserLanguage();
 
 // Replaces each "%s" or "%d" of fmt, in order, by the next argument (arguments are already
 // text). A "%" followed by anything else stands as it is; missing arguments give empty text.
