@@ -20,7 +20,9 @@
 #include "open/puzzle_cache.h"
 #include "package/player_path.h"
 #include "platform/picture_limits.h"
+#include "platform/strings.h"
 #include "platform/system.h"
+#include "windows/qt_translation.h"
 
 namespace {
 
@@ -45,7 +47,10 @@ int Report(std::unique_ptr<QApplication>& app, int& argc, char** argv, const std
            int code) {
   std::cerr << "tessora-open: " << text << "\n";
   if (!HasTerminal() && HasDisplay()) {
-    if (!app) app = std::make_unique<QApplication>(argc, argv);
+    if (!app) {
+      app = std::make_unique<QApplication>(argc, argv);
+      tessora::TranslateQt(*app);
+    }
     QMessageBox::critical(nullptr, QStringLiteral("Tessora"), QString::fromStdString(text));
   }
   return code;
@@ -58,6 +63,7 @@ std::string Quoted(const std::string& s) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  tessora::UseUserLanguage();
   std::unique_ptr<QApplication> app;
   const std::vector<std::string> args(argv + 1, argv + argc);
   const tessora::OpenArguments parsed = tessora::ParseOpenArguments(args);

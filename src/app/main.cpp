@@ -9,10 +9,13 @@
 #include "platform/strings.h"
 #include "play/clock.h"
 #include "windows/controls.h"
+#include "windows/qt_translation.h"
 #include "windows/progress.h"
 
 int main(int argc, char* argv[]) {
   QApplication app(argc, argv);
+  tessora::UseUserLanguage();
+  tessora::TranslateQt(app);
   const QString title = tessora::UiText(tessora::str::kAppTitle);
   QApplication::setApplicationName(title);
   try {

@@ -133,8 +133,7 @@ std::string MatchLanguage(std::string_view name) {
 }
 
 bool IsCLocale(std::string_view locale) {
-  return locale == "C" || locale == "POSIX" || locale.starts_with("C.") ||
-         locale.starts_with("C@");
+  return locale == "C" || locale == "POSIX" || locale.starts_with("C.") || locale.starts_with("C@");
 }
 
 }  // namespace

@@ -22,7 +22,7 @@ struct PluralEntry {
 };
 
 struct Translation {
-  const char* Code;                // "de", "pt_BR"
+  const char* Code;                  // "de", "pt_BR"
   std::span<const TextEntry> Texts;  // by id, ascending
   std::span<const PluralEntry> Plurals;
   int PluralForms;

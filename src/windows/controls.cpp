@@ -3,6 +3,7 @@
 #include <QMouseEvent>
 #include <QPainter>
 
+#include <algorithm>
 #include <optional>
 
 #include "platform/image24.h"
@@ -27,7 +28,15 @@ void PictureBox::paintEvent(QPaintEvent*) {
   if (image_.isNull()) return;
   QPainter painter(this);
   painter.setRenderHint(QPainter::SmoothPixmapTransform);
-  painter.drawImage(rect(), image_);
+  // Of a picture shaped otherwise than the control, its middle: the picture is never squeezed.
+  QRectF source = image_.rect();
+  const double aspect = double(width()) / std::max(height(), 1);
+  if (source.width() > aspect * source.height() * 1.01)
+    source.setWidth(aspect * source.height());
+  else if (source.height() > source.width() / aspect * 1.01)
+    source.setHeight(source.width() / aspect);
+  source.moveCenter(QRectF(image_.rect()).center());
+  painter.drawImage(QRectF(rect()), image_, source);
 }
 
 void PictureBox::mousePressEvent(QMouseEvent* e) {
@@ -92,14 +101,14 @@ void UseDesignFont(QWidget* w) {
   w->setFont(f);
 }
 
-void FitLabels(const std::vector<QLabel*>& labels, int right) {
+void FitLabels(const std::vector<QLabel*>& labels, int right, int minStretch) {
   auto fits = [&] {
     for (QLabel* l : labels)
       if (l->x() + l->width() > right) return false;
     return true;
   };
   // A little narrower at a time; below 70 % the text would be hard to read anyway.
-  for (int stretch = 95; !fits() && stretch >= 70; stretch -= 5) {
+  for (int stretch = 95; !fits() && stretch >= minStretch; stretch -= 5) {
     for (QLabel* l : labels) {
       QFont f = l->font();
       f.setStretch(stretch);

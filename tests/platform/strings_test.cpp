@@ -110,12 +110,12 @@ TEST(PluralText, TakesTheFormTheLanguageUsesForTheNumber) {
     uint64_t n;
     const char* word;
   } cases[] = {
-      {"en", 0, " minutes "},  {"en", 1, " minute "},   {"en", 2, " minutes "},
-      {"de", 1, " Minute "},   {"de", 5, " Minuten "},  {"fr", 0, " minute "},
-      {"fr", 1, " minute "},   {"fr", 2, " minutes "},  {"pt_BR", 0, " minuto "},
-      {"pl", 1, " minuta "},   {"pl", 2, " minuty "},   {"pl", 4, " minuty "},
-      {"pl", 5, " minut "},    {"pl", 12, " minut "},   {"pl", 22, " minuty "},
-      {"pl", 25, " minut "},   {"pl", 104, " minuty "}, {"pl", 112, " minut "},
+      {"en", 0, " minutes "}, {"en", 1, " minute "},   {"en", 2, " minutes "},
+      {"de", 1, " Minute "},  {"de", 5, " Minuten "},  {"fr", 0, " minute "},
+      {"fr", 1, " minute "},  {"fr", 2, " minutes "},  {"pt_BR", 0, " minuto "},
+      {"pl", 1, " minuta "},  {"pl", 2, " minuty "},   {"pl", 4, " minuty "},
+      {"pl", 5, " minut "},   {"pl", 12, " minut "},   {"pl", 22, " minuty "},
+      {"pl", 25, " minut "},  {"pl", 104, " minuty "}, {"pl", 112, " minut "},
       {"nl", 3, " minuten "},
   };
   for (const Case& c : cases) {
