@@ -49,6 +49,8 @@ constexpr Entry kTable[] = {
     {str::kHelpFile, "tessora.hlp"},
     {str::kThumbnailCaption, "Thumbnail"},
     {str::kAboutCaption, "About"},
+    {str::kGreetingTitle, "Merry Christmas"},
+    {str::kGreetingLine, "Season's greetings from Tessora"},
     {str::kHowToPlay, "How to play?"},
     {str::kHowLeftClick, "Left click: move pieces"},
     {str::kHowRightClick, "Right click: rotate pieces 90 degrees clockwise"},

@@ -41,6 +41,10 @@ inline constexpr int kMainCaption = 12001;       // "Tessora Christmas Edition"
 inline constexpr int kHelpFile = 12002;          // "tessora.hlp"
 inline constexpr int kThumbnailCaption = 12003;  // "Thumbnail"
 inline constexpr int kAboutCaption = 12004;      // "About"
+// The words of the progress window's greeting banner: drawn into its picture in each language by
+// tools/gen_demo_picture (res/progress), never shown as text.
+inline constexpr int kGreetingTitle = 12005;  // "Merry Christmas"
+inline constexpr int kGreetingLine = 12006;   // "Season's greetings from Tessora"
 inline constexpr int kHowToPlay = 12010;
 inline constexpr int kHowLeftClick = 12011;
 inline constexpr int kHowRightClick = 12012;
