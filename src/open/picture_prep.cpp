@@ -7,6 +7,7 @@
 #include "open/jpeg_writer.h"
 #include "platform/bmp_reader.h"
 #include "platform/jpeg_reader.h"
+#include "platform/strings.h"
 
 namespace tessora {
 
@@ -61,14 +62,34 @@ Image24 OrientUpright(const Image24& stored, Orientation orientation) {
     for (int32_t dx = 0; dx < out.Width(); ++dx) {
       int32_t sx = dx, sy = dy;
       switch (orientation) {
-        case Orientation::Upright: break;
-        case Orientation::Mirrored: sx = w - 1 - dx; break;
-        case Orientation::UpsideDown: sx = w - 1 - dx; sy = h - 1 - dy; break;
-        case Orientation::MirroredFlipped: sy = h - 1 - dy; break;
-        case Orientation::Transposed: sx = dy; sy = dx; break;
-        case Orientation::TurnedLeft: sx = dy; sy = h - 1 - dx; break;
-        case Orientation::Transversed: sx = w - 1 - dy; sy = h - 1 - dx; break;
-        case Orientation::TurnedRight: sx = w - 1 - dy; sy = dx; break;
+        case Orientation::Upright:
+          break;
+        case Orientation::Mirrored:
+          sx = w - 1 - dx;
+          break;
+        case Orientation::UpsideDown:
+          sx = w - 1 - dx;
+          sy = h - 1 - dy;
+          break;
+        case Orientation::MirroredFlipped:
+          sy = h - 1 - dy;
+          break;
+        case Orientation::Transposed:
+          sx = dy;
+          sy = dx;
+          break;
+        case Orientation::TurnedLeft:
+          sx = dy;
+          sy = h - 1 - dx;
+          break;
+        case Orientation::Transversed:
+          sx = w - 1 - dy;
+          sy = h - 1 - dx;
+          break;
+        case Orientation::TurnedRight:
+          sx = w - 1 - dy;
+          sy = dx;
+          break;
       }
       const uint8_t* src = stored.Row(sy) + size_t(sx) * 3;
       std::copy_n(src, 3, dst + size_t(dx) * 3);
@@ -112,14 +133,13 @@ PrepareResult PreparePicture(std::span<const uint8_t> file, BoardSpace board) {
   PrepareResult r;
   const bool isBitmap = StartsWith(file, {'B', 'M'});
   if (!isBitmap && !StartsWith(file, {0xFF, 0xD8, 0xFF})) {
-    r.Error = "it is neither a JPEG nor a BMP file";
+    r.Error = Text(str::kPictureNotJpegOrBmp);
     return r;
   }
   try {
     std::optional<Image24> decoded = isBitmap ? ReadBmp(file) : ReadJpeg(file);
     if (!decoded) {
-      r.Error = isBitmap ? "its BMP data are damaged, or of a kind Tessora does not read"
-                         : "its JPEG data are damaged, or of a kind Tessora does not read";
+      r.Error = Text(isBitmap ? str::kPictureBadBmp : str::kPictureBadJpeg);
       return r;
     }
     // A picture may take hundreds of megabytes: it is moved on, never copied.
@@ -132,9 +152,9 @@ PrepareResult PreparePicture(std::span<const uint8_t> file, BoardSpace board) {
     const bool changed = orientation != Orientation::Upright || shown.Width() != uprightWidth ||
                          shown.Height() != uprightHeight;
     if (shown.Width() < kMinOpenSide || shown.Height() < kMinOpenSide) {
-      r.Error = "at " + std::to_string(shown.Width()) + " x " + std::to_string(shown.Height()) +
-                " pixels it is too small for a puzzle (at least " + std::to_string(kMinOpenSide) +
-                " x " + std::to_string(kMinOpenSide) + ")";
+      const std::string least = std::to_string(kMinOpenSide);
+      r.Error = Text(str::kPictureTooSmall,
+                     {std::to_string(shown.Width()), std::to_string(shown.Height()), least, least});
       return r;
     }
     PreparedPicture p;
@@ -143,7 +163,7 @@ PrepareResult PreparePicture(std::span<const uint8_t> file, BoardSpace board) {
     if (changed) {
       std::optional<std::vector<uint8_t>> jpeg = WriteJpeg(shown, kOpenJpegQuality);
       if (!jpeg) {
-        r.Error = "it could not be turned or shrunk (not enough memory)";
+        r.Error = Text(str::kPictureCannotTurn);
         return r;
       }
       p.Bytes = std::move(*jpeg);
@@ -153,7 +173,7 @@ PrepareResult PreparePicture(std::span<const uint8_t> file, BoardSpace board) {
     }
     r.Picture = std::move(p);
   } catch (const std::bad_alloc&) {
-    r.Error = "there is not enough memory to read it";
+    r.Error = Text(str::kPictureNoMemory);
   }
   return r;
 }

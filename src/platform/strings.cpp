@@ -94,6 +94,51 @@ constexpr Entry kTable[] = {
     {str::kMenuMakerHomePage, "Orvane &home page"},
     {str::kMenuProductHomePage, "&Tessora home page"},
     {str::kMenuAbout, "&About"},
+    {str::kOpenUsage,
+     "Usage: tessora-open PICTURE [--size N] [--arrange N] [--rotation on|off]\n"
+     "\n"
+     "Makes a jigsaw puzzle of a JPEG or BMP picture and starts it. The puzzle is kept in\n"
+     "$XDG_CACHE_HOME/tessora (~/.cache/tessora), so the same picture opened again is the same\n"
+     "puzzle; the least recently played are removed when there are more than 12.\n"
+     "\n"
+     "  --size N            piece size: 1 (largest) to 4 (smallest); default: chosen so that\n"
+     "                      the picture gives about 100 to 300 pieces on this screen\n"
+     "  --arrange N         first arrangement: 1 grid, 2 random, 3 random at the edge; default 2\n"
+     "  --rotation on|off   pieces may be turned; default on\n"
+     "  -h, --help          show this help and exit\n"
+     "  --version           show the version and exit\n"
+     ""},
+    {str::kOpenOnePicture, "give one picture only"},
+    {str::kOptionNeedsValue, "%s needs a value"},
+    {str::kBadSize, "--size must be 1, 2, 3 or 4, not '%s'"},
+    {str::kBadArrange,
+     "--arrange must be 1 (grid), 2 (random) or 3 (random at the edge), not '%s'"},
+    {str::kBadOnOff, "%s must be on or off, not '%s'"},
+    {str::kUnknownOption, "unknown option '%s'"},
+    {str::kNoPictureGiven, "no picture given"},
+    {str::kTryHelp, "Try '%s --help' for the options."},
+    {str::kOpenNoPlayer, "the Tessora player was not found beside tessora-open"},
+    {str::kOpenNoDisplay, "there is no display to show the puzzle on"},
+    {str::kCannotOpenFile, "cannot open %s: %s"},
+    {str::kOpenNotAFile, "%s is not a picture file"},
+    {str::kOpenTooLarge, "%s is too large for a picture"},
+    {str::kCannotReadFile, "cannot read %s"},
+    {str::kOpenNotAPicture, "%s is not a picture Tessora can open: %s."},
+    {str::kPictureNotJpegOrBmp, "it is neither a JPEG nor a BMP file"},
+    {str::kPictureBadBmp, "its BMP data are damaged, or of a kind Tessora does not read"},
+    {str::kPictureBadJpeg, "its JPEG data are damaged, or of a kind Tessora does not read"},
+    {str::kPictureTooSmall, "at %d x %d pixels it is too small for a puzzle (at least %d x %d)"},
+    {str::kPictureCannotTurn, "it could not be turned or shrunk (not enough memory)"},
+    {str::kPictureNoMemory, "there is not enough memory to read it"},
+    {str::kCacheCannotMakeFolder, "cannot make the folder '%s': %s"},
+    {str::kCacheNotAFolder, "'%s' is not a folder"},
+    {str::kCacheNotPrivate,
+     "'%s' may be changed by other users; Tessora does not keep puzzles there"},
+    {str::kCacheCannotWrite, "cannot write into '%s': %s"},
+    {str::kCacheNoFolder, "neither XDG_CACHE_HOME nor HOME names a folder for the puzzles"},
+    {str::kCacheCannotReadPlayer, "cannot read the player '%s': %s"},
+    {str::kOpenCannotMake, "cannot make the puzzle: %s"},
+    {str::kOpenCannotStart, "cannot start %s: %s"},
 };
 
 // The language in use: null for English. Chosen once at start, before any window exists; the

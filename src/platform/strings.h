@@ -84,6 +84,38 @@ inline constexpr int kMenuHelp = 13030;
 inline constexpr int kMenuMakerHomePage = 13031;
 inline constexpr int kMenuProductHomePage = 13032;
 inline constexpr int kMenuAbout = 13033;
+
+// tessora-open (and tessora-pack, where the texts are the same).
+inline constexpr int kOpenUsage = 14000;  // --help
+inline constexpr int kOpenOnePicture = 14001;
+inline constexpr int kOptionNeedsValue = 14002;  // "%s": the option
+inline constexpr int kBadSize = 14003;           // "%s": the value given
+inline constexpr int kBadArrange = 14004;
+inline constexpr int kBadOnOff = 14005;  // the option, the value
+inline constexpr int kUnknownOption = 14006;
+inline constexpr int kNoPictureGiven = 14007;
+inline constexpr int kTryHelp = 14008;  // "%s": the program
+inline constexpr int kOpenNoPlayer = 14009;
+inline constexpr int kOpenNoDisplay = 14010;
+inline constexpr int kCannotOpenFile = 14011;  // the quoted path, the system's reason
+inline constexpr int kOpenNotAFile = 14012;
+inline constexpr int kOpenTooLarge = 14013;
+inline constexpr int kCannotReadFile = 14014;
+inline constexpr int kOpenNotAPicture = 14015;  // the quoted path, one of 14016 to 14021
+inline constexpr int kPictureNotJpegOrBmp = 14016;
+inline constexpr int kPictureBadBmp = 14017;
+inline constexpr int kPictureBadJpeg = 14018;
+inline constexpr int kPictureTooSmall = 14019;
+inline constexpr int kPictureCannotTurn = 14020;
+inline constexpr int kPictureNoMemory = 14021;
+inline constexpr int kCacheCannotMakeFolder = 14022;
+inline constexpr int kCacheNotAFolder = 14023;
+inline constexpr int kCacheNotPrivate = 14024;
+inline constexpr int kCacheCannotWrite = 14025;
+inline constexpr int kCacheNoFolder = 14026;
+inline constexpr int kCacheCannotReadPlayer = 14027;
+inline constexpr int kOpenCannotMake = 14028;  // "%s": the reason
+inline constexpr int kOpenCannotStart = 14029;
 }  // namespace str
 
 // The text of a string in the language in use, or empty when the number is unknown. A text that
