@@ -139,6 +139,79 @@ constexpr Entry kTable[] = {
     {str::kCacheCannotReadPlayer, "cannot read the player '%s': %s"},
     {str::kOpenCannotMake, "cannot make the puzzle: %s"},
     {str::kOpenCannotStart, "cannot start %s: %s"},
+    {str::kPackUsage,
+     "Usage: tessora-pack --picture PICTURE --output OUTPUT [options]\n"
+     "\n"
+     "Makes a puzzle executable: a copy of the player with the music (if any), the picture and\n"
+     "a 544-byte trailer of options appended. The result is marked executable.\n"
+     "\n"
+     "Required:\n"
+     "  --picture PATH      the puzzle picture, a JPEG or BMP file (recognised by its content)\n"
+     "  --output PATH       the puzzle executable to write (replaced if it exists)\n"
+     "\n"
+     "Options:\n"
+     "  --player PATH       the Tessora player executable to copy; default: the player installed\n"
+     "                      with tessora-pack, or the one of the build tree it was built in\n"
+     "  --music PATH        background music, a standard MIDI file (default: none)\n"
+     "  --size N            piece size: 1 (96 px), 2 (80 px), 3 (64 px), 4 (48 px); default 1.\n"
+     "                      Any other code from -128 to 127 is stored as given\n"
+     "                      (11 to 14 act as 1 to 4, all others as 3)\n"
+     "  --arrange N         first arrangement: 1 grid, 2 random, 3 random at the edge; default 3\n"
+     "  --scale PERCENT     picture scale, 1 to 1000; default 100 (the player lowers it to fit)\n"
+     "  --rotation on|off   pieces may be turned; default on\n"
+     "  --ghost on|off      offer the ghost image; default on\n"
+     "  --thumbnail on|off  offer the thumbnail; default on\n"
+     "  --color RRGGBB      board colour as hex red, green, blue, optionally after '#';\n"
+     "                      default 3A6EA5 (a blue)\n"
+     "  --text1 TEXT        free text stored in the trailer, up to 255 bytes\n"
+     "  --text2 TEXT        a second free text, up to 255 bytes\n"
+     "  -h, --help          show this help and exit\n"
+     "  --version           show the version and exit\n"
+     "\n"
+     "Values may also be given as --name=VALUE. The music, the picture and the trailer together\n"
+     "must stay below 2 GiB.\n"
+     "\n"
+     "Exit status: 0 done; 1 a file could not be read or written; 2 bad arguments or unsuitable\n"
+     "input (wrong file type, value out of range, data too large).\n"
+     ""},
+    {str::kPackCannotOpen + 0, "cannot open the player %s: %s"},
+    {str::kPackCannotOpen + 1, "cannot open the picture %s: %s"},
+    {str::kPackCannotOpen + 2, "cannot open the music %s: %s"},
+    {str::kPackCannotRead + 0, "cannot read the player %s: %s"},
+    {str::kPackCannotRead + 1, "cannot read the picture %s: %s"},
+    {str::kPackCannotRead + 2, "cannot read the music %s: %s"},
+    {str::kPackNotRegular + 0, "the player %s is not a regular file"},
+    {str::kPackNotRegular + 1, "the picture %s is not a regular file"},
+    {str::kPackNotRegular + 2, "the music %s is not a regular file"},
+    {str::kPackChanged + 0, "the player %s changed while it was being read"},
+    {str::kPackChanged + 1, "the picture %s changed while it was being read"},
+    {str::kPackChanged + 2, "the music %s changed while it was being read"},
+    {str::kPackSameAsOutput + 0, "the output %s is the same file as the player"},
+    {str::kPackSameAsOutput + 1, "the output %s is the same file as the picture"},
+    {str::kPackSameAsOutput + 2, "the output %s is the same file as the music"},
+    {str::kPackCannotWrite, "cannot write %s: %s"},
+    {str::kPackUnexpectedArgument, "unexpected argument %s"},
+    {str::kPackBadSize, "--size must be 1, 2, 3 or 4 (or a raw code from -128 to 127), not %s"},
+    {str::kPackBadScale, "--scale must be a percentage from %d to %d, not %s"},
+    {str::kPackBadColor, "--color must be six hex digits RRGGBB (for example 3A6EA5), not %s"},
+    {str::kPackPictureRequired, "--picture is required"},
+    {str::kPackOutputRequired, "--output is required"},
+    {str::kPackNoPlayerGiven, "no player executable given"},
+    {str::kPackNoOutputGiven, "no output file given"},
+    {str::kPackBadArrangeValue, "the arrangement must be 1, 2 or 3, not %d"},
+    {str::kPackBadScaleValue, "the picture scale must be from %d to %d percent, not %d"},
+    {str::kPackBadColorValue, "the colour has bits above its blue byte"},
+    {str::kPackTextTooLong, "%s is %d bytes long; at most %d fit"},
+    {str::kPackPictureTooLarge, "the picture is %d bytes; at most %d fit"},
+    {str::kPackMusicTooLarge, "the music is %d bytes; at most %d fit"},
+    {str::kPackTogetherTooLarge,
+     "the picture and the music together are %d bytes; with the %d-byte trailer at most %d fit"},
+    {str::kPackNotJpegOrBmp,
+     "the picture %s is neither a JPEG file (FF D8 FF) nor a BMP file (\"BM\")"},
+    {str::kPackNotMidi,
+     "the music %s is not a standard MIDI file (it does not begin with \"MThd\")"},
+    {str::kPackNoPlayerFound,
+     "no Tessora player was found beside tessora-pack; give one with --player"},
 };
 
 // The language in use: null for English. Chosen once at start, before any window exists; the

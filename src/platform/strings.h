@@ -116,6 +116,33 @@ inline constexpr int kCacheNoFolder = 14026;
 inline constexpr int kCacheCannotReadPlayer = 14027;
 inline constexpr int kOpenCannotMake = 14028;  // "%s": the reason
 inline constexpr int kOpenCannotStart = 14029;
+
+// tessora-pack. The three texts of a kind are for the player, the picture and the music.
+inline constexpr int kPackUsage = 15000;         // --help
+inline constexpr int kPackCannotOpen = 15001;    // 15001 to 15003: the quoted path, the reason
+inline constexpr int kPackCannotRead = 15004;    // 15004 to 15006
+inline constexpr int kPackNotRegular = 15007;    // 15007 to 15009: the quoted path
+inline constexpr int kPackChanged = 15010;       // 15010 to 15012
+inline constexpr int kPackSameAsOutput = 15013;  // 15013 to 15015: the output's quoted path
+inline constexpr int kPackCannotWrite = 15016;   // the quoted path, the reason
+inline constexpr int kPackUnexpectedArgument = 15017;
+inline constexpr int kPackBadSize = 15018;
+inline constexpr int kPackBadScale = 15019;  // least, most, the value given
+inline constexpr int kPackBadColor = 15020;
+inline constexpr int kPackPictureRequired = 15021;
+inline constexpr int kPackOutputRequired = 15022;
+inline constexpr int kPackNoPlayerGiven = 15023;
+inline constexpr int kPackNoOutputGiven = 15024;
+inline constexpr int kPackBadArrangeValue = 15025;
+inline constexpr int kPackBadScaleValue = 15026;
+inline constexpr int kPackBadColorValue = 15027;
+inline constexpr int kPackTextTooLong = 15028;  // the option, its length, the most
+inline constexpr int kPackPictureTooLarge = 15029;
+inline constexpr int kPackMusicTooLarge = 15030;
+inline constexpr int kPackTogetherTooLarge = 15031;
+inline constexpr int kPackNotJpegOrBmp = 15032;
+inline constexpr int kPackNotMidi = 15033;
+inline constexpr int kPackNoPlayerFound = 15034;
 }  // namespace str
 
 // The text of a string in the language in use, or empty when the number is unknown. A text that
