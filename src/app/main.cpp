@@ -9,8 +9,8 @@
 #include "platform/strings.h"
 #include "play/clock.h"
 #include "windows/controls.h"
-#include "windows/qt_translation.h"
 #include "windows/progress.h"
+#include "windows/qt_translation.h"
 
 int main(int argc, char* argv[]) {
   QApplication app(argc, argv);
