@@ -113,8 +113,8 @@ TEST_P(EveryLanguage, MainWindowMenusHaveTheirOwnAccessLettersAndPanelsFitTheirT
 }
 
 INSTANTIATE_TEST_SUITE_P(Languages, EveryLanguage, testing::ValuesIn(Languages()),
-                         [](const testing::TestParamInfo<std::string_view>& info) {
-                           return std::string(info.param);
+                         [](const testing::TestParamInfo<std::string_view>& param) {
+                           return std::string(param.param);
                          });
 
 }  // namespace
