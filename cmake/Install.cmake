@@ -33,7 +33,7 @@ set(TESSORA_RELEASE_DATE_RFC2822 "${_day}, ${_zd} ${_month} ${_y} 00:00:00 +0000
 
 set(_gen ${CMAKE_BINARY_DIR}/install)
 configure_file(${CMAKE_SOURCE_DIR}/dist/tessora.metainfo.xml.in
-               ${_gen}/${TESSORA_APP_ID}.metainfo.xml @ONLY)
+               ${_gen}/untranslated/${TESSORA_APP_ID}.metainfo.xml @ONLY)
 configure_file(${CMAKE_SOURCE_DIR}/dist/changelog.in ${_gen}/changelog @ONLY)
 set(_man_pages tessora-pack.1 tessora-open.1 tessora-demo.6)
 foreach(_page IN LISTS _man_pages)
@@ -56,7 +56,34 @@ foreach(_file IN ITEMS changelog LISTS _man_pages)
                      COMMENT "Compressing ${_file}")
   list(APPEND _compressed ${_in}.gz)
 endforeach()
-add_custom_target(tessora-install-files ALL DEPENDS ${_compressed})
+
+# The desktop entries and the AppStream data with their translations from po/ (msgfmt reads
+# the languages from a LINGUAS file beside the translations: both made here from the list of
+# languages).
+find_program(MSGFMT_EXECUTABLE msgfmt REQUIRED)
+set(_po_dir ${_gen}/po)
+string(REPLACE ";" "\n" _linguas "${TESSORA_LANGUAGES}")
+file(CONFIGURE OUTPUT ${_po_dir}/LINGUAS CONTENT "${_linguas}\n")
+foreach(_po IN LISTS TESSORA_PO_FILES)
+  configure_file(${_po} ${_po_dir}/ COPYONLY)
+endforeach()
+set(_translated)
+foreach(_entry IN ITEMS "res/tessora.desktop|${TESSORA_APP_ID}.desktop|--desktop"
+                        "dist/tessora-open.desktop|${TESSORA_OPEN_ID}.desktop|--desktop"
+                        "${_gen}/untranslated/${TESSORA_APP_ID}.metainfo.xml|${TESSORA_APP_ID}.metainfo.xml|--xml")
+  string(REPLACE "|" ";" _entry "${_entry}")
+  list(GET _entry 0 _template)
+  list(GET _entry 1 _name)
+  list(GET _entry 2 _mode)
+  get_filename_component(_template ${_template} ABSOLUTE BASE_DIR ${CMAKE_SOURCE_DIR})
+  add_custom_command(OUTPUT ${_gen}/${_name}
+                     COMMAND ${MSGFMT_EXECUTABLE} ${_mode} --template=${_template} -d ${_po_dir}
+                             -o ${_gen}/${_name}
+                     DEPENDS ${_template} ${TESSORA_PO_FILES}
+                     COMMENT "Translating ${_name}")
+  list(APPEND _translated ${_gen}/${_name})
+endforeach()
+add_custom_target(tessora-install-files ALL DEPENDS ${_compressed} ${_translated})
 
 # --- programs --------------------------------------------------------------------------------
 # The bare player, which the packers copy, is not on the PATH: on its own it has no puzzle.
@@ -80,10 +107,8 @@ install(CODE "
 ")
 
 # --- desktop integration ---------------------------------------------------------------------
-install(FILES ${CMAKE_SOURCE_DIR}/res/tessora.desktop
-        DESTINATION ${CMAKE_INSTALL_DATADIR}/applications RENAME ${TESSORA_APP_ID}.desktop)
-install(FILES ${CMAKE_SOURCE_DIR}/dist/tessora-open.desktop
-        DESTINATION ${CMAKE_INSTALL_DATADIR}/applications RENAME ${TESSORA_OPEN_ID}.desktop)
+install(FILES ${_gen}/${TESSORA_APP_ID}.desktop ${_gen}/${TESSORA_OPEN_ID}.desktop
+        DESTINATION ${CMAKE_INSTALL_DATADIR}/applications)
 foreach(_size 16 32 48 64 128 256)
   if(_size EQUAL 256)
     set(_icon ${CMAKE_SOURCE_DIR}/res/icon/tessora.png)

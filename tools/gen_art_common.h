@@ -213,7 +213,8 @@ namespace art {
 // The pictures, each painted from its own fixed seed.
 QImage DrawWinterScene();   // the demo puzzle, 1280 x 800
 QImage DrawIcon(int size);  // the application icon, size x size, transparent
-QImage DrawGreeting();      // the progress window's greeting banner, 300 x 124
+// The progress window's greeting banner, 300 x 124: the title in gold over the line of greetings.
+QImage DrawGreeting(const QString& title, const QString& line);
 // The progress window's game scene, 300 x 197, with the pieces cut by the game's own edge
 // drawings from edgesDir (res/edges) when they are there, else by outlines of our own.
 QImage DrawInPlay(const QImage& picture, const QString& edgesDir);

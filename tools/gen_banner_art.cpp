@@ -262,7 +262,7 @@ QImage PaintIcon(int size) {
 
 // --- The greeting banner -------------------------------------------------------------------
 
-QImage PaintGreeting() {
+QImage PaintGreeting(const QString& words, const QString& greetings) {
   const int w = 300;
   const int h = 124;
   QImage img(w, h, QImage::Format_ARGB32_Premultiplied);
@@ -364,8 +364,12 @@ QImage PaintGreeting() {
   title.setBold(true);
   title.setItalic(true);
   title.setPixelSize(30);
+  // Words longer than the English ones in a smaller size, as wide as those: the layout was made
+  // for them.
+  const double room = QFontMetricsF(title).horizontalAdvance(QStringLiteral("Merry Christmas"));
+  while (title.pixelSize() > 18 && QFontMetricsF(title).horizontalAdvance(words) > room)
+    title.setPixelSize(title.pixelSize() - 1);
   QPainterPath text;
-  const QString words = QStringLiteral("Merry Christmas");
   const double textWidth = QFontMetricsF(title).horizontalAdvance(words);
   text.addText(QPointF((w - textWidth) / 2.0, 66), title, words);
   SoftShadow(p, text, QPointF(1.5, 2.0), 2.0, 150);
@@ -380,13 +384,14 @@ QImage PaintGreeting() {
 
   QFont line("DejaVu Sans");
   line.setPixelSize(11);
+  while (line.pixelSize() > 8 && QFontMetricsF(line).horizontalAdvance(greetings) > w - 12)
+    line.setPixelSize(line.pixelSize() - 1);
   p.setFont(line);
   p.setPen(QColor(0, 0, 30, 160));
   const QRectF lineBox(0, 72, w, 16);
-  p.drawText(lineBox.translated(1, 1), Qt::AlignCenter,
-             QStringLiteral("Season's greetings from Tessora"));
+  p.drawText(lineBox.translated(1, 1), Qt::AlignCenter, greetings);
   p.setPen(QColor(240, 244, 255));
-  p.drawText(lineBox, Qt::AlignCenter, QStringLiteral("Season's greetings from Tessora"));
+  p.drawText(lineBox, Qt::AlignCenter, greetings);
 
   for (int i = 0; i < 8; ++i) {
     const QPointF c(rng.Uniform(10, w - 10), rng.Uniform(28, 96));
@@ -730,8 +735,8 @@ QImage PaintInPlay(const QImage& source, const QString& edgesDir) {
 QImage DrawIcon(int size) {
   return PaintIcon(size);
 }
-QImage DrawGreeting() {
-  return PaintGreeting();
+QImage DrawGreeting(const QString& title, const QString& line) {
+  return PaintGreeting(title, line);
 }
 QImage DrawInPlay(const QImage& picture, const QString& edgesDir) {
   return PaintInPlay(picture, edgesDir);

@@ -4,7 +4,8 @@
 //   QT_QPA_PLATFORM=offscreen gen-demo-picture all res      (every file under res/)
 //   gen-demo-picture picture res/demo/picture.jpg
 //   gen-demo-picture icon res/icon                (tessora.png, -16, -32, -48, -64, -128.png)
-//   gen-demo-picture greeting res/progress/greeting.jpg
+//   gen-demo-picture greeting res/progress/greeting.jpg [de]   (in English or one language)
+//   gen-demo-picture greetings res/progress     (greeting.jpg and greeting_LANG.jpg for po/)
 //   gen-demo-picture in-play res/demo/picture.jpg res/progress/in_play.jpg res/edges
 //
 // Each picture comes from its own fixed seed, so a run gives the same files again with the same
@@ -19,6 +20,7 @@
 #include <string>
 
 #include "gen_art_common.h"
+#include "platform/strings.h"
 
 namespace art {
 namespace {
@@ -2151,7 +2153,8 @@ int Usage() {
                "usage: gen-demo-picture all RES_DIR\n"
                "       gen-demo-picture picture OUT.jpg\n"
                "       gen-demo-picture icon OUT_DIR\n"
-               "       gen-demo-picture greeting OUT.jpg\n"
+               "       gen-demo-picture greeting OUT.jpg [LANGUAGE]\n"
+               "       gen-demo-picture greetings OUT_DIR\n"
                "       gen-demo-picture in-play PICTURE.jpg OUT.jpg [EDGES_DIR]\n");
   return 2;
 }
@@ -2172,6 +2175,27 @@ bool WriteIcons(const QString& dir) {
     if (!Save(art::DrawIcon(size), dir + QString("/tessora-%1.png").arg(size), "PNG", -1))
       return false;
   return true;
+}
+
+// The greeting in the language in use.
+QImage Greeting() {
+  return art::DrawGreeting(QString::fromStdString(tessora::Text(tessora::str::kGreetingTitle)),
+                           QString::fromStdString(tessora::Text(tessora::str::kGreetingLine)));
+}
+
+// The greeting in English (greeting.jpg) and in each translation's language (greeting_de.jpg).
+bool WriteGreetings(const QString& dir) {
+  bool ok = true;
+  for (std::string_view code : tessora::Languages()) {
+    tessora::SetLanguage(code);
+    const QString name = code == "en"
+                             ? QStringLiteral("greeting.jpg")
+                             : QStringLiteral("greeting_%1.jpg")
+                                   .arg(QString::fromUtf8(code.data(), qsizetype(code.size())));
+    ok = ok && Save(Greeting(), dir + "/" + name, "JPG", 92);
+  }
+  tessora::SetLanguage("en");
+  return ok;
 }
 
 bool WriteInPlay(const QString& picturePath, const QString& out, const QString& edgesDir) {
@@ -2196,15 +2220,18 @@ int main(int argc, char** argv) {
   if (mode == "all" && args.size() == 2) {
     const QString res = args[1];
     ok = Save(art::DrawWinterScene(), res + "/demo/picture.jpg", "JPG", 90) &&
-         WriteIcons(res + "/icon") &&
-         Save(art::DrawGreeting(), res + "/progress/greeting.jpg", "JPG", 92) &&
+         WriteIcons(res + "/icon") && WriteGreetings(res + "/progress") &&
          WriteInPlay(res + "/demo/picture.jpg", res + "/progress/in_play.jpg", res + "/edges");
   } else if (mode == "picture" && args.size() == 2) {
     ok = Save(art::DrawWinterScene(), args[1], "JPG", 90);
   } else if (mode == "icon" && args.size() == 2) {
     ok = WriteIcons(args[1]);
-  } else if (mode == "greeting" && args.size() == 2) {
-    ok = Save(art::DrawGreeting(), args[1], "JPG", 92);
+  } else if (mode == "greeting" && (args.size() == 2 || args.size() == 3)) {
+    // In English, or in the language named (one of po/).
+    if (args.size() == 3 && !tessora::SetLanguage(args[2].toStdString())) return Usage();
+    ok = Save(Greeting(), args[1], "JPG", 92);
+  } else if (mode == "greetings" && args.size() == 2) {
+    ok = WriteGreetings(args[1]);
   } else if (mode == "in-play" && (args.size() == 3 || args.size() == 4)) {
     ok = WriteInPlay(args[1], args[2], args.size() == 4 ? args[3] : QString());
   } else {

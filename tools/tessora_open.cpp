@@ -20,7 +20,9 @@
 #include "open/puzzle_cache.h"
 #include "package/player_path.h"
 #include "platform/picture_limits.h"
+#include "platform/strings.h"
 #include "platform/system.h"
+#include "windows/qt_translation.h"
 
 namespace {
 
@@ -45,7 +47,10 @@ int Report(std::unique_ptr<QApplication>& app, int& argc, char** argv, const std
            int code) {
   std::cerr << "tessora-open: " << text << "\n";
   if (!HasTerminal() && HasDisplay()) {
-    if (!app) app = std::make_unique<QApplication>(argc, argv);
+    if (!app) {
+      app = std::make_unique<QApplication>(argc, argv);
+      tessora::TranslateQt(*app);
+    }
     QMessageBox::critical(nullptr, QStringLiteral("Tessora"), QString::fromStdString(text));
   }
   return code;
@@ -58,6 +63,7 @@ std::string Quoted(const std::string& s) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  tessora::UseUserLanguage();
   std::unique_ptr<QApplication> app;
   const std::vector<std::string> args(argv + 1, argv + argc);
   const tessora::OpenArguments parsed = tessora::ParseOpenArguments(args);
@@ -72,37 +78,40 @@ int main(int argc, char** argv) {
   }
   if (parsed.Status == OpenStatus::BadUsage)
     return Report(app, argc, argv,
-                  parsed.Message + "\nTry 'tessora-open --help' for the options.", 2);
+                  parsed.Message + "\n" + tessora::Text(tessora::str::kTryHelp, {"tessora-open"}),
+                  2);
 
   const std::string& picturePath = parsed.PicturePath;
   const auto player = tessora::FindPlayer(tessora::OwnExecutablePath(),
                                           {TESSORA_PLAYER_INSTALLED, TESSORA_PLAYER_IN_BUILD_TREE});
-  if (!player)
-    return Report(app, argc, argv, "the Tessora player was not found beside tessora-open", 1);
-  if (!HasDisplay())
-    return Report(app, argc, argv, "there is no display to show the puzzle on", 1);
+  if (!player) return Report(app, argc, argv, tessora::Text(tessora::str::kOpenNoPlayer), 1);
+  if (!HasDisplay()) return Report(app, argc, argv, tessora::Text(tessora::str::kOpenNoDisplay), 1);
 
   struct stat info {};
   if (stat(picturePath.c_str(), &info) != 0)
-    return Report(app, argc, argv, "cannot open " + Quoted(picturePath) + ": " +
-                                       std::strerror(errno), 1);
+    return Report(
+        app, argc, argv,
+        tessora::Text(tessora::str::kCannotOpenFile, {Quoted(picturePath), std::strerror(errno)}),
+        1);
   if (!S_ISREG(info.st_mode))
-    return Report(app, argc, argv, Quoted(picturePath) + " is not a picture file", 1);
+    return Report(app, argc, argv,
+                  tessora::Text(tessora::str::kOpenNotAFile, {Quoted(picturePath)}), 1);
   if (uint64_t(info.st_size) > tessora::kMaxPictureFileBytes)
-    return Report(app, argc, argv, Quoted(picturePath) + " is too large for a picture", 1);
+    return Report(app, argc, argv,
+                  tessora::Text(tessora::str::kOpenTooLarge, {Quoted(picturePath)}), 1);
   const auto bytes = tessora::ReadFileBytes(picturePath, tessora::kMaxPictureFileBytes);
   if (!bytes)
-    return Report(app, argc, argv, "cannot read " + Quoted(picturePath), 1);
+    return Report(app, argc, argv,
+                  tessora::Text(tessora::str::kCannotReadFile, {Quoted(picturePath)}), 1);
 
   app = std::make_unique<QApplication>(argc, argv);
   const QRect room = QGuiApplication::primaryScreen()->availableGeometry();
   const tessora::BoardSpace board{room.width() - kChromeWidth, room.height() - kChromeHeight};
   const tessora::PrepareResult prepared = tessora::PreparePicture(*bytes, board);
   if (!prepared.Picture)
-    return Report(app, argc, argv,
-                  Quoted(picturePath) + " is not a picture Tessora can open: " + prepared.Error +
-                      ".",
-                  1);
+    return Report(
+        app, argc, argv,
+        tessora::Text(tessora::str::kOpenNotAPicture, {Quoted(picturePath), prepared.Error}), 1);
 
   const tessora::CacheFolder folder =
       tessora::OpenCacheFolder(std::getenv("XDG_CACHE_HOME"), std::getenv("HOME"));
@@ -116,11 +125,13 @@ int main(int argc, char** argv) {
   const tessora::CachedPuzzle puzzle =
       tessora::GetCachedPuzzle(*folder.Path, *prepared.Picture, choice);
   if (puzzle.Path.empty())
-    return Report(app, argc, argv, "cannot make the puzzle: " + puzzle.Error, 1);
+    return Report(app, argc, argv, tessora::Text(tessora::str::kOpenCannotMake, {puzzle.Error}), 1);
 
   // The puzzle takes this process over; the connection to the display goes first.
   app.reset();
   execl(puzzle.Path.c_str(), puzzle.Path.c_str(), static_cast<char*>(nullptr));
-  return Report(app, argc, argv, "cannot start " + Quoted(puzzle.Path) + ": " +
-                                     std::strerror(errno), 1);
+  return Report(
+      app, argc, argv,
+      tessora::Text(tessora::str::kOpenCannotStart, {Quoted(puzzle.Path), std::strerror(errno)}),
+      1);
 }

@@ -6,9 +6,11 @@
 
 #include "package/pack_writer.h"
 #include "package/player_path.h"
+#include "platform/strings.h"
 #include "platform/system.h"
 
 int main(int argc, char** argv) {
+  tessora::UseUserLanguage();
   std::vector<std::string> args(argv + 1, argv + argc);
   if (args.empty()) {
     std::cerr << tessora::PackUsage();
@@ -25,15 +27,14 @@ int main(int argc, char** argv) {
   }
   if (parsed.Result.Status != tessora::PackStatus::Ok) {
     std::cerr << "tessora-pack: " << parsed.Result.Message << "\n"
-              << "Try 'tessora-pack --help' for the options.\n";
+              << tessora::Text(tessora::str::kTryHelp, {"tessora-pack"}) << "\n";
     return tessora::PackExitCode(parsed.Result.Status);
   }
   if (parsed.Options.PlayerPath.empty()) {
     auto player = tessora::FindPlayer(tessora::OwnExecutablePath(),
                                       {TESSORA_PLAYER_INSTALLED, TESSORA_PLAYER_IN_BUILD_TREE});
     if (!player) {
-      std::cerr << "tessora-pack: no Tessora player was found beside tessora-pack; give one "
-                   "with --player\n";
+      std::cerr << "tessora-pack: " << tessora::Text(tessora::str::kPackNoPlayerFound) << "\n";
       return tessora::PackExitCode(tessora::PackStatus::BadUsage);
     }
     parsed.Options.PlayerPath = *player;

@@ -9,11 +9,14 @@
 #include "platform/strings.h"
 #include "windows/controls.h"
 #include "windows/progress.h"
+#include "windows/qt_translation.h"
 #include "windows/window_system.h"
 
 int main(int argc, char* argv[]) {
   tessora::WindowSystemArgs args(argc, argv);
   QApplication app(args.Argc(), args.Argv());
+  tessora::UseUserLanguage();
+  tessora::TranslateQt(app);
   const QString title = tessora::UiText(tessora::str::kAppTitle);
   QApplication::setApplicationName(title);
   try {

@@ -21,6 +21,8 @@
 #include <QUrl>
 #include <QWindow>
 
+#include <algorithm>
+#include <optional>
 #include <utility>
 
 #include "app/screen_blit.h"
@@ -280,10 +282,14 @@ void TFormMain::BuildStatusBar() {
   statusBar_ = new QStatusBar(this);
   statusBar_->setObjectName("StatusBar");
   statusBar_->setSizeGripEnabled(false);
+  // 200 pixels each, wider where the language's longest text of the panel needs more.
+  const QString widest[] = {UiText(str::kElapsed).replace("%s", "00:00:00"),
+                            QString::fromStdString(Text(str::kPuzzleSize, {"99", "99", "9801"}))};
   for (size_t i = 0; i < 2; ++i) {
     auto* panel = new QLabel(statusBar_);
     panel->setObjectName(QStringLiteral("Panel%1").arg(i));
-    panel->setFixedWidth(200);
+    const int margin = panel->contentsMargins().left() + panel->contentsMargins().right() + 8;
+    panel->setFixedWidth(std::max(200, panel->fontMetrics().horizontalAdvance(widest[i]) + margin));
     statusBar_->addWidget(panel);
     panels_[i] = panel;
   }

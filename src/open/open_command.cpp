@@ -4,6 +4,8 @@
 #include <charconv>
 #include <string_view>
 
+#include "platform/strings.h"
+
 namespace tessora {
 
 namespace {
@@ -19,19 +21,7 @@ std::optional<int32_t> NumberFrom(std::string_view s, int32_t min, int32_t max) 
 }  // namespace
 
 std::string OpenUsage() {
-  return R"(Usage: tessora-open PICTURE [--size N] [--arrange N] [--rotation on|off]
-
-Makes a jigsaw puzzle of a JPEG or BMP picture and starts it. The puzzle is kept in
-$XDG_CACHE_HOME/tessora (~/.cache/tessora), so the same picture opened again is the same
-puzzle; the least recently played are removed when there are more than 12.
-
-  --size N            piece size: 1 (largest) to 4 (smallest); default: chosen so that
-                      the picture gives about 100 to 300 pieces on this screen
-  --arrange N         first arrangement: 1 grid, 2 random, 3 random at the edge; default 2
-  --rotation on|off   pieces may be turned; default on
-  -h, --help          show this help and exit
-  --version           show the version and exit
-)";
+  return Text(str::kOpenUsage);
 }
 
 OpenArguments ParseOpenArguments(std::span<const std::string> args) {
@@ -54,7 +44,7 @@ OpenArguments ParseOpenArguments(std::span<const std::string> args) {
   for (size_t i = 0; i < args.size(); ++i) {
     std::string_view arg = args[i];
     if (optionsEnded || !arg.starts_with("-") || arg == "-") {
-      if (!out.PicturePath.empty()) return bad("give one picture only");
+      if (!out.PicturePath.empty()) return bad(Text(str::kOpenOnePicture));
       out.PicturePath = args[i];
       continue;
     }
@@ -68,27 +58,24 @@ OpenArguments ParseOpenArguments(std::span<const std::string> args) {
       name = arg.substr(0, eq);
       value = std::string(arg.substr(eq + 1));
     } else if (name == "--size" || name == "--arrange" || name == "--rotation") {
-      if (i + 1 >= args.size()) return bad(std::string(name) + " needs a value");
+      if (i + 1 >= args.size()) return bad(Text(str::kOptionNeedsValue, {name}));
       value = args[++i];
     }
     if (name == "--size") {
       out.SizeIndex = NumberFrom(value, 1, 4);
-      if (!out.SizeIndex) return bad("--size must be 1, 2, 3 or 4, not '" + value + "'");
+      if (!out.SizeIndex) return bad(Text(str::kBadSize, {value}));
     } else if (name == "--arrange") {
       auto n = NumberFrom(value, 1, 3);
-      if (!n)
-        return bad("--arrange must be 1 (grid), 2 (random) or 3 (random at the edge), not '" +
-                   value + "'");
+      if (!n) return bad(Text(str::kBadArrange, {value}));
       out.ArrangeMode = *n;
     } else if (name == "--rotation") {
-      if (value != "on" && value != "off")
-        return bad("--rotation must be on or off, not '" + value + "'");
+      if (value != "on" && value != "off") return bad(Text(str::kBadOnOff, {name, value}));
       out.RotationAllowed = value == "on";
     } else {
-      return bad("unknown option '" + std::string(name) + "'");
+      return bad(Text(str::kUnknownOption, {name}));
     }
   }
-  if (out.PicturePath.empty()) return bad("no picture given");
+  if (out.PicturePath.empty()) return bad(Text(str::kNoPictureGiven));
   return out;
 }
 

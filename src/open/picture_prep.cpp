@@ -7,6 +7,7 @@
 #include "open/jpeg_writer.h"
 #include "platform/bmp_reader.h"
 #include "platform/jpeg_reader.h"
+#include "platform/strings.h"
 
 namespace tessora {
 
@@ -112,14 +113,13 @@ PrepareResult PreparePicture(std::span<const uint8_t> file, BoardSpace board) {
   PrepareResult r;
   const bool isBitmap = StartsWith(file, {'B', 'M'});
   if (!isBitmap && !StartsWith(file, {0xFF, 0xD8, 0xFF})) {
-    r.Error = "it is neither a JPEG nor a BMP file";
+    r.Error = Text(str::kPictureNotJpegOrBmp);
     return r;
   }
   try {
     std::optional<Image24> decoded = isBitmap ? ReadBmp(file) : ReadJpeg(file);
     if (!decoded) {
-      r.Error = isBitmap ? "its BMP data are damaged, or of a kind Tessora does not read"
-                         : "its JPEG data are damaged, or of a kind Tessora does not read";
+      r.Error = Text(isBitmap ? str::kPictureBadBmp : str::kPictureBadJpeg);
       return r;
     }
     // A picture may take hundreds of megabytes: it is moved on, never copied.
@@ -132,9 +132,9 @@ PrepareResult PreparePicture(std::span<const uint8_t> file, BoardSpace board) {
     const bool changed = orientation != Orientation::Upright || shown.Width() != uprightWidth ||
                          shown.Height() != uprightHeight;
     if (shown.Width() < kMinOpenSide || shown.Height() < kMinOpenSide) {
-      r.Error = "at " + std::to_string(shown.Width()) + " x " + std::to_string(shown.Height()) +
-                " pixels it is too small for a puzzle (at least " + std::to_string(kMinOpenSide) +
-                " x " + std::to_string(kMinOpenSide) + ")";
+      const std::string least = std::to_string(kMinOpenSide);
+      r.Error = Text(str::kPictureTooSmall, {std::to_string(shown.Width()),
+                                             std::to_string(shown.Height()), least, least});
       return r;
     }
     PreparedPicture p;
@@ -143,7 +143,7 @@ PrepareResult PreparePicture(std::span<const uint8_t> file, BoardSpace board) {
     if (changed) {
       std::optional<std::vector<uint8_t>> jpeg = WriteJpeg(shown, kOpenJpegQuality);
       if (!jpeg) {
-        r.Error = "it could not be turned or shrunk (not enough memory)";
+        r.Error = Text(str::kPictureCannotTurn);
         return r;
       }
       p.Bytes = std::move(*jpeg);
@@ -153,7 +153,7 @@ PrepareResult PreparePicture(std::span<const uint8_t> file, BoardSpace board) {
     }
     r.Picture = std::move(p);
   } catch (const std::bad_alloc&) {
-    r.Error = "there is not enough memory to read it";
+    r.Error = Text(str::kPictureNoMemory);
   }
   return r;
 }

@@ -13,6 +13,7 @@
 
 #include "package/pack_writer.h"
 #include "platform/sha256.h"
+#include "platform/strings.h"
 #include "platform/system.h"
 
 namespace tessora {
@@ -55,18 +56,18 @@ bool MakeFolders(const std::string& dir, std::string& error) {
     if (at < dir.size() && dir[at] != '/') continue;
     const std::string part = dir.substr(0, at);
     if (mkdir(part.c_str(), 0700) != 0 && errno != EEXIST) {
-      error = "cannot make the folder '" + part + "': " + std::strerror(errno);
+      error = Text(str::kCacheCannotMakeFolder, {part, std::strerror(errno)});
       return false;
     }
   }
   struct stat info {};
   if (stat(dir.c_str(), &info) != 0 || !S_ISDIR(info.st_mode)) {
-    error = "'" + dir + "' is not a folder";
+    error = Text(str::kCacheNotAFolder, {dir});
     return false;
   }
   // The puzzles in it are run: nobody else may put files there.
   if (info.st_uid != geteuid() || (info.st_mode & (S_IWGRP | S_IWOTH)) != 0) {
-    error = "'" + dir + "' may be changed by other users; Tessora does not keep puzzles there";
+    error = Text(str::kCacheNotPrivate, {dir});
     return false;
   }
   return true;
@@ -81,7 +82,7 @@ class TempPicture {
     buf.push_back('\0');
     const int fd = mkstemp(buf.data());
     if (fd < 0) {
-      error = "cannot write into '" + folder + "': " + std::strerror(errno);
+      error = Text(str::kCacheCannotWrite, {folder, std::strerror(errno)});
       return;
     }
     path_ = buf.data();
@@ -93,7 +94,7 @@ class TempPicture {
       done += size_t(n);
     }
     if (done < bytes.size() || close(fd) != 0) {
-      error = "cannot write into '" + folder + "': " + std::strerror(errno);
+      error = Text(str::kCacheCannotWrite, {folder, std::strerror(errno)});
       if (done < bytes.size()) close(fd);
       return;
     }
@@ -123,7 +124,7 @@ CacheFolder OpenCacheFolder(const char* xdgCacheHome, const char* home) {
   else if (home && home[0] == '/')
     base = JoinPath(home, ".cache");
   else {
-    out.Error = "neither XDG_CACHE_HOME nor HOME names a folder for the puzzles";
+    out.Error = Text(str::kCacheNoFolder);
     return out;
   }
   while (base.size() > 1 && base.back() == '/')
@@ -157,7 +158,7 @@ CachedPuzzle GetCachedPuzzle(const std::string& folder, const PreparedPicture& p
   CachedPuzzle out;
   const std::optional<std::string> identity = PlayerIdentity(choice.PlayerPath);
   if (!identity) {
-    out.Error = "cannot read the player '" + choice.PlayerPath + "': " + std::strerror(errno);
+    out.Error = Text(str::kCacheCannotReadPlayer, {choice.PlayerPath, std::strerror(errno)});
     return out;
   }
   const std::string name = CachedPuzzleName(picture, choice, *identity);

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "package/trailer.h"
+#include "platform/strings.h"
 #include "platform/system.h"
 
 namespace tessora {
@@ -58,9 +59,9 @@ bool ParseColor(std::string_view s, ColorRef& out) {
 }
 
 struct Input {
-  Input(const char* r, std::string p) : role(r), path(std::move(p)) {}
+  Input(int r, std::string p) : role(r), path(std::move(p)) {}
 
-  const char* role;  // "player", "picture", "music"
+  int role;  // 0 the player, 1 the picture, 2 the music: added to the id of a text about it
   std::string path;
   InputFile file;
 };
@@ -68,8 +69,8 @@ struct Input {
 // Opens a regular file for reading; its size and identity are those of the open file.
 std::optional<PackResult> OpenInput(Input& in) {
   if (in.file.Open(in.path)) return std::nullopt;
-  return IoFailure(std::string("cannot open the ") + in.role + " " + Quoted(in.path) + ": " +
-                   in.file.Error());
+  if (in.file.NotRegular()) return IoFailure(Text(str::kPackNotRegular + in.role, {Quoted(in.path)}));
+  return IoFailure(Text(str::kPackCannotOpen + in.role, {Quoted(in.path), in.file.Error()}));
 }
 
 // The first bytes of an open input.
@@ -90,16 +91,14 @@ std::optional<PackResult> CopyInput(Input& in, PendingFile& out, const std::stri
   for (;;) {
     const std::optional<size_t> got = in.file.ReadAt(copied, buf.data(), buf.size());
     if (!got)
-      return IoFailure(std::string("cannot read the ") + in.role + " " + Quoted(in.path) + ": " +
-                       in.file.Error());
+      return IoFailure(Text(str::kPackCannotRead + in.role, {Quoted(in.path), in.file.Error()}));
     if (*got > 0 && !out.Write(buf.data(), *got))
-      return IoFailure("cannot write " + Quoted(outPath) + ": " + out.Error());
+      return IoFailure(Text(str::kPackCannotWrite, {Quoted(outPath), out.Error()}));
     copied += *got;
     if (*got < buf.size()) break;
   }
   if (copied != in.file.Size())
-    return IoFailure(std::string("the ") + in.role + " " + Quoted(in.path) +
-                     " changed while it was being read");
+    return IoFailure(Text(str::kPackChanged + in.role, {Quoted(in.path)}));
   return std::nullopt;
 }
 
@@ -109,46 +108,13 @@ void CopyText(const std::string& text, std::array<uint8_t, 256>& field) {
 }
 
 PackResult WriteFailure(const std::string& outPath, const PendingFile& out) {
-  return IoFailure("cannot write " + Quoted(outPath) + ": " + out.Error());
+  return IoFailure(Text(str::kPackCannotWrite, {Quoted(outPath), out.Error()}));
 }
 
 }  // namespace
 
 std::string PackUsage() {
-  return R"(Usage: tessora-pack --picture PICTURE --output OUTPUT [options]
-
-Makes a puzzle executable: a copy of the player with the music (if any), the picture and
-a 544-byte trailer of options appended. The result is marked executable.
-
-Required:
-  --picture PATH      the puzzle picture, a JPEG or BMP file (recognised by its content)
-  --output PATH       the puzzle executable to write (replaced if it exists)
-
-Options:
-  --player PATH       the Tessora player executable to copy; default: the player installed
-                      with tessora-pack, or the one of the build tree it was built in
-  --music PATH        background music, a standard MIDI file (default: none)
-  --size N            piece size: 1 (96 px), 2 (80 px), 3 (64 px), 4 (48 px); default 1.
-                      Any other code from -128 to 127 is stored as given
-                      (11 to 14 act as 1 to 4, all others as 3)
-  --arrange N         first arrangement: 1 grid, 2 random, 3 random at the edge; default 3
-  --scale PERCENT     picture scale, 1 to 1000; default 100 (the player lowers it to fit)
-  --rotation on|off   pieces may be turned; default on
-  --ghost on|off      offer the ghost image; default on
-  --thumbnail on|off  offer the thumbnail; default on
-  --color RRGGBB      board colour as hex red, green, blue, optionally after '#';
-                      default 3A6EA5 (a blue)
-  --text1 TEXT        free text stored in the trailer, up to 255 bytes
-  --text2 TEXT        a second free text, up to 255 bytes
-  -h, --help          show this help and exit
-  --version           show the version and exit
-
-Values may also be given as --name=VALUE. The music, the picture and the trailer together
-must stay below 2 GiB.
-
-Exit status: 0 done; 1 a file could not be read or written; 2 bad arguments or unsuitable
-input (wrong file type, value out of range, data too large).
-)";
+  return Text(str::kPackUsage);
 }
 
 int PackExitCode(PackStatus s) {
@@ -185,7 +151,7 @@ PackArguments ParsePackArguments(std::span<const std::string> args) {
   PackOptions& o = out.Options;
   for (size_t i = 0; i < args.size(); ++i) {
     std::string_view arg = args[i];
-    if (!arg.starts_with("--")) return bad("unexpected argument " + Quoted(arg));
+    if (!arg.starts_with("--")) return bad(Text(str::kPackUnexpectedArgument, {Quoted(arg)}));
     std::string_view name = arg;
     std::string value;
     bool inlineValue = false;
@@ -198,9 +164,9 @@ PackArguments ParsePackArguments(std::span<const std::string> args) {
         "--player",   "--picture", "--music",     "--output", "--size",  "--arrange", "--scale",
         "--rotation", "--ghost",   "--thumbnail", "--color",  "--text1", "--text2"};
     if (std::find(std::begin(kKnown), std::end(kKnown), name) == std::end(kKnown))
-      return bad("unknown option " + Quoted(name));
+      return bad(Text(str::kUnknownOption, {name}));
     if (!inlineValue) {
-      if (i + 1 >= args.size()) return bad(std::string(name) + " needs a value");
+      if (i + 1 >= args.size()) return bad(Text(str::kOptionNeedsValue, {name}));
       value = args[++i];
     }
 
@@ -214,30 +180,24 @@ PackArguments ParsePackArguments(std::span<const std::string> args) {
     } else if (name == "--output") {
       o.OutputPath = value;
     } else if (name == "--size") {
-      if (!ParseInt(value, -128, 127, n))
-        return bad("--size must be 1, 2, 3 or 4 (or a raw code from -128 to 127), not " +
-                   Quoted(value));
+      if (!ParseInt(value, -128, 127, n)) return bad(Text(str::kPackBadSize, {Quoted(value)}));
       o.SizeCode = int8_t(n);
     } else if (name == "--arrange") {
       if (!ParseInt(value, kPackMinArrange, kPackMaxArrange, n))
-        return bad("--arrange must be 1 (grid), 2 (random) or 3 (random at the edge), not " +
-                   Quoted(value));
+        return bad(Text(str::kBadArrange, {value}));
       o.ArrangeMode = n;
     } else if (name == "--scale") {
       if (!ParseInt(value, kPackMinScale, kPackMaxScale, n))
-        return bad("--scale must be a percentage from " + std::to_string(kPackMinScale) + " to " +
-                   std::to_string(kPackMaxScale) + ", not " + Quoted(value));
+        return bad(Text(str::kPackBadScale, {std::to_string(kPackMinScale),
+                                             std::to_string(kPackMaxScale), Quoted(value)}));
       o.PictureScale = n;
     } else if (name == "--rotation" || name == "--ghost" || name == "--thumbnail") {
       bool& flag = name == "--rotation" ? o.RotationAllowed
                    : name == "--ghost"  ? o.GhostAllowed
                                         : o.ThumbnailAllowed;
-      if (!ParseOnOff(value, flag))
-        return bad(std::string(name) + " must be on or off, not " + Quoted(value));
+      if (!ParseOnOff(value, flag)) return bad(Text(str::kBadOnOff, {name, value}));
     } else if (name == "--color") {
-      if (!ParseColor(value, o.BackColor))
-        return bad("--color must be six hex digits RRGGBB (for example 3A6EA5), not " +
-                   Quoted(value));
+      if (!ParseColor(value, o.BackColor)) return bad(Text(str::kPackBadColor, {Quoted(value)}));
     } else if (name == "--text1") {
       o.Text1 = value;
     } else if (name == "--text2") {
@@ -245,56 +205,54 @@ PackArguments ParsePackArguments(std::span<const std::string> args) {
     }
   }
 
-  if (o.PicturePath.empty()) return bad("--picture is required");
-  if (o.OutputPath.empty()) return bad("--output is required");
+  if (o.PicturePath.empty()) return bad(Text(str::kPackPictureRequired));
+  if (o.OutputPath.empty()) return bad(Text(str::kPackOutputRequired));
   if (auto m = CheckPackValues(o)) return bad(*m);
   return out;
 }
 
 std::optional<std::string> CheckPackOptions(const PackOptions& o) {
-  if (o.PlayerPath.empty()) return "no player executable given";
-  if (o.PicturePath.empty()) return "no picture given";
-  if (o.OutputPath.empty()) return "no output file given";
+  if (o.PlayerPath.empty()) return Text(str::kPackNoPlayerGiven);
+  if (o.PicturePath.empty()) return Text(str::kNoPictureGiven);
+  if (o.OutputPath.empty()) return Text(str::kPackNoOutputGiven);
   return CheckPackValues(o);
 }
 
 std::optional<std::string> CheckPackValues(const PackOptions& o) {
   if (o.ArrangeMode < kPackMinArrange || o.ArrangeMode > kPackMaxArrange)
-    return "the arrangement must be 1, 2 or 3, not " + std::to_string(o.ArrangeMode);
+    return Text(str::kPackBadArrangeValue, {std::to_string(o.ArrangeMode)});
   if (o.PictureScale < kPackMinScale || o.PictureScale > kPackMaxScale)
-    return "the picture scale must be from " + std::to_string(kPackMinScale) + " to " +
-           std::to_string(kPackMaxScale) + " percent, not " + std::to_string(o.PictureScale);
-  if (o.BackColor > 0x00FFFFFFu) return "the colour has bits above its blue byte";
+    return Text(str::kPackBadScaleValue,
+                {std::to_string(kPackMinScale), std::to_string(kPackMaxScale),
+                 std::to_string(o.PictureScale)});
+  if (o.BackColor > 0x00FFFFFFu) return Text(str::kPackBadColorValue);
   if (o.Text1.size() > kPackMaxTextBytes)
-    return "--text1 is " + std::to_string(o.Text1.size()) + " bytes long; at most " +
-           std::to_string(kPackMaxTextBytes) + " fit";
+    return Text(str::kPackTextTooLong,
+                {"--text1", std::to_string(o.Text1.size()), std::to_string(kPackMaxTextBytes)});
   if (o.Text2.size() > kPackMaxTextBytes)
-    return "--text2 is " + std::to_string(o.Text2.size()) + " bytes long; at most " +
-           std::to_string(kPackMaxTextBytes) + " fit";
+    return Text(str::kPackTextTooLong,
+                {"--text2", std::to_string(o.Text2.size()), std::to_string(kPackMaxTextBytes)});
   return std::nullopt;
 }
 
 std::optional<std::string> CheckPackSizes(uint64_t pictureBytes, uint64_t musicBytes) {
   constexpr uint64_t kMax = uint64_t(std::numeric_limits<int32_t>::max());
   if (pictureBytes > kMax)
-    return "the picture is " + std::to_string(pictureBytes) + " bytes; at most " +
-           std::to_string(kMax) + " fit";
+    return Text(str::kPackPictureTooLarge, {std::to_string(pictureBytes), std::to_string(kMax)});
   if (musicBytes > kMax)
-    return "the music is " + std::to_string(musicBytes) + " bytes; at most " +
-           std::to_string(kMax) + " fit";
+    return Text(str::kPackMusicTooLarge, {std::to_string(musicBytes), std::to_string(kMax)});
   if (pictureBytes + musicBytes + kTrailerSize > kMax)
-    return "the picture and the music together are " + std::to_string(pictureBytes + musicBytes) +
-           " bytes; with the " + std::to_string(kTrailerSize) + "-byte trailer at most " +
-           std::to_string(kMax) + " fit";
+    return Text(str::kPackTogetherTooLarge, {std::to_string(pictureBytes + musicBytes),
+                                             std::to_string(kTrailerSize), std::to_string(kMax)});
   return std::nullopt;
 }
 
 PackResult WritePuzzleExecutable(const PackOptions& o) {
   if (auto m = CheckPackOptions(o)) return BadUsage(*m);
 
-  Input player{"player", o.PlayerPath};
-  Input picture{"picture", o.PicturePath};
-  Input music{"music", o.MusicPath};
+  Input player{0, o.PlayerPath};
+  Input picture{1, o.PicturePath};
+  Input music{2, o.MusicPath};
   bool hasMusic = !o.MusicPath.empty();
   for (Input* in : {&player, &picture, hasMusic ? &music : nullptr})
     if (in)
@@ -303,11 +261,9 @@ PackResult WritePuzzleExecutable(const PackOptions& o) {
   std::vector<uint8_t> head = Head(picture, 3);
   bool isBitmap = StartsWith(head, {'B', 'M'});
   if (!isBitmap && !StartsWith(head, {0xFF, 0xD8, 0xFF}))
-    return BadUsage("the picture " + Quoted(o.PicturePath) +
-                    " is neither a JPEG file (FF D8 FF) nor a BMP file (\"BM\")");
+    return BadUsage(Text(str::kPackNotJpegOrBmp, {Quoted(o.PicturePath)}));
   if (hasMusic && !StartsWith(Head(music, 4), {'M', 'T', 'h', 'd'}))
-    return BadUsage("the music " + Quoted(o.MusicPath) +
-                    " is not a standard MIDI file (it does not begin with \"MThd\")");
+    return BadUsage(Text(str::kPackNotMidi, {Quoted(o.MusicPath)}));
 
   uint64_t pictureBytes = picture.file.Size();
   uint64_t musicBytes = hasMusic ? music.file.Size() : 0;
@@ -317,8 +273,7 @@ PackResult WritePuzzleExecutable(const PackOptions& o) {
   if (const std::optional<FileIdentity> output = IdentityOfFile(o.OutputPath))
     for (Input* in : {&player, &picture, hasMusic ? &music : nullptr})
       if (in && in->file.Identity() == *output)
-        return BadUsage("the output " + Quoted(o.OutputPath) + " is the same file as the " +
-                        in->role);
+        return BadUsage(Text(str::kPackSameAsOutput + in->role, {Quoted(o.OutputPath)}));
 
   // Written under a temporary name beside the output; removed unless committed.
   PendingFile out(o.OutputPath, o.OutputPath + ".");

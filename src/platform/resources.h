@@ -1,5 +1,5 @@
-// Resources carried inside the executable, found by type and numeric id. The table is generated
-// at build time from res/resources.txt.
+// Resources carried inside the executable, found by type, numeric id and language. The table is
+// generated at build time from res/resources.txt.
 #pragma once
 
 #include <cstdint>
@@ -14,9 +14,11 @@ struct ResourceEntry {
   int id;
   const uint8_t* data;
   size_t size;
+  const char* language;  // null for every language; else a translation's code ("de")
 };
 
-// Empty span when there is no such resource.
+// Empty span when there is no such resource. A resource drawn for the language in use (a picture
+// with words) comes before the one for every language.
 std::span<const uint8_t> FindResource(ResourceType type, int id);
 
 // Ids of resources that are not fixed by the game's file formats.

@@ -55,7 +55,8 @@ InputFile::InputFile(InputFile&& other) noexcept
     : handle_(std::exchange(other.handle_, kNone)),
       size_(other.size_),
       identity_(other.identity_),
-      error_(std::move(other.error_)) {}
+      error_(std::move(other.error_)),
+      notRegular_(other.notRegular_) {}
 
 InputFile& InputFile::operator=(InputFile&& other) noexcept {
   if (this != &other) {
@@ -64,6 +65,7 @@ InputFile& InputFile::operator=(InputFile&& other) noexcept {
     size_ = other.size_;
     identity_ = other.identity_;
     error_ = std::move(other.error_);
+    notRegular_ = other.notRegular_;
   }
   return *this;
 }

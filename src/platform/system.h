@@ -104,6 +104,8 @@ class InputFile {
   std::optional<size_t> ReadAt(uint64_t offset, uint8_t* out, size_t n);
   // The system's text for the last failure.
   [[nodiscard]] const std::string& Error() const { return error_; }
+  // Whether the last Open failed because the path is there but is no regular file.
+  [[nodiscard]] bool NotRegular() const { return notRegular_; }
 
  private:
   static constexpr intptr_t kNone = -1;
@@ -112,6 +114,7 @@ class InputFile {
   uint64_t size_ = 0;
   FileIdentity identity_;
   std::string error_;
+  bool notRegular_ = false;
 };
 
 // A new file written under a temporary name beside its final path, private to the user, and

@@ -126,6 +126,7 @@ void InputFile::Close() noexcept {
 
 bool InputFile::Open(const std::string& path) {
   Close();
+  notRegular_ = false;
   const int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
   if (fd < 0) {
     error_ = ErrorText(errno);
@@ -139,6 +140,7 @@ bool InputFile::Open(const std::string& path) {
   }
   if (!S_ISREG(info.st_mode)) {
     error_ = "not a regular file";
+    notRegular_ = true;
     close(fd);
     return false;
   }

@@ -278,6 +278,7 @@ void InputFile::Close() noexcept {
 
 bool InputFile::Open(const std::string& path) {
   Close();
+  notRegular_ = false;
   HANDLE h = OpenForReading(path);
   if (h == INVALID_HANDLE_VALUE) {
     const DWORD err = GetLastError();
@@ -286,12 +287,14 @@ bool InputFile::Open(const std::string& path) {
     const bool folder =
         attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY);
     error_ = folder ? "not a regular file" : ErrorText(err);
+    notRegular_ = folder;
     return false;
   }
   LARGE_INTEGER size{};
   const std::optional<FileIdentity> id = IdentityOfHandle(h);
   if (GetFileType(h) != FILE_TYPE_DISK) {
     error_ = "not a regular file";
+    notRegular_ = true;
     CloseHandle(h);
     return false;
   }

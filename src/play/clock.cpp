@@ -31,13 +31,13 @@ std::string TimeInWords(uint32_t seconds) {
   auto append = [&text](uint32_t n, int one, int many) {
     if (n == 0) return;
     text += std::to_string(n);
-    text += Text(n == 1 ? one : many);
+    text += PluralText(one, many, n);
   };
   append(hours, str::kHour, str::kHours);
   append(minutes, str::kMinute, str::kMinutes);
   append(secs, str::kSecond, str::kSeconds);
   // Nothing at all would leave a sentence without its time.
-  if (text.empty()) text = "0" + Text(str::kSeconds);
+  if (text.empty()) text = "0" + PluralText(str::kSecond, str::kSeconds, 0);
   text.pop_back();  // the blank that ends every unit word
   return text;
 }

@@ -9,6 +9,7 @@
 #include <QShowEvent>
 #include <QStyle>
 
+#include <algorithm>
 #include <vector>
 
 #include "platform/resources.h"
@@ -93,24 +94,31 @@ TFormAbout::TFormAbout(QWidget* parent)
   label6->setObjectName("Label6");
   label6->setWordWrap(true);
   label6->setGeometry(8, 8, 246, label6->heightForWidth(246));
+  // A sentence longer than two lines (other languages' words are longer) moves the lines below
+  // it down; the panel and the dialog grow by as much.
+  const int shift = std::max(0, 8 + label6->height() - 36);
   std::vector<QLabel*> lower;
   auto* label7 = new LinkLabel(UiText(str::kAboutAuthoringLink), panel1);
   label7->setObjectName("Label7");
-  label7->move(8, 36);
+  label7->move(8, 36 + shift);
   label7->adjustSize();
   connect(label7, &LinkLabel::clicked, this, [this] { Label7Click(); });
   lower.push_back(label7);
   for (int i = 0; i < str::kAboutFeatureCount; ++i) {
     QByteArray name = "Label" + QByteArray::number(8 + i);
-    lower.push_back(
-        NewLabel(panel1, name.constData(), UiText(str::kAboutFeature1 + i), 8, 52 + 16 * i));
+    lower.push_back(NewLabel(panel1, name.constData(), UiText(str::kAboutFeature1 + i), 8,
+                             52 + 16 * i + shift));
   }
   FitLabels(lower, panel1->width() - panel1->frameWidth());
+  if (shift > 0) {
+    setFixedSize(width(), height() + shift);
+    panel1->resize(panel1->width(), panel1->height() + shift);
+  }
 
   auto* bitBtn1 = new QPushButton(style()->standardIcon(QStyle::SP_DialogOkButton),
                                   UiText(str::kAboutOk), this);
   bitBtn1->setObjectName("BitBtn1");
-  bitBtn1->setGeometry(112, 366, 75, 25);
+  bitBtn1->setGeometry(112, 366 + shift, 75, 25);
   bitBtn1->setDefault(true);
   connect(bitBtn1, &QPushButton::clicked, this, &QDialog::accept);
 }

@@ -28,7 +28,15 @@ void PictureBox::paintEvent(QPaintEvent*) {
   if (image_.isNull()) return;
   QPainter painter(this);
   painter.setRenderHint(QPainter::SmoothPixmapTransform);
-  painter.drawImage(rect(), image_);
+  // Of a picture shaped otherwise than the control, its middle: the picture is never squeezed.
+  QRectF source = image_.rect();
+  const double aspect = double(width()) / std::max(height(), 1);
+  if (source.width() > aspect * source.height() * 1.01)
+    source.setWidth(aspect * source.height());
+  else if (source.height() > source.width() / aspect * 1.01)
+    source.setHeight(source.width() / aspect);
+  source.moveCenter(QRectF(image_.rect()).center());
+  painter.drawImage(QRectF(rect()), image_, source);
 }
 
 void PictureBox::mousePressEvent(QMouseEvent* e) {
@@ -93,7 +101,7 @@ void UseDesignFont(QWidget* w) {
   w->setFont(f);
 }
 
-void FitLabels(const std::vector<QLabel*>& labels, int right) {
+void FitLabels(const std::vector<QLabel*>& labels, int right, int minStretch) {
   auto fits = [&] {
     for (QLabel* l : labels)
       if (l->x() + l->width() > right) return false;
@@ -107,19 +115,19 @@ void FitLabels(const std::vector<QLabel*>& labels, int right) {
       l->adjustSize();
     }
   };
-  if (fits()) return;
-  // A little narrower at a time, 95 %, 90 % ...; below 70 % the text would be hard to read
-  // anyway: the first stretch that fits, or 70 % when none does. The text grows with the
-  // stretch, so that is the widest one that fits. Every stretch tried loads the font anew (going
-  // back to one tried before does not), so the search starts from a guess by how far the widest
-  // text reaches now, a step narrower than in proportion (hinted glyphs narrow a little less),
-  // and goes wider or narrower from there.
+  if (fits() || minStretch > 95) return;
+  // A little narrower at a time, 95 %, 90 % ... down to minStretch (below 70 % the text would
+  // be hard to read anyway): the first stretch that fits, or minStretch when none does. The text
+  // grows with the stretch, so that is the widest one that fits. Every stretch tried loads the
+  // font anew (going back to one tried before does not), so the search starts from a guess by
+  // how far the widest text reaches now, a step narrower than in proportion (hinted glyphs
+  // narrow a little less), and goes wider or narrower from there.
   int guess = 95;
   for (QLabel* l : labels) {
     const int room = right - l->x();
     if (l->width() > room) guess = std::min(guess, room > 0 ? 100 * room / l->width() / 5 * 5 : 0);
   }
-  guess = std::clamp(guess - 5, 70, 95);
+  guess = std::clamp(guess - 5, minStretch, 95);
   auto fitsAt = [&](int percent) {
     stretch(percent);
     return fits();
@@ -131,7 +139,7 @@ void FitLabels(const std::vector<QLabel*>& labels, int right) {
     stretch(widest);
     return;
   }
-  for (int percent = guess; percent >= 70; percent -= 5)
+  for (int percent = guess; percent >= minStretch; percent -= 5)
     if (fitsAt(percent)) return;
 }
 

@@ -17,7 +17,8 @@ class Image24;
 // The program's text of a string id, for a control.
 QString UiText(int id);
 
-// A picture drawn stretched over the whole control; an empty picture leaves the area blank.
+// A picture drawn over the whole control, stretched (the middle of it, when shaped otherwise than
+// the control); an empty picture leaves the area blank.
 // A left click (press and release inside) emits clicked().
 class PictureBox : public QWidget {
   Q_OBJECT
@@ -69,8 +70,9 @@ QLabel* NewLabel(QWidget* parent, const char* name, const QString& text, int x, 
 void UseDesignFont(QWidget* w);
 
 // Narrows the font of the labels, all alike, until each of them ends before `right` (in its
-// parent's coordinates). The fonts found on a system may be wider than the layout allows for.
-void FitLabels(const std::vector<QLabel*>& labels, int right);
+// parent's coordinates), or until they are minStretch percent wide. The fonts found on a system
+// may be wider than the layout allows for.
+void FitLabels(const std::vector<QLabel*>& labels, int right, int minStretch = 70);
 
 // The picture in a new QImage (copied, so it does not refer to the picture).
 QImage ToQImage(const Image24& picture);

@@ -11,6 +11,7 @@
 #include <QWindow>
 
 #include <algorithm>
+#include <vector>
 
 #include "platform/resources.h"
 #include "platform/strings.h"
@@ -18,6 +19,44 @@
 #include "windows/window_system.h"
 
 namespace tessora {
+
+namespace {
+
+constexpr int kLineStep = 16;  // the designed distance of the lines
+
+// Texts longer than the panel is wide (other languages' words are longer) wrap at its right
+// edge; the lines below move down, and when they need more room than the panel has, it grows
+// upwards over the picture above it, which keeps its middle.
+void WrapHowToPlay(QFrame* panel4, const std::vector<QLabel*>& labels) {
+  const int right = panel4->width() - panel4->frameWidth();
+  int y = labels.front()->y();
+  for (QLabel* label : labels) {
+    label->move(label->x(), y);
+    int lines = 1;
+    if (label->x() + label->width() > right) {
+      label->setWordWrap(true);
+      const int width = right - label->x();
+      const int height = label->heightForWidth(width);
+      label->resize(width, height);
+      lines = std::max(1, (height + label->fontMetrics().lineSpacing() / 2) /
+                              label->fontMetrics().lineSpacing());
+      label->resize(width, std::max(height, lines * kLineStep));
+    }
+    y += lines * kLineStep;
+  }
+  const int extra = y + 3 - panel4->height();
+  if (extra <= 0) return;
+  QWidget* panel1 = panel4->parentWidget();
+  auto* panel3 = panel1->findChild<QFrame*>("Panel3", Qt::FindDirectChildrenOnly);
+  QWidget* image2 = panel3 ? panel3->findChild<QWidget*>("Image2") : nullptr;
+  panel4->setGeometry(panel4->geometry().adjusted(0, -extra, 0, 0));
+  if (panel3 && image2) {
+    panel3->resize(panel3->width(), panel3->height() - extra);
+    image2->resize(image2->width(), image2->height() - extra);
+  }
+}
+
+}  // namespace
 
 TFormProgress::TFormProgress(QWidget* parent)
     // A dialog of its parent (the main window): window managers and compositors keep it above
@@ -64,7 +103,10 @@ TFormProgress::TFormProgress(QWidget* parent)
   QLabel* label1 = NewLabel(panel4, "Label1", UiText(str::kHowLeftClick), 16, 22);
   QLabel* label2 = NewLabel(panel4, "Label2", UiText(str::kHowRightClick), 16, 38);
   QLabel* label3 = NewLabel(panel4, "Label3", UiText(str::kHowCtrlClick), 16, 54);
-  FitLabels({label4, label1, label2, label3}, panel4->width() - panel4->frameWidth());
+  // A little narrower when a font is wider than the layout allows for; what is still too long
+  // wraps.
+  FitLabels({label4, label1, label2, label3}, panel4->width() - panel4->frameWidth(), 80);
+  WrapHowToPlay(panel4, {label4, label1, label2, label3});
 
   progressBar_ = new QProgressBar(panel1);
   progressBar_->setObjectName("ProgressBar");

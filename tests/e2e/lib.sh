@@ -17,6 +17,10 @@ e2e_init() {
       command -v "$tool" >/dev/null || { echo "FAIL: $tool is not installed" >&2; exit 1; }
     done
     export TESSORA_E2E_IN_XVFB=1
+    # The texts the scripts look for are English: no language of the caller's desktop. A script
+    # that wants another sets LANG for start_app.
+    unset LANGUAGE LC_ALL LC_MESSAGES
+    export LANG=C.UTF-8
     exec xvfb-run -a -s '-screen 0 1280x800x24 -noreset' "$0" "$@"
   fi
   player=$(realpath "$1")
@@ -114,8 +118,8 @@ geometry() {
     END { if (w != "") print x, y, w, h, m }'
 }
 
-# The main window and the progress window share their title; the progress window has a fixed
-# size of 323 x 469.
+# The main window and the progress window share their title (main_title, a pattern); the progress
+# window has a fixed size of 323 x 469.
 titled_windows() { xdotool search --name "^${main_title}\$" 2>/dev/null || true; }
 progress_window() {
   local id
@@ -159,7 +163,7 @@ visible_popups() {
       for (i = 1; i <= n; i++) if (isMain[i]) inside = 1
       n++
       indent[n] = RLENGTH
-      isMain[n] = index($0, main) > 0
+      isMain[n] = $0 ~ main
       if ($2 == "\"Tessora\":" && !inside) print $1
     }' |
     while read -r id; do

@@ -52,6 +52,20 @@ for entry in "$demo_entry" "$open_entry"; do
   [[ -x "$root/bin/${program%% *}" ]] || fail "$(basename "$entry") runs ${program%% *}, which is not installed"
   [[ $(entry_value "$entry" Icon) == tessora ]] || fail "$(basename "$entry") has another icon"
 done
+# Translated for every language of po/: the kind of program, the comment and the search words
+# (the demo's name is the product's, the same everywhere); the validator has seen them above.
+languages=$(cd "$source_dir/po" && ls -- *.po | sed 's/\.po$//')
+[[ -n "$languages" ]] || fail "no translations in po/"
+for lang in $languages; do
+  for entry in "$demo_entry" "$open_entry"; do
+    for key in GenericName Comment Keywords; do
+      value=$(entry_value "$entry" "$key\[$lang\]")
+      [[ -n "$value" && "$value" != "$(entry_value "$entry" "$key")" ]] ||
+        fail "$(basename "$entry") has no $key[$lang]"
+    done
+  done
+  [[ -n $(entry_value "$open_entry" "Name\[$lang\]") ]] || fail "the picture entry has no Name[$lang]"
+done
 
 # --- AppStream --------------------------------------------------------------------------------
 metainfo="$root/share/metainfo/org.example.tessora.Tessora.metainfo.xml"
@@ -63,6 +77,15 @@ for b in $(sed -n 's|.*<binary>\(.*\)</binary>.*|\1|p' "$metainfo"); do
   [[ -x "$root/bin/$b" ]] || fail "the AppStream data provide $b, which is not installed"
 done
 grep -q "<release version=\"$(project_version)\"" "$metainfo" || fail "the AppStream release is not $(project_version)"
+# The summary and every paragraph and item of the description in every language.
+for lang in $languages; do
+  grep -q "<summary xml:lang=\"$lang\">" "$metainfo" || fail "the AppStream summary has no $lang translation"
+  for element in p li; do
+    english=$(grep -c "<$element>" "$metainfo")
+    translated=$(grep -c "<$element xml:lang=\"$lang\">" "$metainfo")
+    ((translated == english)) || fail "$translated of $english <$element> of the description are in $lang"
+  done
+done
 
 # --- manual pages -----------------------------------------------------------------------------
 for page in "$root"/share/man/man*/*.gz; do

@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
+
+#include "platform/strings.h"
 #include "support/fake_platform.h"
 
 namespace tessora {
@@ -26,6 +29,28 @@ TEST(TimeInWords, LeavesOutZeroPartsAndUsesTheSingularForOne) {
     SCOPED_TRACE(c.seconds);
     EXPECT_EQ(TimeInWords(c.seconds), c.words);
   }
+}
+
+TEST(TimeInWords, TakesEachLanguagesFormOfTheUnitForItsNumber) {
+  struct Case {
+    const char* language;
+    uint32_t seconds;
+    const char* words;
+  } cases[] = {
+      {"pl", 3725, "1 godzina 2 minuty 5 sekund"},
+      {"pl", 2 * 3600 + 22 * 60 + 12, "2 godziny 22 minuty 12 sekund"},
+      {"de", 7201, "2 Stunden 1 Sekunde"},
+      {"fr", 0, "0 seconde"},
+      {"nl", 7200, "2 uur"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.language) + " " + std::to_string(c.seconds));
+    ASSERT_TRUE(SetLanguage(c.language));
+    EXPECT_EQ(TimeInWords(c.seconds), c.words);
+    // The congratulations carry the words as they are.
+    EXPECT_NE(Text(str::kSolved, {TimeInWords(c.seconds)}).find(c.words), std::string::npos);
+  }
+  SetLanguage("en");
 }
 
 TEST(ElapsedText, TwoDigitsEachAndHoursBeyondADay) {
