@@ -69,7 +69,8 @@ struct Input {
 // Opens a regular file for reading; its size and identity are those of the open file.
 std::optional<PackResult> OpenInput(Input& in) {
   if (in.file.Open(in.path)) return std::nullopt;
-  if (in.file.NotRegular()) return IoFailure(Text(str::kPackNotRegular + in.role, {Quoted(in.path)}));
+  if (in.file.NotRegular())
+    return IoFailure(Text(str::kPackNotRegular + in.role, {Quoted(in.path)}));
   return IoFailure(Text(str::kPackCannotOpen + in.role, {Quoted(in.path), in.file.Error()}));
 }
 

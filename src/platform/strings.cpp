@@ -6,10 +6,6 @@
 
 #include "platform/translations.h"
 
-#ifdef _WIN32
-#include <windows.h>
-#endif
-
 namespace tessora {
 
 namespace {
@@ -330,29 +326,6 @@ std::string ChooseLanguage(const LocaleEnvironment& env) {
   if (locale.empty() || IsCLocale(locale)) return "en";
   return ChooseLanguageFromList(env.Language.empty() ? locale : env.Language);
 }
-
-#ifdef _WIN32
-namespace {
-// The user's display language, "de-DE".
-std::string UserUiLanguage() {
-  wchar_t name[LOCALE_NAME_MAX_LENGTH] = {};
-  const LCID lcid = MAKELCID(GetUserDefaultUILanguage(), SORT_DEFAULT);
-  if (LCIDToLocaleName(lcid, name, LOCALE_NAME_MAX_LENGTH, 0) <= 0) return {};
-  std::string out;
-  for (const wchar_t* p = name; *p; ++p)
-    out += *p < 0x80 ? char(*p) : '?';
-  return out;
-}
-}  // namespace
-
-void UseUserLanguage() {
-  SetLanguage(ChooseLanguageFromList(UserUiLanguage()));
-}
-#else
-void UseUserLanguage() {
-  SetLanguage(ChooseLanguage(LocaleEnvironmentOfProcess()));
-}
-#endif
 
 std::string FormatText(std::string_view fmt, std::initializer_list<std::string_view> args) {
   std::string out;
