@@ -298,7 +298,42 @@ void TFormMain::showEvent(QShowEvent* e) {
   QMainWindow::showEvent(e);
   // Spontaneous shows come from the window system (a window restored from the task bar), not
   // from the program showing its window.
-  if (!e->spontaneous() && !reframing_) game_->Show();
+  if (e->spontaneous() || reframing_) return;
+  if (!shown_ && CompositorPlacesWindows()) return ShowWhenSized();
+  shown_ = true;
+  game_->Show();
+}
+
+namespace {
+// A compositor sizes a new window within a few frames; one that has not after this long is
+// not going to, and the game is built for the size the window has.
+constexpr int kCompositorSizeWaitMs = 3000;
+}  // namespace
+
+void TFormMain::ShowWhenSized() {
+  if (sizedTimer_) return;
+  // The first expose comes with the compositor's first configure, which gives the size.
+  windowHandle()->installEventFilter(this);
+  sizedTimer_ = new QTimer(this);
+  sizedTimer_->setSingleShot(true);
+  connect(sizedTimer_, &QTimer::timeout, this, [this] {
+    windowHandle()->removeEventFilter(this);
+    sizedTimer_->deleteLater();
+    sizedTimer_ = nullptr;
+    if (shown_ || game_->Closed()) return;
+    shown_ = true;
+    game_->Show();
+  });
+  sizedTimer_->start(kCompositorSizeWaitMs);
+}
+
+bool TFormMain::eventFilter(QObject* watched, QEvent* e) {
+  // After the toolkit has handled the expose (and the resize before it): the game is built
+  // from the event loop, not from inside the window system's event.
+  if (sizedTimer_ && watched == windowHandle() && e->type() == QEvent::Expose &&
+      windowHandle()->isExposed())
+    sizedTimer_->start(0);
+  return QMainWindow::eventFilter(watched, e);
 }
 
 void TFormMain::FitToWorkArea() {

@@ -120,6 +120,10 @@ class TFormMain : public QMainWindow, public GameWindow {
 
   void BuildMenu();
   void BuildStatusBar();
+  // The game's first show, once the compositor has given the window its size (Wayland): the
+  // window is mapped, and its size told, only after the toolkit's show has returned.
+  void ShowWhenSized();
+  bool eventFilter(QObject* watched, QEvent* e) override;
 
   std::unique_ptr<SoundEngine> sound_;
   std::unique_ptr<SoundEvents> soundEvents_;
@@ -139,6 +143,10 @@ class TFormMain : public QMainWindow, public GameWindow {
   bool reframing_ = false;
   // The window is going: the frame goes back without showing the window again.
   bool closing_ = false;
+  // The game has been told of the window's first show (or waits for the window's size to).
+  bool shown_ = false;
+  // Set while the game's first show waits for the compositor to size the window.
+  QTimer* sizedTimer_ = nullptr;
   MessageAnswer messageHook_;
 };
 

@@ -127,6 +127,10 @@ wait_until 20 "the status bar at the bottom of the screen" status_at_bottom wl-s
 top=$(px wl-start first-row $back 1270)
 [[ $top =~ ^[0-9]+$ ]] || fail "no board in column 1270"
 ((top > 40 && top < 150)) || fail "the board starts at row $top, not below the panel and the window's bars"
+# The board's last row: the status bar starts right below it.
+read -r _ bottom <<<"$(px wl-start first-other $back 1270 "$top" 0 1)"
+[[ $bottom =~ ^[0-9]+$ ]] && ((bottom > 700 && bottom < 790)) ||
+  fail "the board in column 1270 does not end above the status bar (ends at ${bottom:-none})"
 
 # Return presses the progress window's button: it goes, and the board shows in the middle.
 xdotool key Return
@@ -173,6 +177,34 @@ left=$(find "$work/tmp" -mindepth 1)
 [[ -z "$left" ]] || fail "left behind in TMPDIR: $left"
 # Nothing on the terminal: what Wayland does not allow is left out without a word.
 [[ ! -s "$work/app.log" ]] || fail "the player wrote to the terminal: $(cat "$work/app.log")"
+
+# The first game is dealt on the board as the compositor sized it: with the pieces strewn at
+# random, none reaches into the last rows above the status bar (a random piece keeps 10 pixels
+# from the board's edge); a game dealt for a taller board has pieces there, or below it.
+# 165 pieces: on a board dealt some 30 rows taller, each has one chance in 20 of lying there.
+/usr/bin/convert -size 800x600 gradient:'#203040'-'#e0a060' -type TrueColor "BMP3:$work/large.bmp" ||
+  fail "could not make the large picture"
+pack "$work/scattered" --picture "$work/large.bmp" --size 3 --arrange 2 --ghost off --color $back
+rm -rf "$work/tmp"
+mkdir "$work/tmp"
+(unset DISPLAY && on_wayland wl TMPDIR="$work/tmp" XDG_STATE_HOME="$work/state-scattered" \
+  SDL_AUDIODRIVER=dummy "$work/scattered" >"$work/app.log" 2>&1) &
+app_pid=$!
+# Dealt once the pieces show (all at once, when they have been strewn): over the board, besides
+# the progress window (323 x 469, about 38000 of every fourth pixel), a third as many again
+# other than the board's colour.
+dealt() {
+  shot wl-scattered
+  (($(px wl-scattered count-near $back 0 "$top" 1280 $((bottom - top)) 40 2) > 30000)) &&
+    (($(px wl-scattered count-other $back 0 "$top" 1280 $((bottom - top)) 40 2) > 50000))
+}
+wait_until 30 "the scattered game dealt" dealt
+# (Inside the window's side borders.)
+below=$(px wl-scattered count-other $back 8 $((bottom - 8)) 1264 8 40 1)
+((below == 0)) || fail "pieces reach the board's last rows above the status bar ($below pixels): dealt for a taller board"
+kill "$app_pid"
+wait "$app_pid" 2>/dev/null || true
+app_pid=""
 stop_weston
 
 echo "PASS: Wayland"
