@@ -357,6 +357,8 @@ void TFormMain::FitToWorkArea() {
 }
 
 bool TFormMain::event(QEvent* e) {
+  if (e->type() == QEvent::Resize && std::exchange(stateAsked_, false))
+    QTimer::singleShot(0, this, [this] { CompanionsAboveNewState(); });
   if (game_) {
     if (e->type() == QEvent::WindowActivate)
       game_->FocusGained();
@@ -394,6 +396,7 @@ void TFormMain::SetFrame(FrameStyle frame) {
     // screen, the compositor gives the maximised size back (both at once it may refuse).
     setWindowState(fullScreen ? windowState() | Qt::WindowFullScreen
                               : windowState() & ~Qt::WindowFullScreen);
+    stateAsked_ = true;
   } else if (!fullScreen) {
     setWindowFlags(kFramedFlags);
     WaitUntilWithdrawn(*this);
@@ -412,6 +415,19 @@ void TFormMain::SetFrame(FrameStyle frame) {
     ReattachCompanions(*this);
   }
   reframing_ = false;
+}
+
+void TFormMain::CompanionsAboveNewState() {
+  // The compositor keeps a window's children above it while it is the active one; a child that
+  // is active itself stays where it was, and a full-screen parent then covers it. Shown anew, a
+  // child is put above its parent, whatever the parent's state.
+  QWidget* active = QApplication::activeWindow();
+  if (!active || active == this || !active->isVisible() || !active->windowHandle() ||
+      active->windowHandle()->transientParent() != windowHandle())
+    return;
+  active->hide();
+  active->show();
+  active->activateWindow();
 }
 
 void TFormMain::BringToFront() {

@@ -124,6 +124,9 @@ class TFormMain : public QMainWindow, public GameWindow {
   // window is mapped, and its size told, only after the toolkit's show has returned.
   void ShowWhenSized();
   bool eventFilter(QObject* watched, QEvent* e) override;
+  // The compositor has given the window its new state (Wayland): the active companion window is
+  // shown anew above it.
+  void CompanionsAboveNewState();
 
   std::unique_ptr<SoundEngine> sound_;
   std::unique_ptr<SoundEvents> soundEvents_;
@@ -147,6 +150,8 @@ class TFormMain : public QMainWindow, public GameWindow {
   bool shown_ = false;
   // Set while the game's first show waits for the compositor to size the window.
   QTimer* sizedTimer_ = nullptr;
+  // Full screen was entered or left (Wayland): the next resize is the compositor's answer.
+  bool stateAsked_ = false;
   MessageAnswer messageHook_;
 };
 

@@ -156,8 +156,38 @@ back_again() {
 }
 wait_until 20 "the window as at the start after F12 again" back_again
 
+# The thumbnail, the active window, stays in front through full screen and back. Where the
+# compositor puts it is its own choice: it shows as the one change to the screen as it was
+# without it, a box of the thumbnail's size with its frame, never more of the board (the rows
+# of the board as it is framed: above it the main window's title changes as it loses focus,
+# below it the clocks go on).
+cp "$shots/wl-full.png" "$shots/wl-full-ref.png"
+cp "$shots/wl-back.png" "$shots/wl-back-ref.png"
+thumbnail_over() {
+  shot "$1"
+  local box x0 y0 x1 y1
+  box=$(px "$1" bbox-diff "$2.png" 0 "$top" 1280 $((bottom - top)) 40 2)
+  [[ $box != none ]] || return 1
+  read -r x0 y0 x1 y1 <<<"$box"
+  ((x1 - x0 > 100 && x1 - x0 < 450 && y1 - y0 > 100 && y1 - y0 < 400))
+}
+xdotool key alt+o Return
+wait_until 20 "the thumbnail" thumbnail_over wl-thumb wl-back-ref
+xdotool key F12
+wait_until 20 "the thumbnail in front of the full-screen board" thumbnail_over wl-full-thumb wl-full-ref
+xdotool key F12
+wait_until 20 "the thumbnail in front of the board after F12 again" thumbnail_over wl-back-thumb wl-back-ref
+# Closed again through the menu (the thumbnail hands the main window's keys on).
+xdotool key alt+o Return
+thumbnail_gone() {
+  shot wl-no-thumb
+  [[ $(px wl-no-thumb bbox-diff wl-back-ref.png 0 "$top" 1280 $((bottom - top)) 40 2) == none ]]
+}
+wait_until 20 "the thumbnail to close" thumbnail_gone
+
 # Quit through the menu: Alt+G, X, and Y for the question. What shows is found by comparing
-# with the screen before: the menu below "Game", the question over the board's middle.
+# with the screen before: the menu below "Game", the question over the board,
+# wherever the compositor puts it.
 shot wl-before-quit
 xdotool key alt+g
 changed() {
@@ -166,7 +196,7 @@ changed() {
 }
 wait_until 20 "the Game menu after Alt+G" changed wl-menu 0 80 250 120
 xdotool key x
-wait_until 20 "the quit question" changed wl-question 250 300 780 460
+wait_until 20 "the quit question" changed wl-question 0 "$top" 1280 $((bottom - top))
 xdotool key y
 wait_until 20 "the program to end after Yes" ended
 status=0
