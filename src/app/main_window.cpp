@@ -314,12 +314,15 @@ void TFormMain::ShowWhenSized() {
   if (sizedTimer_) return;
   // The first expose comes with the compositor's first configure, which gives the size.
   windowHandle()->installEventFilter(this);
+  // Meanwhile the event loop runs: no key, click or menu command reaches a game not yet shown.
+  setEnabled(false);
   sizedTimer_ = new QTimer(this);
   sizedTimer_->setSingleShot(true);
   connect(sizedTimer_, &QTimer::timeout, this, [this] {
-    windowHandle()->removeEventFilter(this);
+    if (QWindow* window = windowHandle()) window->removeEventFilter(this);
     sizedTimer_->deleteLater();
     sizedTimer_ = nullptr;
+    setEnabled(true);
     if (shown_ || game_->Closed()) return;
     shown_ = true;
     game_->Show();

@@ -146,7 +146,7 @@ class TFormMain : public QMainWindow, public GameWindow {
   bool reframing_ = false;
   // The window is going: the frame goes back without showing the window again.
   bool closing_ = false;
-  // The game has been told of the window's first show (or waits for the window's size to).
+  // The game has been told of the window's first show.
   bool shown_ = false;
   // Set while the game's first show waits for the compositor to size the window.
   QTimer* sizedTimer_ = nullptr;
