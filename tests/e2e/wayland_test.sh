@@ -5,7 +5,8 @@
 # With no X server at all, the player is a Wayland client the compositor places: the main window
 # fits the area below the shell's panel with the status bar at its bottom, the progress window
 # shows above the board and its button works from the keyboard, full screen and back keep the
-# board on the screen, and quitting through the menu leaves nothing behind. weston runs as a
+# board on the screen, the active thumbnail stays in front through both, quitting through the
+# menu leaves nothing behind, and the first game is dealt for the board the compositor sized. weston runs as a
 # window of this test's X server (its x11 backend), which gives it a keyboard and a mouse that
 # xdotool drives; the player itself never sees that X server.
 # Usage: wayland_test.sh <tessora> <tessora-pack> <source dir>
