@@ -304,7 +304,45 @@ void TFormMain::showEvent(QShowEvent* e) {
   QMainWindow::showEvent(e);
   // Spontaneous shows come from the window system (a window restored from the task bar), not
   // from the program showing its window.
-  if (!e->spontaneous() && !reframing_) game_->Show();
+  if (e->spontaneous() || reframing_) return;
+  if (!shown_ && CompositorPlacesWindows()) return ShowWhenSized();
+  shown_ = true;
+  game_->Show();
+}
+
+namespace {
+// A compositor sizes a new window within a few frames; one that has not after this long is
+// not going to, and the game is built for the size the window has.
+constexpr int kCompositorSizeWaitMs = 3000;
+}  // namespace
+
+void TFormMain::ShowWhenSized() {
+  if (sizedTimer_) return;
+  // The first expose comes with the compositor's first configure, which gives the size.
+  windowHandle()->installEventFilter(this);
+  // Meanwhile the event loop runs: no key, click or menu command reaches a game not yet shown.
+  setEnabled(false);
+  sizedTimer_ = new QTimer(this);
+  sizedTimer_->setSingleShot(true);
+  connect(sizedTimer_, &QTimer::timeout, this, [this] {
+    if (QWindow* window = windowHandle()) window->removeEventFilter(this);
+    sizedTimer_->deleteLater();
+    sizedTimer_ = nullptr;
+    setEnabled(true);
+    if (shown_ || game_->Closed()) return;
+    shown_ = true;
+    game_->Show();
+  });
+  sizedTimer_->start(kCompositorSizeWaitMs);
+}
+
+bool TFormMain::eventFilter(QObject* watched, QEvent* e) {
+  // After the toolkit has handled the expose (and the resize before it): the game is built
+  // from the event loop, not from inside the window system's event.
+  if (sizedTimer_ && watched == windowHandle() && e->type() == QEvent::Expose &&
+      windowHandle()->isExposed())
+    sizedTimer_->start(0);
+  return QMainWindow::eventFilter(watched, e);
 }
 
 void TFormMain::FitToWorkArea() {
@@ -328,6 +366,8 @@ void TFormMain::FitToWorkArea() {
 }
 
 bool TFormMain::event(QEvent* e) {
+  if (e->type() == QEvent::Resize && std::exchange(stateAsked_, false))
+    QTimer::singleShot(0, this, [this] { CompanionsAboveNewState(); });
   if (game_) {
     if (e->type() == QEvent::WindowActivate)
       game_->FocusGained();
@@ -365,6 +405,7 @@ void TFormMain::SetFrame(FrameStyle frame) {
     // screen, the compositor gives the maximised size back (both at once it may refuse).
     setWindowState(fullScreen ? windowState() | Qt::WindowFullScreen
                               : windowState() & ~Qt::WindowFullScreen);
+    stateAsked_ = true;
   } else if (!fullScreen) {
     setWindowFlags(kFramedFlags);
     WaitUntilWithdrawn(*this);
@@ -383,6 +424,19 @@ void TFormMain::SetFrame(FrameStyle frame) {
     ReattachCompanions(*this);
   }
   reframing_ = false;
+}
+
+void TFormMain::CompanionsAboveNewState() {
+  // The compositor keeps a window's children above it while it is the active one; a child that
+  // is active itself stays where it was, and a full-screen parent then covers it. Shown anew, a
+  // child is put above its parent, whatever the parent's state.
+  QWidget* active = QApplication::activeWindow();
+  if (!active || active == this || !active->isVisible() || !active->windowHandle() ||
+      active->windowHandle()->transientParent() != windowHandle())
+    return;
+  active->hide();
+  active->show();
+  active->activateWindow();
 }
 
 void TFormMain::BringToFront() {

@@ -120,6 +120,13 @@ class TFormMain : public QMainWindow, public GameWindow {
 
   void BuildMenu();
   void BuildStatusBar();
+  // The game's first show, once the compositor has given the window its size (Wayland): the
+  // window is mapped, and its size told, only after the toolkit's show has returned.
+  void ShowWhenSized();
+  bool eventFilter(QObject* watched, QEvent* e) override;
+  // The compositor has given the window its new state (Wayland): the active companion window is
+  // shown anew above it.
+  void CompanionsAboveNewState();
 
   std::unique_ptr<SoundEngine> sound_;
   std::unique_ptr<SoundEvents> soundEvents_;
@@ -139,6 +146,12 @@ class TFormMain : public QMainWindow, public GameWindow {
   bool reframing_ = false;
   // The window is going: the frame goes back without showing the window again.
   bool closing_ = false;
+  // The game has been told of the window's first show.
+  bool shown_ = false;
+  // Set while the game's first show waits for the compositor to size the window.
+  QTimer* sizedTimer_ = nullptr;
+  // Full screen was entered or left (Wayland): the next resize is the compositor's answer.
+  bool stateAsked_ = false;
   MessageAnswer messageHook_;
 };
 

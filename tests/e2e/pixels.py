@@ -10,6 +10,9 @@ Usage: pixels.py SHOT COMMAND ARGS...
   count-diff OTHER X Y W H [TOL [STEP]]
                                    pixels in the rectangle that differ from screenshot OTHER
                                    (a file name beside SHOT)
+  bbox-diff OTHER X Y W H [TOL [STEP]]
+                                   the bounding box of the pixels that differ from screenshot
+                                   OTHER, as for bbox
   count-dark X Y W H               pixels darker than mid grey in every channel
   bbox RRGGBB X Y W H [TOL [STEP]] the bounding box "X0 Y0 X1 Y1" (inclusive) of the pixels in the
                                    rectangle near the colour, or "none"
@@ -68,6 +71,15 @@ def near(a, b, tol):
     return all(abs(p - q) <= tol for p, q in zip(a, b))
 
 
+def print_bbox(found):
+    """Prints the bounding box of the points found, or "none"."""
+    if found:
+        xs, ys = [p[0] for p in found], [p[1] for p in found]
+        print(min(xs), min(ys), max(xs), max(ys))
+    else:
+        print("none")
+
+
 def main(argv):
     shot = Shot(argv[1])
     cmd, args = argv[2], argv[3:]
@@ -87,6 +99,12 @@ def main(argv):
         step = int(args[6]) if len(args) > 6 else 1
         print(sum(1 for p in shot.points(x, y, w, h, step)
                   if not near(shot.at(*p), other.at(*p), tol)))
+    elif cmd == "bbox-diff":
+        other = Shot(os.path.join(os.path.dirname(argv[1]), args[0]))
+        x, y, w, h = map(int, args[1:5])
+        tol = int(args[5]) if len(args) > 5 else 40
+        step = int(args[6]) if len(args) > 6 else 1
+        print_bbox([p for p in shot.points(x, y, w, h, step) if not near(shot.at(*p), other.at(*p), tol)])
     elif cmd == "count-dark":
         x, y, w, h = map(int, args[0:4])
         print(sum(1 for p in shot.points(x, y, w, h) if max(shot.at(*p)) < 128))
@@ -96,12 +114,7 @@ def main(argv):
         tol = int(args[5]) if len(args) > 5 else 40
         step = int(args[6]) if len(args) > 6 else 1
         want = cmd == "bbox"
-        found = [p for p in shot.points(x, y, w, h, step) if near(shot.at(*p), colour, tol) == want]
-        if found:
-            xs, ys = [p[0] for p in found], [p[1] for p in found]
-            print(min(xs), min(ys), max(xs), max(ys))
-        else:
-            print("none")
+        print_bbox([p for p in shot.points(x, y, w, h, step) if near(shot.at(*p), colour, tol) == want])
     elif cmd == "first-row":
         colour, x = parse_colour(args[0]), int(args[1])
         rows = [y for y in range(shot.height) if near(shot.at(x, y), colour, 40)]

@@ -5,7 +5,8 @@
 # With no X server at all, the player is a Wayland client the compositor places: the main window
 # fits the area below the shell's panel with the status bar at its bottom, the progress window
 # shows above the board and its button works from the keyboard, full screen and back keep the
-# board on the screen, and quitting through the menu leaves nothing behind. weston runs as a
+# board on the screen, the active thumbnail stays in front through both, quitting through the
+# menu leaves nothing behind, and the first game is dealt for the board the compositor sized. weston runs as a
 # window of this test's X server (its x11 backend), which gives it a keyboard and a mouse that
 # xdotool drives; the player itself never sees that X server.
 # Usage: wayland_test.sh <tessora> <tessora-pack> <source dir>
@@ -127,6 +128,10 @@ wait_until 20 "the status bar at the bottom of the screen" status_at_bottom wl-s
 top=$(px wl-start first-row $back 1270)
 [[ $top =~ ^[0-9]+$ ]] || fail "no board in column 1270"
 ((top > 40 && top < 150)) || fail "the board starts at row $top, not below the panel and the window's bars"
+# The board's last row: the status bar starts right below it.
+read -r _ bottom <<<"$(px wl-start first-other $back 1270 "$top" 0 1)"
+[[ $bottom =~ ^[0-9]+$ ]] && ((bottom > 700 && bottom < 790)) ||
+  fail "the board in column 1270 does not end above the status bar (ends at ${bottom:-none})"
 
 # Return presses the progress window's button: it goes, and the board shows in the middle.
 xdotool key Return
@@ -152,8 +157,38 @@ back_again() {
 }
 wait_until 20 "the window as at the start after F12 again" back_again
 
+# The thumbnail, the active window, stays in front through full screen and back. Where the
+# compositor puts it is its own choice: it shows as the one change to the screen as it was
+# without it, a box of the thumbnail's size with its frame, never more of the board (the rows
+# of the board as it is framed: above it the main window's title changes as it loses focus,
+# below it the clocks go on).
+cp "$shots/wl-full.png" "$shots/wl-full-ref.png"
+cp "$shots/wl-back.png" "$shots/wl-back-ref.png"
+thumbnail_over() {
+  shot "$1"
+  local box x0 y0 x1 y1
+  box=$(px "$1" bbox-diff "$2.png" 0 "$top" 1280 $((bottom - top)) 40 2)
+  [[ $box != none ]] || return 1
+  read -r x0 y0 x1 y1 <<<"$box"
+  ((x1 - x0 > 100 && x1 - x0 < 450 && y1 - y0 > 100 && y1 - y0 < 400))
+}
+xdotool key alt+o Return
+wait_until 20 "the thumbnail" thumbnail_over wl-thumb wl-back-ref
+xdotool key F12
+wait_until 20 "the thumbnail in front of the full-screen board" thumbnail_over wl-full-thumb wl-full-ref
+xdotool key F12
+wait_until 20 "the thumbnail in front of the board after F12 again" thumbnail_over wl-back-thumb wl-back-ref
+# Closed again through the menu (the thumbnail hands the main window's keys on).
+xdotool key alt+o Return
+thumbnail_gone() {
+  shot wl-no-thumb
+  [[ $(px wl-no-thumb bbox-diff wl-back-ref.png 0 "$top" 1280 $((bottom - top)) 40 2) == none ]]
+}
+wait_until 20 "the thumbnail to close" thumbnail_gone
+
 # Quit through the menu: Alt+G, X, and Y for the question. What shows is found by comparing
-# with the screen before: the menu below "Game", the question over the board's middle.
+# with the screen before: the menu below "Game", the question over the board,
+# wherever the compositor puts it.
 shot wl-before-quit
 xdotool key alt+g
 changed() {
@@ -162,7 +197,7 @@ changed() {
 }
 wait_until 20 "the Game menu after Alt+G" changed wl-menu 0 80 250 120
 xdotool key x
-wait_until 20 "the quit question" changed wl-question 250 300 780 460
+wait_until 20 "the quit question" changed wl-question 0 "$top" 1280 $((bottom - top))
 xdotool key y
 wait_until 20 "the program to end after Yes" ended
 status=0
@@ -173,6 +208,34 @@ left=$(find "$work/tmp" -mindepth 1)
 [[ -z "$left" ]] || fail "left behind in TMPDIR: $left"
 # Nothing on the terminal: what Wayland does not allow is left out without a word.
 [[ ! -s "$work/app.log" ]] || fail "the player wrote to the terminal: $(cat "$work/app.log")"
+
+# The first game is dealt on the board as the compositor sized it: with the pieces strewn at
+# random, none reaches into the last rows above the status bar (a random piece keeps 10 pixels
+# from the board's edge); a game dealt for a taller board has pieces there, or below it.
+# 165 pieces: on a board dealt some 30 rows taller, each has one chance in 20 of lying there.
+/usr/bin/convert -size 800x600 gradient:'#203040'-'#e0a060' -type TrueColor "BMP3:$work/large.bmp" ||
+  fail "could not make the large picture"
+pack "$work/scattered" --picture "$work/large.bmp" --size 3 --arrange 2 --ghost off --color $back
+rm -rf "$work/tmp"
+mkdir "$work/tmp"
+(unset DISPLAY && on_wayland wl TMPDIR="$work/tmp" XDG_STATE_HOME="$work/state-scattered" \
+  SDL_AUDIODRIVER=dummy "$work/scattered" >"$work/app.log" 2>&1) &
+app_pid=$!
+# Dealt once the pieces show (all at once, when they have been strewn): over the board, besides
+# the progress window (323 x 469, about 38000 of every fourth pixel), a third as many again
+# other than the board's colour.
+dealt() {
+  shot wl-scattered
+  (($(px wl-scattered count-near $back 0 "$top" 1280 $((bottom - top)) 40 2) > 30000)) &&
+    (($(px wl-scattered count-other $back 0 "$top" 1280 $((bottom - top)) 40 2) > 50000))
+}
+wait_until 30 "the scattered game dealt" dealt
+# (Inside the window's side borders.)
+below=$(px wl-scattered count-other $back 8 $((bottom - 8)) 1264 8 40 1)
+((below == 0)) || fail "pieces reach the board's last rows above the status bar ($below pixels): dealt for a taller board"
+kill "$app_pid"
+wait "$app_pid" 2>/dev/null || true
+app_pid=""
 stop_weston
 
 echo "PASS: Wayland"
