@@ -1,9 +1,10 @@
 #include "game/puzzle_game.h"
 
 #include <gtest/gtest.h>
+#ifndef _WIN32
 #include <signal.h>
-#include <stdlib.h>
 #include <sys/resource.h>
+#endif
 
 #include <filesystem>
 #include <functional>
@@ -22,6 +23,7 @@
 #include "support/fake_platform.h"
 #include "support/package_files.h"
 #include "support/picture_files.h"
+#include "support/scoped_env.h"
 #include "support/temp_dir.h"
 
 namespace tessora {
@@ -66,24 +68,20 @@ struct Player {
 class PuzzleGameTest : public testing::Test {
  protected:
   void SetUp() override {
+    // The system's temporary folder and the folder of kept games, both inside the test's own.
+#ifdef _WIN32
+    SetEnv("TMP", tmp_);
+    SetEnv("TEMP", tmp_);
+    SetEnv("LOCALAPPDATA", dir_.File("state"));
+#else
     SetEnv("TMPDIR", tmp_);
     SetEnv("XDG_STATE_HOME", dir_.File("state"));
+#endif
     fs::create_directory(tmp_);
     MakePuzzle();
   }
-  void TearDown() override {
-    for (const auto& [name, value] : saved_)
-      if (value)
-        setenv(name.c_str(), value->c_str(), 1);
-      else
-        unsetenv(name.c_str());
-  }
-  void SetEnv(const std::string& name, const std::string& value) {
-    if (!saved_.contains(name)) {
-      const char* old = getenv(name.c_str());
-      saved_[name] = old ? std::optional<std::string>(old) : std::nullopt;
-    }
-    setenv(name.c_str(), value.c_str(), 1);
+  void SetEnv(const char* name, const std::string& value) {
+    env_.push_back(std::make_unique<test::ScopedEnv>(name, value.c_str()));
   }
 
   // A puzzle of 6 x 4 pieces of 48 pixels, laid out in a grid, with or without music.
@@ -119,7 +117,7 @@ class PuzzleGameTest : public testing::Test {
   test::ScopedTempDir dir_;
   std::string tmp_ = dir_.File("tmp");
   std::string puzzle_ = dir_.File("puzzle");
-  std::map<std::string, std::optional<std::string>> saved_;
+  std::vector<std::unique_ptr<test::ScopedEnv>> env_;
 };
 
 // --- Start -------------------------------------------------------------------------------------
@@ -290,6 +288,9 @@ TEST_F(PuzzleGameTest, AProgramEndingWithoutItsWindowClosingLeavesNothingBehind)
 }
 
 TEST_F(PuzzleGameTest, AFullTempFolderWhileUnpackingLeavesNothingBehind) {
+#ifdef _WIN32
+  GTEST_SKIP() << "a full disk is made with a file size limit, which Windows does not have";
+#else
   Player run(puzzle_);
   run.game->Create();
   // From here on, no file grows beyond 4 KB: the picture's write fails half-way, as on a full
@@ -315,6 +316,7 @@ TEST_F(PuzzleGameTest, AFullTempFolderWhileUnpackingLeavesNothingBehind) {
   run.game->Command(MenuItem::ExitMenu);
   EXPECT_EQ(run.ui.closeWindowCalls, 1);
   EXPECT_TRUE(InTmp().empty());
+#endif
 }
 
 // --- Music -------------------------------------------------------------------------------------
