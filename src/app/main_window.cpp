@@ -383,7 +383,16 @@ void TFormMain::closeEvent(QCloseEvent* e) {
     return;
   }
   keepTimer_->stop();
+  if (restoreFrame_) {
+    restoreFrame_ = false;
+    RestoreFrame();
+  }
   e->accept();
+}
+
+void TFormMain::RestoreFrame() {
+  if (windowState() & Qt::WindowFullScreen) setWindowState(windowState() & ~Qt::WindowFullScreen);
+  if (windowFlags() & Qt::FramelessWindowHint) setWindowFlags(kFramedFlags);
 }
 
 void TFormMain::CloseWindow() {
@@ -392,9 +401,13 @@ void TFormMain::CloseWindow() {
 
 void TFormMain::SetFrame(FrameStyle frame) {
   if (closing_ || game_->Closed()) {
-    // Back to the normal framed window as it goes; it is not shown again.
-    if (windowState() & Qt::WindowFullScreen) setWindowState(windowState() & ~Qt::WindowFullScreen);
-    if (windowFlags() & Qt::FramelessWindowHint) setWindowFlags(kFramedFlags);
+    // Back to the normal framed window as it goes; it is not shown again. A change of flags
+    // makes the native window anew, hidden, and Qt's close() of a window without one neither
+    // closes it nor ends the program: before the close, the frame waits for the close event.
+    if (closing_)
+      RestoreFrame();
+    else
+      restoreFrame_ = true;
     return;
   }
   reframing_ = true;

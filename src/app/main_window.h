@@ -98,6 +98,8 @@ class TFormMain : public QMainWindow, public GameWindow {
   void ProcessMessages() override;
   void FitToWorkArea() override;
   void SetFrame(FrameStyle frame) override;
+  // Back to the framed window that is not full screen.
+  void RestoreFrame();
   void CloseWindow() override;
   void BringToFront() override;
   std::optional<ColorRef> ChooseColor(ColorRef current) override;
@@ -146,6 +148,8 @@ class TFormMain : public QMainWindow, public GameWindow {
   bool reframing_ = false;
   // The window is going: the frame goes back without showing the window again.
   bool closing_ = false;
+  // The game closed while the window was full screen; the frame goes back as the window closes.
+  bool restoreFrame_ = false;
   // The game has been told of the window's first show.
   bool shown_ = false;
   // Set while the game's first show waits for the compositor to size the window.

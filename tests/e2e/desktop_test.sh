@@ -133,6 +133,10 @@ check_framed "with no game"
 menu_command o t
 wait_until 20 "the thumbnail of the designed outer size 172 x 151 in the corner" \
   thumbnail_in_corner 172 151 outer
+# Game > Exit from full screen: the frame goes back as the window closes and the program ends.
+focus_main
+xdotool key F12
+wait_until 20 "full screen before the quit" full_screen
 quit_app
 
 echo "PASS: desktop"
