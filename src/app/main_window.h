@@ -98,8 +98,6 @@ class TFormMain : public QMainWindow, public GameWindow {
   void ProcessMessages() override;
   void FitToWorkArea() override;
   void SetFrame(FrameStyle frame) override;
-  // Back to the framed window that is not full screen.
-  void RestoreFrame();
   void CloseWindow() override;
   void BringToFront() override;
   std::optional<ColorRef> ChooseColor(ColorRef current) override;
@@ -121,6 +119,8 @@ class TFormMain : public QMainWindow, public GameWindow {
   friend class BoardView;
 
   void BuildMenu();
+  // Back to the framed window that is not full screen.
+  void RestoreFrame();
   void BuildStatusBar();
   // The game's first show, once the compositor has given the window its size (Wayland): the
   // window is mapped, and its size told, only after the toolkit's show has returned.
