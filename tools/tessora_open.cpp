@@ -22,7 +22,7 @@
 #include "platform/picture_limits.h"
 #include "platform/strings.h"
 #include "platform/system.h"
-#include "windows/qt_translation.h"
+#include "qt/windows/qt_translation.h"
 
 namespace {
 

@@ -11,10 +11,10 @@
 #include <map>
 #include <string>
 
-#include "app/main_window.h"
+#include "qt/app/main_window.h"
 #include "platform/strings.h"
-#include "windows/about.h"
-#include "windows/progress.h"
+#include "qt/windows/about.h"
+#include "qt/windows/progress.h"
 
 namespace tessora {
 namespace {

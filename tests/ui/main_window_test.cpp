@@ -1,4 +1,4 @@
-#include "app/main_window.h"
+#include "qt/app/main_window.h"
 
 #include <gtest/gtest.h>
 #include <stdlib.h>

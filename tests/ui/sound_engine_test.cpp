@@ -1,4 +1,4 @@
-#include "media/sound_engine.h"
+#include "qt/media/sound_engine.h"
 
 #include <gtest/gtest.h>
 

@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "support/scoped_env.h"
-#include "windows/window_system.h"
+#include "qt/windows/window_system.h"
 
 namespace tessora {
 namespace {

@@ -25,10 +25,10 @@
 #include "platform/jpeg_reader.h"
 #include "platform/resources.h"
 #include "platform/strings.h"
-#include "windows/about.h"
-#include "windows/controls.h"
-#include "windows/orgwnd.h"
-#include "windows/progress.h"
+#include "qt/windows/about.h"
+#include "qt/windows/controls.h"
+#include "qt/windows/orgwnd.h"
+#include "qt/windows/progress.h"
 
 namespace tessora {
 namespace {

@@ -11,11 +11,11 @@
 #include <optional>
 #include <string>
 
-#include "app/cursor_confine.h"
-#include "app/sound_events.h"
+#include "qt/app/cursor_confine.h"
+#include "qt/app/sound_events.h"
 #include "game/menu_table.h"
 #include "game/puzzle_game.h"
-#include "media/sound_engine.h"
+#include "qt/media/sound_engine.h"
 #include "platform/companion_views.h"
 #include "platform/platform.h"
 

@@ -1,4 +1,4 @@
-#include "windows/controls.h"
+#include "qt/windows/controls.h"
 
 #include <QMouseEvent>
 #include <QPainter>

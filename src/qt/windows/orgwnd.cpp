@@ -1,4 +1,4 @@
-#include "windows/orgwnd.h"
+#include "qt/windows/orgwnd.h"
 
 #include <QCloseEvent>
 #include <QImage>
@@ -10,8 +10,8 @@
 #include "platform/image24.h"
 #include "platform/strings.h"
 #include "platform/surface.h"
-#include "windows/controls.h"
-#include "windows/window_frame.h"
+#include "qt/windows/controls.h"
+#include "qt/windows/window_frame.h"
 
 namespace tessora {
 

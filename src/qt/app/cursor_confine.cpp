@@ -1,4 +1,4 @@
-#include "app/cursor_confine.h"
+#include "qt/app/cursor_confine.h"
 
 #include <QGuiApplication>
 #include <QWidget>

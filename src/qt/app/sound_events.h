@@ -3,7 +3,7 @@
 
 #include <string>
 
-#include "media/sound_engine.h"
+#include "qt/media/sound_engine.h"
 #include "platform/sound_listener.h"
 
 namespace tessora {

@@ -1,4 +1,4 @@
-#include "app/main_window.h"
+#include "qt/app/main_window.h"
 
 #include <QAction>
 #include <QApplication>
@@ -25,14 +25,14 @@
 #include <optional>
 #include <utility>
 
-#include "app/screen_blit.h"
+#include "qt/app/screen_blit.h"
 #include "platform/strings.h"
 #include "platform/system.h"
-#include "windows/about.h"
-#include "windows/controls.h"
-#include "windows/orgwnd.h"
-#include "windows/window_frame.h"
-#include "windows/window_system.h"
+#include "qt/windows/about.h"
+#include "qt/windows/controls.h"
+#include "qt/windows/orgwnd.h"
+#include "qt/windows/window_frame.h"
+#include "qt/windows/window_system.h"
 
 namespace tessora {
 

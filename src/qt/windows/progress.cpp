@@ -1,4 +1,4 @@
-#include "windows/progress.h"
+#include "qt/windows/progress.h"
 
 #include <QCloseEvent>
 #include <QFrame>
@@ -15,8 +15,8 @@
 
 #include "platform/resources.h"
 #include "platform/strings.h"
-#include "windows/controls.h"
-#include "windows/window_system.h"
+#include "qt/windows/controls.h"
+#include "qt/windows/window_system.h"
 
 namespace tessora {
 

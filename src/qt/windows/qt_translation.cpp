@@ -1,4 +1,4 @@
-#include "windows/qt_translation.h"
+#include "qt/windows/qt_translation.h"
 
 #include <QLibraryInfo>
 #include <QTranslator>

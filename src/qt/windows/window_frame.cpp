@@ -1,4 +1,4 @@
-#include "windows/window_frame.h"
+#include "qt/windows/window_frame.h"
 
 #include <QAbstractNativeEventFilter>
 #include <QApplication>

@@ -1,4 +1,4 @@
-#include "media/mixer_library.h"
+#include "qt/media/mixer_library.h"
 
 #include <dlfcn.h>
 

@@ -1,4 +1,4 @@
-#include "windows/window_system.h"
+#include "qt/windows/window_system.h"
 
 #include <QGuiApplication>
 

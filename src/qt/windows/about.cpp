@@ -1,4 +1,4 @@
-#include "windows/about.h"
+#include "qt/windows/about.h"
 
 #include <QFrame>
 #include <QGroupBox>
@@ -14,8 +14,8 @@
 
 #include "platform/resources.h"
 #include "platform/strings.h"
-#include "windows/controls.h"
-#include "windows/window_frame.h"
+#include "qt/windows/controls.h"
+#include "qt/windows/window_frame.h"
 
 namespace tessora {
 

@@ -1,4 +1,4 @@
-#include "app/sound_events.h"
+#include "qt/app/sound_events.h"
 
 #include <filesystem>
 #include <system_error>

@@ -5,12 +5,12 @@
 
 #include <exception>
 
-#include "app/main_window.h"
+#include "qt/app/main_window.h"
 #include "platform/strings.h"
-#include "windows/controls.h"
-#include "windows/progress.h"
-#include "windows/qt_translation.h"
-#include "windows/window_system.h"
+#include "qt/windows/controls.h"
+#include "qt/windows/progress.h"
+#include "qt/windows/qt_translation.h"
+#include "qt/windows/window_system.h"
 
 int main(int argc, char* argv[]) {
   tessora::WindowSystemArgs args(argc, argv);

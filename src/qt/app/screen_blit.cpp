@@ -1,4 +1,4 @@
-#include "app/screen_blit.h"
+#include "qt/app/screen_blit.h"
 
 #include <QGuiApplication>
 #include <QScreen>

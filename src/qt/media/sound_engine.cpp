@@ -1,4 +1,4 @@
-#include "media/sound_engine.h"
+#include "qt/media/sound_engine.h"
 
 #include <QMetaObject>
 #include <QObject>
@@ -22,7 +22,7 @@
 #include <variant>
 #include <vector>
 
-#include "media/mixer_library.h"
+#include "qt/media/mixer_library.h"
 #include "platform/resources.h"
 
 namespace tessora {
