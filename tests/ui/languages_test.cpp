@@ -11,8 +11,8 @@
 #include <map>
 #include <string>
 
-#include "qt/app/main_window.h"
 #include "platform/strings.h"
+#include "qt/app/main_window.h"
 #include "qt/windows/about.h"
 #include "qt/windows/progress.h"
 

@@ -4,8 +4,8 @@
 #include <string>
 #include <vector>
 
-#include "support/scoped_env.h"
 #include "qt/windows/window_system.h"
+#include "support/scoped_env.h"
 
 namespace tessora {
 namespace {

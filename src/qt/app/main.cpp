@@ -5,8 +5,8 @@
 
 #include <exception>
 
-#include "qt/app/main_window.h"
 #include "platform/strings.h"
+#include "qt/app/main_window.h"
 #include "qt/windows/controls.h"
 #include "qt/windows/progress.h"
 #include "qt/windows/qt_translation.h"

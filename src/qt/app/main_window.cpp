@@ -25,9 +25,9 @@
 #include <optional>
 #include <utility>
 
-#include "qt/app/screen_blit.h"
 #include "platform/strings.h"
 #include "platform/system.h"
+#include "qt/app/screen_blit.h"
 #include "qt/windows/about.h"
 #include "qt/windows/controls.h"
 #include "qt/windows/orgwnd.h"

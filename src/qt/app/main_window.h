@@ -11,13 +11,13 @@
 #include <optional>
 #include <string>
 
-#include "qt/app/cursor_confine.h"
-#include "qt/app/sound_events.h"
 #include "game/menu_table.h"
 #include "game/puzzle_game.h"
-#include "qt/media/sound_engine.h"
 #include "platform/companion_views.h"
 #include "platform/platform.h"
+#include "qt/app/cursor_confine.h"
+#include "qt/app/sound_events.h"
+#include "qt/media/sound_engine.h"
 
 class QAction;
 class QLabel;

@@ -3,8 +3,8 @@
 
 #include <string>
 
-#include "qt/media/sound_engine.h"
 #include "platform/sound_listener.h"
+#include "qt/media/sound_engine.h"
 
 namespace tessora {
 

@@ -22,8 +22,8 @@
 #include <variant>
 #include <vector>
 
-#include "qt/media/mixer_library.h"
 #include "platform/resources.h"
+#include "qt/media/mixer_library.h"
 
 namespace tessora {
 
