@@ -4,7 +4,8 @@
 # window's outer frame covers the work area exactly, with the status bar's text on the screen,
 # also after full screen and back; the thumbnail's outer frame sits one pixel inside the work
 # area's bottom-right corner, with the picture's size as its client size, or its designed outer
-# size when there is no picture; the About box is centred on the screen by its outer frame.
+# size when there is no picture; the About box is centred on the screen by its outer frame; Return
+# starts the game.
 # Usage: desktop_test.sh <tessora> <tessora-pack> <source dir>
 set -euo pipefail
 source "$(dirname "$(realpath "$0")")/lib.sh"
@@ -46,7 +47,12 @@ check_framed() {
 }
 
 start_app "$work/puzzle"
-start_game
+# Return starts the game wherever the window manager put the keyboard: on the progress window or
+# on the main window mapped after it.
+wait_until 20 "the progress window" has_progress_window
+wait_until 20 "the progress window's button to be enabled" button_label_dark
+xdotool key Return
+wait_until 20 "the progress window to close after Return" no_progress_window
 wait_until 20 "the main window" has_main_window
 check_framed "at start"
 # Placed before the first game was built: the board of that game fills the client area, so the

@@ -3,6 +3,7 @@
 #include <QCloseEvent>
 #include <QFrame>
 #include <QGuiApplication>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QProgressBar>
 #include <QPushButton>
@@ -145,6 +146,9 @@ void TFormProgress::Show() {
   show();
   raise();
   activateWindow();
+  // Some window managers give the keyboard to the main window, mapped after this one, and keep
+  // it there (xfwm4 refuses a later activation): the keys that start the game work from there.
+  if (owner && owner->windowHandle()) owner->windowHandle()->installEventFilter(this);
 }
 
 bool TFormProgress::Visible() const {
@@ -153,6 +157,13 @@ bool TFormProgress::Visible() const {
 
 bool TFormProgress::eventFilter(QObject* watched, QEvent* e) {
   auto* ownerWindow = qobject_cast<QWindow*>(watched);
+  if (ownerWindow && e->type() == QEvent::KeyPress && isVisible() && buttonClose_->isEnabled()) {
+    const int key = static_cast<QKeyEvent*>(e)->key();
+    if (key == Qt::Key_Return || key == Qt::Key_Enter || key == Qt::Key_Space) {
+      buttonClose_->click();
+      return true;
+    }
+  }
   if (pendingShow_ && ownerWindow && e->type() == QEvent::Expose && ownerWindow->isExposed()) {
     ownerWindow->removeEventFilter(this);
     pendingShow_ = false;
@@ -175,8 +186,12 @@ void TFormProgress::SetPosition(int32_t position) {
 
 void TFormProgress::EnableButton(bool enabled) {
   buttonClose_->setEnabled(enabled);
-  // Return or Space starts the game once it can start.
-  if (enabled) buttonClose_->setFocus();
+  // Return or Space starts the game once it can start. The main window, mapped after this one,
+  // may have taken the keyboard (openbox gives it to every new window): take it back.
+  if (enabled) {
+    buttonClose_->setFocus();
+    if (isVisible()) activateWindow();
+  }
 }
 
 void TFormProgress::UpdateBar() {
