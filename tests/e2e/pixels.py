@@ -13,6 +13,9 @@ Usage: pixels.py SHOT COMMAND ARGS...
   bbox-diff OTHER X Y W H [TOL [STEP]]
                                    the bounding box of the pixels that differ from screenshot
                                    OTHER, as for bbox
+  count-diff-turned OTHER X Y SIZE [TOL]
+                                   pixels in the SIZE x SIZE square that differ from the same
+                                   square of screenshot OTHER turned a quarter clockwise
   count-dark X Y W H               pixels darker than mid grey in every channel
   bbox RRGGBB X Y W H [TOL [STEP]] the bounding box "X0 Y0 X1 Y1" (inclusive) of the pixels in the
                                    rectangle near the colour, or "none"
@@ -105,6 +108,14 @@ def main(argv):
         tol = int(args[5]) if len(args) > 5 else 40
         step = int(args[6]) if len(args) > 6 else 1
         print_bbox([p for p in shot.points(x, y, w, h, step) if not near(shot.at(*p), other.at(*p), tol)])
+    elif cmd == "count-diff-turned":
+        other = Shot(os.path.join(os.path.dirname(argv[1]), args[0]))
+        x, y, size = map(int, args[1:4])
+        tol = int(args[4]) if len(args) > 4 else 40
+        # Turned clockwise, the square's column c, row r shows what column r, row SIZE-1-c
+        # showed before.
+        print(sum(1 for xx, yy in shot.points(x, y, size, size)
+                  if not near(shot.at(xx, yy), other.at(x + (yy - y), y + size - 1 - (xx - x)), tol)))
     elif cmd == "count-dark":
         x, y, w, h = map(int, args[0:4])
         print(sum(1 for p in shot.points(x, y, w, h) if max(shot.at(*p)) < 128))

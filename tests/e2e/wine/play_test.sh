@@ -1,0 +1,76 @@
+#!/usr/bin/env bash
+# The Windows player under wine, on a desktop with openbox: a 2 x 2 puzzle packed onto it opens
+# with its outer frame on the work area and the status bar's text on the screen; F12 covers the
+# whole screen and F12 again brings the frame back; the pieces, dragged next to each other, snap
+# and the congratulations box ends the game; Game > Exit asks the quit question, No keeps the
+# program and its files, and the window manager's close button asks again, where Yes ends it
+# and leaves nothing in the temp folder.
+# Usage: play_test.sh <tessora.exe> <tessora-pack> <source dir>
+set -euo pipefail
+source "$(dirname "$(realpath "$0")")/lib.sh"
+wine_init "$@"
+read_work_area
+
+back=808080
+colours=(ff0000 00c000 0000ff ffff00)
+cols=2 rows=2
+# 171 x 171 at size class 1 cuts into 2 x 2 pieces of 96 pixels.
+cell_picture "$work/cells.bmp" 171 171 $cols $rows "${colours[@]}"
+pack "$work/puzzle.exe" --picture "$work/cells.bmp" --size 1 --arrange 1 --rotation off \
+  --ghost off --color $back
+
+# --- the start: the frame on the work area, the status bar on the screen ----------------------
+wine_start "$work/puzzle.exe"
+await_grid_game $back board 420 4
+check_framed "at start"
+no_crash
+
+# --- F12: the whole screen, and back ----------------------------------------------------------
+covers_screen() {
+  local wid
+  wid=$(main_window) || return 1
+  [[ "$(outer_geometry "$wid")" == "0 0 1280 800" ]]
+}
+focus_main
+xdotool key F12
+wait_until 20 "the main window to cover the whole screen after F12" covers_screen
+shot full-screen
+focus_main
+xdotool key F12
+check_framed "after F12 twice"
+read -r bx _ _ _ _ <<<"$(geometry "$(main_window)")"
+shot board
+by=$(px board first-row $back $((bx + 3)))
+
+# --- solving by dragging ----------------------------------------------------------------------
+read_slots board $((cols * rows))
+base_x=500 base_y=300
+slot=${slot_of[0]}
+drag $((bx + 10 + slot * 101 + 48)) $((by + 10 + 48)) $((bx + base_x + 48)) $((by + base_y + 48))
+place_cells no_message_box $base_x $base_y $cols $rows
+expect_box 1 "Congratulations. You solved the puzzle in *."
+check_solved solved $base_x $base_y $cols $rows
+answer_box Return
+no_crash
+
+# --- the quit question: Game > Exit and No, the close button and Yes --------------------------
+private_dir() { comm -13 "$work/temp-before" <(find "$win_temp" -mindepth 1 -maxdepth 1 | sort) | head -1; }
+dir=$(private_dir)
+[[ -n "$dir" && -f "$dir/tessora.bmp" ]] ||
+  fail "no private folder with the picture in the temp folder: $(ls -AR "$win_temp")"
+focus_main
+xdotool key alt+g x
+expect_box 2 "Do you really want to quit this program?"
+answer_box n
+sleep 1
+! ended || fail "the program ended although the answer was No"
+[[ -f "$dir/tessora.bmp" ]] || fail "the picture was deleted although the answer was No"
+wm_close "$(main_window)"
+expect_box 3 "Do you really want to quit this program?"
+shot quit-question
+answer_box y
+wine_ended 0
+no_crash
+temp_as_before
+
+echo "PASS: the Windows player under wine: start, full screen, solving, quitting"
