@@ -21,6 +21,9 @@ uint32_t SystemTickCount();
 uint32_t SystemSeconds();
 // Full path of the running executable, or empty when it can not be found.
 std::string OwnExecutablePath();
+// The program's arguments after its name, in UTF-8 (on Windows read from the wide command line:
+// argv there is in the local code page).
+std::vector<std::string> CommandLineArguments(int argc, char** argv);
 
 // Makes a new directory only the current user can enter, inside the system's temporary
 // directory (POSIX: TMPDIR when set, else /tmp; Windows: the folder GetTempPathW names).

@@ -10,6 +10,7 @@
 #undef ReplaceFile  // the ANSI/wide macro would rename ours
 // After windows.h:
 #include <sddl.h>
+#include <shellapi.h>
 
 #include <algorithm>
 #include <atomic>
@@ -148,6 +149,18 @@ HANDLE AsHandle(intptr_t h) {
 }
 
 }  // namespace
+
+std::vector<std::string> CommandLineArguments(int argc, char** argv) {
+  int n = 0;
+  LPWSTR* wide = CommandLineToArgvW(GetCommandLineW(), &n);
+  if (!wide)
+    return argc > 1 ? std::vector<std::string>(argv + 1, argv + argc) : std::vector<std::string>();
+  std::vector<std::string> out;
+  for (int i = 1; i < n; ++i)
+    out.push_back(Narrow(std::wstring(wide[i])));
+  LocalFree(wide);
+  return out;
+}
 
 std::string OwnExecutablePath() {
   std::wstring buf(MAX_PATH, L'\0');
