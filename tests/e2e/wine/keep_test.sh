@@ -13,7 +13,7 @@ back=808080
 colours=(ff0000 00c000 0000ff ffff00)
 cols=2 rows=2
 cell_picture "$work/cells.bmp" 171 171 $cols $rows "${colours[@]}"
-pack "$work/puzzle.exe" --picture "$work/cells.bmp" --size 1 --arrange 1 --rotation on \
+pack_windows "$work/puzzle" --picture "$work/cells.bmp" --size 1 --arrange 1 --rotation on \
   --ghost off --color $back
 
 # quit_by_close: the window manager's close button, the quit question, Yes; the program ends

@@ -47,6 +47,18 @@ wine_cleanup() {
   e2e_cleanup
 }
 
+# pack_windows OUT OPTION...: OUT.exe, a Windows puzzle made by tessora-pack --windows, which
+# finds the Windows player of its build tree; that must be the player under test.
+pack_windows() {
+  local out=$1
+  shift
+  "$packer" --windows --output "$out" "$@" >"$work/pack.log" 2>&1 ||
+    { cat "$work/pack.log" >&2; fail "tessora-pack --windows could not make $out.exe"; }
+  [[ -f "$out.exe" ]] || fail "tessora-pack --windows wrote no $out.exe"
+  cmp -s -n "$(stat -c %s "$player")" "$player" "$out.exe" ||
+    fail "$out.exe does not begin with the Windows player $player"
+}
+
 # wine_start PUZZLE: runs a puzzle .exe under wine; its output and wine's trace go to app.log.
 # The listing of the temp folder before the start is kept for wine_quit's check.
 wine_start() {

@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
-# The Windows player under wine, on a desktop with openbox: a 2 x 2 puzzle packed onto it opens
+# The Windows player under wine, on a desktop with openbox: the demo opens on the work area and
+# quits through Game > Exit; a 2 x 2 puzzle made by tessora-pack --windows opens
 # with its outer frame on the work area and the status bar's text on the screen; F12 covers the
 # whole screen and F12 again brings the frame back; the pieces, dragged next to each other, snap
 # and the congratulations box ends the game; Game > Exit asks the quit question, No keeps the
@@ -16,10 +17,28 @@ colours=(ff0000 00c000 0000ff ffff00)
 cols=2 rows=2
 # 171 x 171 at size class 1 cuts into 2 x 2 pieces of 96 pixels.
 cell_picture "$work/cells.bmp" 171 171 $cols $rows "${colours[@]}"
-pack "$work/puzzle.exe" --picture "$work/cells.bmp" --size 1 --arrange 1 --rotation off \
+pack_windows "$work/puzzle" --picture "$work/cells.bmp" --size 1 --arrange 1 --rotation off \
   --ghost off --color $back
 
-# --- the start: the frame on the work area, the status bar on the screen ----------------------
+# --- the demo: it starts, fills the work area, plays its music without a MIDI device ----------
+# (silence, no message), and Game > Exit with Yes ends it.
+demo="$(dirname "$player")/tessora-demo.exe"
+[[ -f $demo ]] || fail "no demo beside the Windows player: $demo (scripts/build-windows makes it)"
+wine_start "$demo"
+start_game
+wait_until 20 "the demo's main window" has_main_window
+wait_until 20 "the demo's outer frame to cover the work area $ax $ay $aw $ah" main_fits_work_area
+shot demo
+(($(boxes_shown) == 0)) || fail "the demo showed a message: $(box_texts)"
+no_crash
+focus_main
+xdotool key alt+g x
+expect_box 1 "Do you really want to quit this program?"
+answer_box y
+wine_ended 0
+temp_as_before
+
+# --- a puzzle of our own: the frame on the work area, the status bar on the screen ------------
 wine_start "$work/puzzle.exe"
 await_grid_game $back board 420 4
 check_framed "at start"
