@@ -33,6 +33,13 @@ std::optional<std::string> MakePrivateTempDir();
 void RemoveDirIfEmpty(const std::string& dir);
 
 #ifdef _WIN32
+// UTF-8 to the UTF-16 the system's wide calls take, and back (Windows only).
+std::wstring Wide(const std::string& utf8);
+std::string Narrow(const wchar_t* wide, size_t length);
+std::string Narrow(const std::wstring& wide);
+#endif
+
+#ifdef _WIN32
 inline constexpr char kPathSeparator = '\\';
 #else
 inline constexpr char kPathSeparator = '/';

@@ -23,8 +23,6 @@
 
 namespace tessora {
 
-namespace {
-
 std::wstring Wide(const std::string& utf8) {
   if (utf8.empty()) return {};
   const int n = MultiByteToWideChar(CP_UTF8, 0, utf8.data(), int(utf8.size()), nullptr, 0);
@@ -44,6 +42,8 @@ std::string Narrow(const wchar_t* wide, size_t length) {
 std::string Narrow(const std::wstring& wide) {
   return Narrow(wide.data(), wide.size());
 }
+
+namespace {
 
 // The system's sentence for an error code, without the full stop and line break it ends with.
 std::string ErrorText(DWORD code) {
