@@ -270,7 +270,7 @@ await_grid_game() {
   wait_until 20 "pieces on the board" grid_row_shown "$name" "$back" "$wx" "$width" "$pieces"
   # shellcheck disable=SC2034 # for the scripts
   bx=$wx
-  by=$(px "$name" first-row "$back" $((wx + 3)))
+  by=$(px "$name" first-row "$back" $((wx + 3)) "$wy")
   ((by > wy)) || fail "no menu bar above the board (board top $by)"
 }
 # grid_row_shown SHOT BACK LEFT WIDTH PIECES: takes screenshot SHOT; true once the board (the

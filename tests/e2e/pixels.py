@@ -21,7 +21,8 @@ Usage: pixels.py SHOT COMMAND ARGS...
                                    rectangle near the colour, or "none"
   bbox-other RRGGBB X Y W H [TOL [STEP]]
                                    the same for the pixels that are not near the colour
-  first-row RRGGBB X               the first row whose pixel in column X is near the colour
+  first-row RRGGBB X [Y]           the first row (from row Y, 0 by default) whose pixel in column X
+                                   is near the colour
   first-other RRGGBB X Y DX DY     walking from X,Y in steps DX,DY: the first point that is not
                                    near the colour, as "X Y" (or "none")
 Rectangles are clipped to the picture; STEP > 1 samples every STEP-th pixel of every STEP-th
@@ -128,7 +129,8 @@ def main(argv):
         print_bbox([p for p in shot.points(x, y, w, h, step) if near(shot.at(*p), colour, tol) == want])
     elif cmd == "first-row":
         colour, x = parse_colour(args[0]), int(args[1])
-        rows = [y for y in range(shot.height) if near(shot.at(x, y), colour, 40)]
+        top = int(args[2]) if len(args) > 2 else 0
+        rows = [y for y in range(top, shot.height) if near(shot.at(x, y), colour, 40)]
         print(rows[0] if rows else "none")
     elif cmd == "first-other":
         colour = parse_colour(args[0])

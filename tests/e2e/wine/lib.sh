@@ -77,13 +77,14 @@ box_shown() { (($(boxes_shown) >= $1)) && message_box >/dev/null; }
 message_box() { viewable_window Tessora; }
 no_message_box() { ! message_box >/dev/null; }
 
-# expect_box N TEXT: waits for the N-th message box of the run and checks its text; leaves BOX
-# (its window) set. The box gets the keyboard focus.
+# expect_box N TEXT: waits for the N-th message box of the run and checks its text (a pattern:
+# * stands for any text); leaves BOX (its window) set. The box gets the keyboard focus.
 expect_box() {
   wait_until 30 "message box $1 (\"$2\")" box_shown "$1"
   local text
   text=$(box_texts | sed -n "${1}p")
-  [[ $text == "$2" ]] || fail "message box $1 says \"$text\", not \"$2\""
+  # shellcheck disable=SC2053 # TEXT is a pattern
+  [[ $text == $2 ]] || fail "message box $1 says \"$text\", not \"$2\""
   box=$(message_box)
   xdotool windowactivate --sync "$box" 2>/dev/null || true
   wait_until 20 "the message box to take the focus" has_focus "$box"

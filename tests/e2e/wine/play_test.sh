@@ -57,13 +57,15 @@ shot full-screen
 focus_main
 xdotool key F12
 check_framed "after F12 twice"
-read -r bx _ _ _ _ <<<"$(geometry "$(main_window)")"
+read -r bx wy _ _ _ <<<"$(geometry "$(main_window)")"
 shot board
-by=$(px board first-row $back $((bx + 3)))
+by=$(px board first-row $back $((bx + 3)) "$wy")
+((by > wy)) || fail "no menu bar above the board after F12 twice (board top $by)"
 
 # --- solving by dragging ----------------------------------------------------------------------
 read_slots board $((cols * rows))
-base_x=500 base_y=300
+# Away from the middle of the screen, where the congratulations box shows.
+base_x=150 base_y=420
 slot=${slot_of[0]}
 drag $((bx + 10 + slot * 101 + 48)) $((by + 10 + 48)) $((bx + base_x + 48)) $((by + base_y + 48))
 place_cells no_message_box $base_x $base_y $cols $rows
