@@ -1,0 +1,67 @@
+// The window that stands in front of the board while a puzzle is cut, and from which the user
+// starts the game. It lives for the whole run: closing it only hides it.
+#pragma once
+
+#include "win32/windows_api.h"
+
+#include <functional>
+#include <memory>
+
+#include "platform/companion_views.h"
+#include "win32/controls.h"
+
+namespace tessora::win32 {
+
+class TFormProgress : public ProgressView {
+ public:
+  // Created hidden, owned by owner (kept above it).
+  TFormProgress(HINSTANCE instance, HWND owner, std::function<void()> onClose);
+  ~TFormProgress() override;
+  TFormProgress(const TFormProgress&) = delete;
+  TFormProgress& operator=(const TFormProgress&) = delete;
+
+  // ProgressView. Show() is not modal: the main window stays usable. The window is centred on
+  // the screen at its first showing; later showings keep its place.
+  void Show() override;
+  [[nodiscard]] bool Visible() const override;
+  // The minimum is 0; a negative maximum counts as 0. The position is kept inside the range.
+  void SetMax(int32_t max) override;
+  void SetPosition(int32_t position) override;
+  [[nodiscard]] int32_t Position() const override { return position_; }
+  [[nodiscard]] int32_t Max() const override { return max_; }
+  void EnableButton(bool enabled) override;
+
+  // The keyboard of the window: Return and Escape close it once the game can start (the button
+  // is enabled). True when msg was for the window and is handled.
+  bool PreTranslate(const MSG& msg);
+
+  [[nodiscard]] HWND Handle() const { return hwnd_; }
+  [[nodiscard]] HWND Button() const { return buttonClose_; }
+
+  // The client size as designed (the window has no frame).
+  static constexpr int32_t kWidth = 323;
+  static constexpr int32_t kHeight = 469;
+
+ private:
+  static LRESULT CALLBACK Proc(HWND hwnd, UINT message, WPARAM w, LPARAM l);
+  LRESULT Handle(UINT message, WPARAM w, LPARAM l);
+  void LayOut();
+  void FormPaint();
+  // Hides the window; when it was shown, the owner starts the clock.
+  void FormClose();
+  void UpdateBar();
+
+  HWND hwnd_ = nullptr;
+  HWND progressBar_ = nullptr;
+  HWND buttonClose_ = nullptr;
+  std::function<void()> onClose_;
+  FontHandle buttonFont_;
+  std::unique_ptr<TextLines> labels_;
+  PictureResource image1_, image2_;
+  Rect panel2_, panel3_, panel4_, image1Rect_, image2Rect_;
+  int32_t max_ = 100;
+  int32_t position_ = 0;
+  bool placed_ = false;
+};
+
+}  // namespace tessora::win32
