@@ -17,8 +17,8 @@ std::wstring Utf16(std::string_view utf8) {
 
 std::string Utf8(std::wstring_view utf16) {
   if (utf16.empty()) return {};
-  const int n =
-      WideCharToMultiByte(CP_UTF8, 0, utf16.data(), int(utf16.size()), nullptr, 0, nullptr, nullptr);
+  const int n = WideCharToMultiByte(CP_UTF8, 0, utf16.data(), int(utf16.size()), nullptr, 0,
+                                    nullptr, nullptr);
   std::string out(size_t(n > 0 ? n : 0), '\0');
   if (n > 0)
     WideCharToMultiByte(CP_UTF8, 0, utf16.data(), int(utf16.size()), out.data(), n, nullptr,

@@ -51,7 +51,6 @@ struct StackedLines {
   int32_t Growth = 0;
 };
 [[nodiscard]] StackedLines StackLines(int32_t top, std::span<const int32_t> lineCounts,
-                                      int32_t lineStep, int32_t panelHeight,
-                                      int32_t bottomMargin);
+                                      int32_t lineStep, int32_t panelHeight, int32_t bottomMargin);
 
 }  // namespace tessora

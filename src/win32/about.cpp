@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <memory>
+#include <utility>
 #include <vector>
 
 #include "platform/strings.h"
@@ -25,6 +26,7 @@ struct AboutBox {
   Rect image1{16, 16, 16 + 33, 16 + 33};
   Rect panel1{8, 154, 8 + 273, 154 + 207};
   int32_t height = kHeight;
+  int pressedLink = 0;  // the address id of the link line pressed on
 };
 
 // The program's icon: the first icon of the executable, the system's application icon without.
@@ -88,7 +90,8 @@ void LayOut(AboutBox& box, HWND dialog, HINSTANCE instance) {
   lowerIds.push_back(
       add(str::kAboutAuthoringLink, in.X + 8, in.Y + 36 + shift, false, str::kAuthoringHomePage));
   for (int i = 0; i < str::kAboutFeatureCount; ++i)
-    lowerIds.push_back(add(str::kAboutFeature1 + i, in.X + 8, in.Y + 52 + 16 * i + shift, false, 0));
+    lowerIds.push_back(
+        add(str::kAboutFeature1 + i, in.X + 8, in.Y + 52 + 16 * i + shift, false, 0));
 
   // Narrower when a font is wider than the layout allows for.
   lines.FitLines(upperIds, box.groupBox1.Right - 2, 70);
@@ -120,8 +123,8 @@ void Paint(HWND dialog, const AboutBox& box) {
   PAINTSTRUCT ps;
   HDC dc = BeginPaint(dialog, &ps);
   DrawBevelPanel(dc, box.groupBox1);
-  DrawIconEx(dc, box.image1.Left, box.image1.Top, box.icon, box.image1.Width(),
-             box.image1.Height(), 0, nullptr, DI_NORMAL);
+  DrawIconEx(dc, box.image1.Left, box.image1.Top, box.icon, box.image1.Width(), box.image1.Height(),
+             0, nullptr, DI_NORMAL);
   DrawBevelPanel(dc, box.panel1);
   box.lines.Paint(dc);
   EndPaint(dialog, &ps);
@@ -157,10 +160,15 @@ INT_PTR CALLBACK AboutProc(HWND dialog, UINT message, WPARAM w, LPARAM l) {
       SetWindowLongPtrW(dialog, DWLP_MSGRESULT, TRUE);
       return TRUE;
     }
+    case WM_LBUTTONDOWN:
+      if (!box) return FALSE;
+      box->pressedLink = box->lines.LinkAt(POINT{GET_X_LPARAM(l), GET_Y_LPARAM(l)});
+      return TRUE;
     case WM_LBUTTONUP: {
+      // A click: pressed and released on the same link line.
       if (!box) return FALSE;
       const int address = box->lines.LinkAt(POINT{GET_X_LPARAM(l), GET_Y_LPARAM(l)});
-      if (address) OpenAddress(address);
+      if (address && address == std::exchange(box->pressedLink, 0)) OpenAddress(address);
       return TRUE;
     }
     case WM_COMMAND:

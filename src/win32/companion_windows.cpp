@@ -13,7 +13,8 @@ CompanionWindows::CompanionWindows(HINSTANCE instance, HWND mainWindow,
   controls.dwSize = sizeof controls;
   controls.dwICC = ICC_PROGRESS_CLASS | ICC_STANDARD_CLASSES;
   InitCommonControlsEx(&controls);
-  progress_ = std::make_unique<win32::TFormProgress>(instance, mainWindow, std::move(progressClosed));
+  progress_ =
+      std::make_unique<win32::TFormProgress>(instance, mainWindow, std::move(progressClosed));
 }
 
 CompanionWindows::~CompanionWindows() = default;

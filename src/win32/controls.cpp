@@ -71,38 +71,34 @@ class MeasureDc {
   HDC dc_;
 };
 
-// The font at stretch percent of its normal width.
-FontHandle StretchedFont(LOGFONTW font, int32_t stretch) {
-  if (stretch != 100) {
-    FontHandle normal(CreateFontIndirectW(&font));
-    MeasureDc measure;
-    TEXTMETRICW metrics{};
-    GetTextMetricsW(measure.Use(normal.get()), &metrics);
-    font.lfWidth = std::max<LONG>(1, MulDiv(metrics.tmAveCharWidth, stretch, 100));
-  }
-  return FontHandle(CreateFontIndirectW(&font));
-}
-
 }  // namespace
 
-TextLines::TextLines(const LOGFONTW& base) : base_(base) {
-  MakeFonts(100);
-}
-
-void TextLines::MakeFonts(int32_t stretch) {
-  stretch_ = stretch;
-  LOGFONTW font = base_;
-  normal_ = StretchedFont(font, stretch);
-  font.lfWeight = FW_BOLD;
-  bold_ = StretchedFont(font, stretch);
-  font = base_;
-  font.lfUnderline = TRUE;
-  link_ = StretchedFont(font, stretch);
-}
+TextLines::TextLines(const LOGFONTW& base) : base_(base) {}
 
 HFONT TextLines::FontOf(const TextLine& line) const {
-  if (line.LinkAddressId) return link_.get();
-  return line.Bold ? bold_.get() : normal_.get();
+  auto found = fonts_.find(line.Stretch);
+  if (found == fonts_.end()) {
+    Fonts fonts;
+    LOGFONTW font = base_;
+    if (line.Stretch != 100) {
+      FontHandle normal(CreateFontIndirectW(&font));
+      MeasureDc measure;
+      TEXTMETRICW metrics{};
+      GetTextMetricsW(measure.Use(normal.get()), &metrics);
+      font.lfWidth = std::max<LONG>(1, MulDiv(metrics.tmAveCharWidth, line.Stretch, 100));
+    }
+    fonts.Normal.reset(CreateFontIndirectW(&font));
+    LOGFONTW bold = font;
+    bold.lfWeight = FW_BOLD;
+    fonts.Bold.reset(CreateFontIndirectW(&bold));
+    LOGFONTW link = font;
+    link.lfUnderline = TRUE;
+    fonts.Link.reset(CreateFontIndirectW(&link));
+    found = fonts_.emplace(line.Stretch, std::move(fonts)).first;
+  }
+  const Fonts& fonts = found->second;
+  if (line.LinkAddressId) return fonts.Link.get();
+  return line.Bold ? fonts.Bold.get() : fonts.Normal.get();
 }
 
 void TextLines::Measure(TextLine& line) const {
@@ -133,10 +129,13 @@ void TextLines::FitLines(const std::vector<size_t>& which, int32_t right, int32_
   std::vector<TextExtent> extents;
   for (size_t i : which)
     extents.push_back(TextExtent{lines_[i].Place.Left, lines_[i].Place.Width()});
+  int32_t applied = 100;
   auto remeasure = [&](int32_t stretch) {
-    MakeFonts(stretch);
-    for (TextLine& line : lines_)
-      Measure(line);
+    applied = stretch;
+    for (size_t i : which) {
+      lines_[i].Stretch = stretch;
+      Measure(lines_[i]);
+    }
   };
   const int32_t chosen = ChooseFontStretch(extents, right, minStretch, [&](int32_t stretch) {
     remeasure(stretch);
@@ -144,7 +143,7 @@ void TextLines::FitLines(const std::vector<size_t>& which, int32_t right, int32_
       if (lines_[i].Place.Right > right) return false;
     return true;
   });
-  if (chosen != stretch_) remeasure(chosen);
+  if (chosen != applied) remeasure(chosen);
 }
 
 void TextLines::WrapAt(size_t i, int32_t width) {
@@ -195,8 +194,7 @@ PictureResource::PictureResource(int id) {
 void PictureResource::Paint(HDC dc, const Rect& r) const {
   if (IsEmpty()) return;
   PaintSurface(dc, r, pixels_,
-               ShownPartOfPicture(pixels_.Width(), pixels_.Height(), r.Width(), r.Height()),
-               false);
+               ShownPartOfPicture(pixels_.Width(), pixels_.Height(), r.Width(), r.Height()), false);
 }
 
 void PaintSurface(HDC dc, const Rect& r, const Surface& surface, const Rect& part, bool nearest) {

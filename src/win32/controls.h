@@ -5,6 +5,7 @@
 
 #include "win32/windows_api.h"
 
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
@@ -54,6 +55,9 @@ struct TextLine {
   bool Bold = false;
   int LinkAddressId = 0;  // a string id of an address; 0: not a link
   bool Wrap = false;      // Place.Right fixed: the text wraps before it
+  // The font's width in percent. GDI narrows a font by whole pixels of its average character
+  // width: at the small sizes of dialogs, in steps of a fifth or a sixth.
+  int32_t Stretch = 100;
 };
 
 // The lines of one window with the fonts they are drawn in.
@@ -83,11 +87,13 @@ class TextLines {
  private:
   HFONT FontOf(const TextLine& line) const;
   void Measure(TextLine& line) const;
-  void MakeFonts(int32_t stretch);
 
+  // The fonts of one stretch: normal, bold, link.
+  struct Fonts {
+    FontHandle Normal, Bold, Link;
+  };
   LOGFONTW base_;
-  int32_t stretch_ = 100;
-  FontHandle normal_, bold_, link_;
+  mutable std::map<int32_t, Fonts> fonts_;  // by stretch, made when first needed
   std::vector<TextLine> lines_;
 };
 

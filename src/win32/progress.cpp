@@ -1,6 +1,7 @@
 #include "win32/progress.h"
 
 #include <algorithm>
+#include <utility>
 #include <vector>
 
 #include "platform/resources.h"
@@ -20,9 +21,7 @@ constexpr DWORD kExStyle = WS_EX_TOPMOST;
 }  // namespace
 
 TFormProgress::TFormProgress(HINSTANCE instance, HWND owner, std::function<void()> onClose)
-    : onClose_(std::move(onClose)),
-      image1_(res::kGreetingJpeg),
-      image2_(res::kInPlayJpeg) {
+    : onClose_(std::move(onClose)), image1_(res::kGreetingJpeg), image2_(res::kInPlayJpeg) {
   const wchar_t* cls = RegisterWindowClass(instance, L"TessoraProgress", &Proc);
   hwnd_ = CreateWindowExW(kExStyle, cls, UiText(str::kMainCaption).c_str(), kStyle, 0, 0, kWidth,
                           kHeight, owner, nullptr, instance, this);
@@ -31,8 +30,8 @@ TFormProgress::TFormProgress(HINSTANCE instance, HWND owner, std::function<void(
   progressBar_ = CreateWindowExW(0, PROGRESS_CLASSW, L"", WS_CHILD | WS_VISIBLE, 10, 416, 303, 17,
                                  hwnd_, nullptr, instance, nullptr);
   buttonClose_ = CreateWindowExW(0, L"BUTTON", UiText(str::kStartGame).c_str(),
-                                 WS_CHILD | WS_VISIBLE | WS_TABSTOP | BS_DEFPUSHBUTTON, 8, 436,
-                                 305, 25, hwnd_, HMENU(INT_PTR(kButtonId)), instance, nullptr);
+                                 WS_CHILD | WS_VISIBLE | WS_TABSTOP | BS_DEFPUSHBUTTON, 8, 436, 305,
+                                 25, hwnd_, HMENU(INT_PTR(kButtonId)), instance, nullptr);
   SendMessageW(buttonClose_, WM_SETFONT, WPARAM(buttonFont_.get()), FALSE);
   EnableWindow(buttonClose_, FALSE);
   labels_ = std::make_unique<TextLines>(font);
@@ -173,6 +172,19 @@ void TFormProgress::FormPaint() {
   EndPaint(hwnd_, &ps);
 }
 
+int TFormProgress::PictureAt(Point p) const {
+  if (image1Rect_.Contains(p)) return 1;
+  return image2Rect_.Contains(p) ? 2 : 0;
+}
+
+void TFormProgress::Image1Click() {
+  OpenAddress(str::kMakerHomePage);
+}
+
+void TFormProgress::Image2Click() {
+  OpenAddress(str::kMakerHomePage);
+}
+
 LRESULT CALLBACK TFormProgress::Proc(HWND hwnd, UINT message, WPARAM w, LPARAM l) {
   if (message == WM_NCCREATE) {
     auto* self = static_cast<TFormProgress*>(reinterpret_cast<CREATESTRUCTW*>(l)->lpCreateParams);
@@ -206,17 +218,20 @@ LRESULT TFormProgress::Handle(UINT message, WPARAM w, LPARAM l) {
       POINT p;
       GetCursorPos(&p);
       ScreenToClient(hwnd_, &p);
-      const Point at{p.x, p.y};
-      if (HWND(w) == hwnd_ && (image1Rect_.Contains(at) || image2Rect_.Contains(at))) {
+      if (HWND(w) == hwnd_ && PictureAt(Point{p.x, p.y})) {
         SetCursor(LoadCursorW(nullptr, IDC_HAND));
         return TRUE;
       }
       break;
     }
+    case WM_LBUTTONDOWN:
+      pressedPicture_ = PictureAt(Point{GET_X_LPARAM(l), GET_Y_LPARAM(l)});
+      return 0;
     case WM_LBUTTONUP: {
-      const Point at{GET_X_LPARAM(l), GET_Y_LPARAM(l)};
-      // Either picture opens the maker's home page.
-      if (image1Rect_.Contains(at) || image2Rect_.Contains(at)) OpenAddress(str::kMakerHomePage);
+      // A click: pressed and released on the same picture. Either opens the maker's home page.
+      const int picture = PictureAt(Point{GET_X_LPARAM(l), GET_Y_LPARAM(l)});
+      if (picture && picture == std::exchange(pressedPicture_, 0))
+        picture == 1 ? Image1Click() : Image2Click();
       return 0;
     }
     default:

@@ -50,6 +50,10 @@ class TFormProgress : public ProgressView {
   // Hides the window; when it was shown, the owner starts the clock.
   void FormClose();
   void UpdateBar();
+  // 1 or 2 for the picture at p, 0 elsewhere.
+  [[nodiscard]] int PictureAt(Point p) const;
+  void Image1Click();
+  void Image2Click();
 
   HWND hwnd_ = nullptr;
   HWND progressBar_ = nullptr;
@@ -62,6 +66,7 @@ class TFormProgress : public ProgressView {
   int32_t max_ = 100;
   int32_t position_ = 0;
   bool placed_ = false;
+  int pressedPicture_ = 0;
 };
 
 }  // namespace tessora::win32

@@ -11,8 +11,8 @@
 #include <windows.h>
 // After windows.h:
 #include <commctrl.h>
-#include <windowsx.h>
 #include <shellapi.h>
+#include <windowsx.h>
 
 #undef LoadString
 #undef FindResource

@@ -45,7 +45,8 @@ int WINAPI wWinMain(HINSTANCE instance, HINSTANCE, PWSTR, int) {
                               work.bottom - work.top, nullptr, nullptr, instance, nullptr);
   ShowWindow(main, SW_SHOW);
 
-  CompanionWindows windows(instance, main, [] {}, [] {});
+  CompanionWindows windows(
+      instance, main, [] {}, [] {});
   windows.Progress().SetMax(11);
   windows.Progress().Show();
   for (int i = 0; i <= 11; ++i)
@@ -60,6 +61,8 @@ int WINAPI wWinMain(HINSTANCE instance, HINSTANCE, PWSTR, int) {
   while (GetMessageW(&msg, nullptr, 0, 0) > 0) {
     if (msg.message == WM_TIMER && msg.hwnd == main) {
       KillTimer(main, 1);
+      // The game started: the progress window (kept above everything) is out of the way.
+      SendMessageW(windows.ProgressWindow(), WM_CLOSE, 0, 0);
       ShowAboutBox(instance, main);
       continue;
     }

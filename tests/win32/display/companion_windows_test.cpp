@@ -76,9 +76,9 @@ class CompanionWindowsTest : public ::testing::Test {
     wc.lpszClassName = L"CompanionTestMain";
     RegisterClassW(&wc);
     const Rect work = WorkAreaNow();
-    main_ = CreateWindowExW(0, L"CompanionTestMain", L"Main", WS_OVERLAPPEDWINDOW, work.Left,
-                            work.Top, work.Width(), work.Height(), nullptr, nullptr, instance_,
-                            nullptr);
+    main_ =
+        CreateWindowExW(0, L"CompanionTestMain", L"Main", WS_OVERLAPPEDWINDOW, work.Left, work.Top,
+                        work.Width(), work.Height(), nullptr, nullptr, instance_, nullptr);
     ShowWindow(main_, SW_SHOW);
   }
   void TearDown() override {
