@@ -117,6 +117,25 @@ void DrawBevelPanel(HDC dc, const Rect& r);
 // The two-pixel raised border of a window-filling panel.
 void DrawRaisedPanel(HDC dc, const Rect& r);
 
+// For the procedure of a window made with its object as the creation parameter: the object, or
+// null before it is known. The object's handle member is set at WM_NCCREATE and cleared at
+// WM_NCDESTROY, after which the window no longer refers to the object.
+template <typename T>
+T* WindowObject(HWND T::*handle, HWND hwnd, UINT message, LPARAM l) {
+  if (message == WM_NCCREATE) {
+    auto* self = static_cast<T*>(reinterpret_cast<CREATESTRUCTW*>(l)->lpCreateParams);
+    self->*handle = hwnd;
+    SetWindowLongPtrW(hwnd, GWLP_USERDATA, LONG_PTR(self));
+    return self;
+  }
+  auto* self = reinterpret_cast<T*>(GetWindowLongPtrW(hwnd, GWLP_USERDATA));
+  if (self && message == WM_NCDESTROY) {
+    SetWindowLongPtrW(hwnd, GWLP_USERDATA, 0);
+    self->*handle = nullptr;
+  }
+  return self;
+}
+
 // Registers a window class of this program once; returns its name.
 const wchar_t* RegisterWindowClass(HINSTANCE instance, const wchar_t* name, WNDPROC proc);
 

@@ -74,18 +74,8 @@ void TOrgWindow::FormPaint() {
 }
 
 LRESULT CALLBACK TOrgWindow::Proc(HWND hwnd, UINT message, WPARAM w, LPARAM l) {
-  if (message == WM_NCCREATE) {
-    auto* self = static_cast<TOrgWindow*>(reinterpret_cast<CREATESTRUCTW*>(l)->lpCreateParams);
-    self->hwnd_ = hwnd;
-    SetWindowLongPtrW(hwnd, GWLP_USERDATA, LONG_PTR(self));
-  }
-  auto* self = reinterpret_cast<TOrgWindow*>(GetWindowLongPtrW(hwnd, GWLP_USERDATA));
-  if (!self) return DefWindowProcW(hwnd, message, w, l);
-  if (message == WM_NCDESTROY) {
-    SetWindowLongPtrW(hwnd, GWLP_USERDATA, 0);
-    self->hwnd_ = nullptr;
-    return DefWindowProcW(hwnd, message, w, l);
-  }
+  TOrgWindow* self = WindowObject(&TOrgWindow::hwnd_, hwnd, message, l);
+  if (!self || message == WM_NCDESTROY) return DefWindowProcW(hwnd, message, w, l);
   if (message == WM_CLOSE) {
     // The owner destroys the window (and this object) from here: nothing of self afterwards.
     std::function<void()> closed = self->onClosed_;

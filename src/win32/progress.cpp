@@ -116,22 +116,18 @@ bool TFormProgress::Visible() const {
 }
 
 void TFormProgress::SetMax(int32_t max) {
-  max_ = std::max(max, 0);
-  position_ = std::min(position_, max_);
+  count_.SetMax(max);
   UpdateBar();
 }
 
 void TFormProgress::SetPosition(int32_t position) {
-  position_ = std::clamp(position, 0, max_);
+  count_.SetPosition(position);
   UpdateBar();
 }
 
 void TFormProgress::UpdateBar() {
-  // A range of one piece (0..0) is shown full.
-  const int32_t top = max_ == 0 ? 1 : max_;
-  const int32_t at = max_ == 0 ? 1 : position_;
-  SendMessageW(progressBar_, PBM_SETRANGE32, 0, top);
-  SendMessageW(progressBar_, PBM_SETPOS, WPARAM(at), 0);
+  SendMessageW(progressBar_, PBM_SETRANGE32, 0, count_.ShownMax());
+  SendMessageW(progressBar_, PBM_SETPOS, WPARAM(count_.ShownPosition()), 0);
   // The bar paints as it moves, while the pieces are cut.
   if (Visible()) UpdateWindow(progressBar_);
 }
@@ -186,18 +182,8 @@ void TFormProgress::Image2Click() {
 }
 
 LRESULT CALLBACK TFormProgress::Proc(HWND hwnd, UINT message, WPARAM w, LPARAM l) {
-  if (message == WM_NCCREATE) {
-    auto* self = static_cast<TFormProgress*>(reinterpret_cast<CREATESTRUCTW*>(l)->lpCreateParams);
-    self->hwnd_ = hwnd;
-    SetWindowLongPtrW(hwnd, GWLP_USERDATA, LONG_PTR(self));
-  }
-  auto* self = reinterpret_cast<TFormProgress*>(GetWindowLongPtrW(hwnd, GWLP_USERDATA));
-  if (!self) return DefWindowProcW(hwnd, message, w, l);
-  if (message == WM_NCDESTROY) {
-    SetWindowLongPtrW(hwnd, GWLP_USERDATA, 0);
-    self->hwnd_ = nullptr;
-    return DefWindowProcW(hwnd, message, w, l);
-  }
+  TFormProgress* self = WindowObject(&TFormProgress::hwnd_, hwnd, message, l);
+  if (!self || message == WM_NCDESTROY) return DefWindowProcW(hwnd, message, w, l);
   return self->Handle(message, w, l);
 }
 

@@ -24,11 +24,10 @@ class TFormProgress : public ProgressView {
   // the screen at its first showing; later showings keep its place.
   void Show() override;
   [[nodiscard]] bool Visible() const override;
-  // The minimum is 0; a negative maximum counts as 0. The position is kept inside the range.
   void SetMax(int32_t max) override;
   void SetPosition(int32_t position) override;
-  [[nodiscard]] int32_t Position() const override { return position_; }
-  [[nodiscard]] int32_t Max() const override { return max_; }
+  [[nodiscard]] int32_t Position() const override { return count_.Position(); }
+  [[nodiscard]] int32_t Max() const override { return count_.Max(); }
   void EnableButton(bool enabled) override;
 
   // The keyboard of the window: Return and Escape close it once the game can start (the button
@@ -63,8 +62,7 @@ class TFormProgress : public ProgressView {
   std::unique_ptr<TextLines> labels_;
   PictureResource image1_, image2_;
   Rect panel2_, panel3_, panel4_, image1Rect_, image2Rect_;
-  int32_t max_ = 100;
-  int32_t position_ = 0;
+  ProgressCount count_;
   bool placed_ = false;
   int pressedPicture_ = 0;
 };

@@ -2,6 +2,7 @@
 
 #include <vector>
 
+#include "platform/companion_views.h"
 #include "platform/window_layout.h"
 
 namespace tessora {
@@ -119,6 +120,35 @@ TEST(WindowLayout, WrappedLinesMoveTheLinesBelowAndGrowThePanel) {
     EXPECT_EQ(s.Tops, c.tops);
     EXPECT_EQ(s.Growth, c.growth);
   }
+}
+
+TEST(ProgressCount, KeepsThePositionInsideTheRange) {
+  struct Case {
+    const char* name;
+    int32_t max, position, wantMax, wantPosition, shownMax, shownPosition;
+  } cases[] = {
+      {"within", 11, 4, 11, 4, 11, 4},
+      {"beyond the maximum", 11, 15, 11, 11, 11, 11},
+      {"below zero", 11, -3, 11, 0, 11, 0},
+      {"negative maximum", -5, 3, 0, 0, 1, 1},
+      {"one piece: shown full", 0, 0, 0, 0, 1, 1},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    ProgressCount count;
+    count.SetPosition(50);
+    count.SetMax(c.max);
+    count.SetPosition(c.position);
+    EXPECT_EQ(count.Max(), c.wantMax);
+    EXPECT_EQ(count.Position(), c.wantPosition);
+    EXPECT_EQ(count.ShownMax(), c.shownMax);
+    EXPECT_EQ(count.ShownPosition(), c.shownPosition);
+  }
+  // A smaller maximum pulls the position back.
+  ProgressCount count;
+  count.SetPosition(80);
+  count.SetMax(20);
+  EXPECT_EQ(count.Position(), 20);
 }
 
 }  // namespace

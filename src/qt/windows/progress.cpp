@@ -165,13 +165,12 @@ bool TFormProgress::eventFilter(QObject* watched, QEvent* e) {
 }
 
 void TFormProgress::SetMax(int32_t max) {
-  max_ = std::max(max, 0);
-  position_ = std::min(position_, max_);
+  count_.SetMax(max);
   UpdateBar();
 }
 
 void TFormProgress::SetPosition(int32_t position) {
-  position_ = std::clamp(position, 0, max_);
+  count_.SetPosition(position);
   UpdateBar();
 }
 
@@ -182,14 +181,9 @@ void TFormProgress::EnableButton(bool enabled) {
 }
 
 void TFormProgress::UpdateBar() {
-  // QProgressBar turns a 0..0 range into a busy indicator; a range of one piece is shown full.
-  if (max_ == 0) {
-    progressBar_->setRange(0, 1);
-    progressBar_->setValue(1);
-  } else {
-    progressBar_->setRange(0, max_);
-    progressBar_->setValue(position_);
-  }
+  // A range of 0 to 0 would be a busy indicator.
+  progressBar_->setRange(0, count_.ShownMax());
+  progressBar_->setValue(count_.ShownPosition());
 }
 
 void TFormProgress::closeEvent(QCloseEvent* e) {
