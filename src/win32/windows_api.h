@@ -1,5 +1,6 @@
-// windows.h for the Windows front end, without the macros that would rename our own functions
-// of the same names (the wide functions are called by their W names).
+// The Windows headers, included once for the whole front end: their ANSI/wide macros would
+// rename functions of ours (LoadString, FindResource ...), so they are taken back here (the wide
+// functions are called by their W names).
 #pragma once
 
 #ifndef NOMINMAX
@@ -10,6 +11,7 @@
 #include <commctrl.h>
 #include <commdlg.h>
 #include <shellapi.h>
+#include <windowsx.h>
 
 #undef ChooseColor
 #undef CreateWindow
