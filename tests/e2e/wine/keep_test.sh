@@ -9,12 +9,7 @@ set -euo pipefail
 source "$(dirname "$(realpath "$0")")/lib.sh"
 wine_init "$@"
 
-back=808080
-colours=(ff0000 00c000 0000ff ffff00)
-cols=2 rows=2
-cell_picture "$work/cells.bmp" 171 171 $cols $rows "${colours[@]}"
-pack_windows "$work/puzzle" --picture "$work/cells.bmp" --size 1 --arrange 1 --rotation on \
-  --ghost off --color $back
+cells_puzzle "$work/puzzle" on
 
 # quit_by_close: the window manager's close button, the quit question, Yes; the program ends
 # well and leaves the temp folder as it found it. N: the number of the question's message box.

@@ -59,6 +59,18 @@ pack_windows() {
     fail "$out.exe does not begin with the Windows player $player"
 }
 
+# cells_puzzle OUT ROTATION: OUT.exe, a 2 x 2 puzzle for Windows in a grid arrangement, its
+# pieces large (171 x 171 pixels at size class 1 cut into pieces of 96) and told apart by their
+# colours (cell_picture), on a grey board (back), with no ghost image; ROTATION on or off.
+back=808080
+colours=(ff0000 00c000 0000ff ffff00)
+cols=2 rows=2
+cells_puzzle() {
+  cell_picture "$work/cells.bmp" 171 171 $cols $rows "${colours[@]}"
+  pack_windows "$1" --picture "$work/cells.bmp" --size 1 --arrange 1 --rotation "$2" --ghost off \
+    --color $back
+}
+
 # wine_start PUZZLE: runs a puzzle .exe under wine; its output and wine's trace go to app.log.
 # The listing of the temp folder before the start is kept for wine_quit's check.
 wine_start() {

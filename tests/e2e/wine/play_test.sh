@@ -12,13 +12,7 @@ source "$(dirname "$(realpath "$0")")/lib.sh"
 wine_init "$@"
 read_work_area
 
-back=808080
-colours=(ff0000 00c000 0000ff ffff00)
-cols=2 rows=2
-# 171 x 171 at size class 1 cuts into 2 x 2 pieces of 96 pixels.
-cell_picture "$work/cells.bmp" 171 171 $cols $rows "${colours[@]}"
-pack_windows "$work/puzzle" --picture "$work/cells.bmp" --size 1 --arrange 1 --rotation off \
-  --ghost off --color $back
+cells_puzzle "$work/puzzle" off
 
 # --- the demo: it starts, fills the work area, plays its music without a MIDI device ----------
 # (silence, no message), and Game > Exit with Yes ends it.
