@@ -89,6 +89,15 @@ add_custom_target(tessora-install-files ALL DEPENDS ${_compressed} ${_translated
 # The bare player, which the packers copy, is not on the PATH: on its own it has no puzzle.
 install(TARGETS tessora RUNTIME DESTINATION ${TESSORA_PLAYER_DIR})
 install(TARGETS tessora-pack tessora-open RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
+# The Windows player, for tessora-pack --windows, when scripts/build-windows made it before this
+# build was configured (scripts/test does). It is only ever copied here, so it is data (0644):
+# nothing on this system runs it.
+if(EXISTS ${TESSORA_WINDOWS_PLAYER})
+  install(FILES ${TESSORA_WINDOWS_PLAYER} DESTINATION ${TESSORA_PLAYER_DIR} RENAME tessora.exe)
+else()
+  message(STATUS "No Windows player at ${TESSORA_WINDOWS_PLAYER} (scripts/build-windows makes "
+                 "it): the installation and the package will not carry it")
+endif()
 # The demo is packed again from the player just installed: installing may strip the player or
 # change it otherwise, and stripping a puzzle would cut off its package. So the installed demo
 # is always the installed player with the demo package appended.
@@ -146,8 +155,10 @@ they fit; a clock, sounds, music, a thumbnail and a faded ghost image help.
 .
 This package holds the demo puzzle, a snowy Christmas village with music
 (tessora-demo, in the Games menu); tessora-open, which plays any JPEG or BMP
-picture as a puzzle (the file manager offers it as Tessora Jigsaw); and
-tessora-pack, which makes a puzzle program of a picture and a MIDI tune.")
+picture as a puzzle (the file manager offers it as Tessora Jigsaw), and puzzle
+programs made for Linux or Windows; and tessora-pack, which makes a puzzle
+program of a picture and a MIDI tune, for Linux or, with the Windows player
+this package carries, as one .exe file for Windows.")
 set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
 set(CPACK_STRIP_FILES ON)
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)

@@ -1,12 +1,14 @@
-// tessora-open: makes a puzzle of a picture in the user's cache folder and starts it. The
-// desktop entry "Tessora Jigsaw" runs it for JPEG and BMP files ("Open with"). Run with --help
-// for the options.
+// tessora-open: makes a puzzle of a picture in the user's cache folder and starts it; a puzzle
+// program made for Linux or for Windows is played the same way, its package appended to the
+// Linux player. The desktop entry "Tessora Jigsaw" runs it for JPEG and BMP files ("Open
+// with"). Run with --help for the options.
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <QApplication>
 #include <QMessageBox>
 #include <QScreen>
+#include <array>
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
@@ -18,6 +20,7 @@
 #include "open/open_command.h"
 #include "open/picture_prep.h"
 #include "open/puzzle_cache.h"
+#include "open/puzzle_file.h"
 #include "package/player_path.h"
 #include "platform/picture_limits.h"
 #include "platform/strings.h"
@@ -60,6 +63,27 @@ std::string Quoted(const std::string& s) {
   return "'" + s + "'";
 }
 
+// The first bytes of the file at path; false when they can not be read.
+bool ReadHead(const std::string& path, std::array<uint8_t, 4>& head) {
+  tessora::InputFile f;
+  return f.Open(path) && f.ReadAt(0, head.data(), head.size()) == head.size();
+}
+
+// Runs the puzzle made in the cache: it takes this process over. Returns the exit code when it
+// could not be made or started.
+int Start(std::unique_ptr<QApplication>& app, int& argc, char** argv,
+          const tessora::CachedPuzzle& puzzle) {
+  if (puzzle.Path.empty())
+    return Report(app, argc, argv, tessora::Text(tessora::str::kOpenCannotMake, {puzzle.Error}), 1);
+  // The connection to the display goes first.
+  app.reset();
+  execl(puzzle.Path.c_str(), puzzle.Path.c_str(), static_cast<char*>(nullptr));
+  return Report(
+      app, argc, argv,
+      tessora::Text(tessora::str::kOpenCannotStart, {Quoted(puzzle.Path), std::strerror(errno)}),
+      1);
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -96,6 +120,19 @@ int main(int argc, char** argv) {
   if (!S_ISREG(info.st_mode))
     return Report(app, argc, argv,
                   tessora::Text(tessora::str::kOpenNotAFile, {Quoted(picturePath)}), 1);
+  // A puzzle program (of either system): its own package on this system's player.
+  if (std::array<uint8_t, 4> head{};
+      ReadHead(picturePath, head) && tessora::LooksLikeProgram(head)) {
+    const std::vector<uint8_t> package = tessora::ReadPuzzlePackage(
+        picturePath, {parsed.SizeIndex, parsed.ArrangeMode, parsed.RotationAllowed});
+    if (package.empty())
+      return Report(app, argc, argv,
+                    tessora::Text(tessora::str::kOpenNoPuzzleInProgram, {Quoted(picturePath)}), 1);
+    const tessora::CacheFolder folder =
+        tessora::OpenCacheFolder(std::getenv("XDG_CACHE_HOME"), std::getenv("HOME"));
+    if (!folder.Path) return Report(app, argc, argv, folder.Error, 1);
+    return Start(app, argc, argv, tessora::GetCachedPackage(*folder.Path, *player, package));
+  }
   if (uint64_t(info.st_size) > tessora::kMaxPictureFileBytes)
     return Report(app, argc, argv,
                   tessora::Text(tessora::str::kOpenTooLarge, {Quoted(picturePath)}), 1);
@@ -120,18 +157,7 @@ int main(int argc, char** argv) {
   choice.PlayerPath = *player;
   choice.SizeIndex = parsed.SizeIndex.value_or(
       tessora::ChooseSizeIndex(prepared.Picture->Width, prepared.Picture->Height));
-  choice.ArrangeMode = parsed.ArrangeMode;
-  choice.RotationAllowed = parsed.RotationAllowed;
-  const tessora::CachedPuzzle puzzle =
-      tessora::GetCachedPuzzle(*folder.Path, *prepared.Picture, choice);
-  if (puzzle.Path.empty())
-    return Report(app, argc, argv, tessora::Text(tessora::str::kOpenCannotMake, {puzzle.Error}), 1);
-
-  // The puzzle takes this process over; the connection to the display goes first.
-  app.reset();
-  execl(puzzle.Path.c_str(), puzzle.Path.c_str(), static_cast<char*>(nullptr));
-  return Report(
-      app, argc, argv,
-      tessora::Text(tessora::str::kOpenCannotStart, {Quoted(puzzle.Path), std::strerror(errno)}),
-      1);
+  choice.ArrangeMode = parsed.ArrangeMode.value_or(2);
+  choice.RotationAllowed = parsed.RotationAllowed.value_or(true);
+  return Start(app, argc, argv, tessora::GetCachedPuzzle(*folder.Path, *prepared.Picture, choice));
 }

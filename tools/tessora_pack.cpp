@@ -11,7 +11,7 @@
 
 int main(int argc, char** argv) {
   tessora::UseUserLanguage();
-  std::vector<std::string> args(argv + 1, argv + argc);
+  const std::vector<std::string> args = tessora::CommandLineArguments(argc, argv);
   if (args.empty()) {
     std::cerr << tessora::PackUsage();
     return tessora::PackExitCode(tessora::PackStatus::BadUsage);
@@ -31,10 +31,18 @@ int main(int argc, char** argv) {
     return tessora::PackExitCode(parsed.Result.Status);
   }
   if (parsed.Options.PlayerPath.empty()) {
-    auto player = tessora::FindPlayer(tessora::OwnExecutablePath(),
+    const bool windows = parsed.Options.ForWindows;
+    auto player =
+        windows ? tessora::FindWindowsPlayer(
+                      tessora::OwnExecutablePath(),
+                      {TESSORA_WINDOWS_PLAYER_INSTALLED, TESSORA_WINDOWS_PLAYER_IN_BUILD_TREE})
+                : tessora::FindPlayer(tessora::OwnExecutablePath(),
                                       {TESSORA_PLAYER_INSTALLED, TESSORA_PLAYER_IN_BUILD_TREE});
     if (!player) {
-      std::cerr << "tessora-pack: " << tessora::Text(tessora::str::kPackNoPlayerFound) << "\n";
+      std::cerr << "tessora-pack: "
+                << tessora::Text(windows ? tessora::str::kPackNoWindowsPlayerFound
+                                         : tessora::str::kPackNoPlayerFound)
+                << "\n";
       return tessora::PackExitCode(tessora::PackStatus::BadUsage);
     }
     parsed.Options.PlayerPath = *player;

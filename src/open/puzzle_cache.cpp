@@ -153,41 +153,75 @@ std::string CachedPuzzleName(const PreparedPicture& picture, const PuzzleChoice&
   return kPuzzlePrefix + HexDigest(hash.Finish()).substr(0, kHashDigits);
 }
 
-CachedPuzzle GetCachedPuzzle(const std::string& folder, const PreparedPicture& picture,
-                             const PuzzleChoice& choice) {
-  CachedPuzzle out;
-  const std::optional<std::string> identity = PlayerIdentity(choice.PlayerPath);
-  if (!identity) {
-    out.Error = Text(str::kCacheCannotReadPlayer, {choice.PlayerPath, std::strerror(errno)});
-    return out;
-  }
-  const std::string name = CachedPuzzleName(picture, choice, *identity);
-  const std::string path = folder + "/" + name;
+std::string CachedPackageName(std::span<const uint8_t> package, const std::string& playerIdentity) {
+  Sha256 hash;
+  const std::string head = "tessora-open package 1\nplayer " + playerIdentity + "\n";
+  hash.Update(std::span(reinterpret_cast<const uint8_t*>(head.data()), head.size()));
+  hash.Update(package);
+  return kPuzzlePrefix + HexDigest(hash.Finish()).substr(0, kHashDigits);
+}
 
+namespace {
+
+// The puzzle named name in folder, used again, or written there by write (given the path).
+template <typename Write>
+CachedPuzzle InCache(const std::string& folder, const std::string& name, Write write) {
+  CachedPuzzle out;
+  const std::string path = folder + "/" + name;
   struct stat info {};
   if (lstat(path.c_str(), &info) == 0 && S_ISREG(info.st_mode)) {
     // Used again: it moves to the back of the queue for removal.
     utimensat(AT_FDCWD, path.c_str(), nullptr, 0);
     out.Reused = true;
-  } else {
-    TempPicture temp(folder, picture.Bytes, out.Error);
-    if (!temp.Ok()) return out;
-    PackOptions o;
-    o.PlayerPath = choice.PlayerPath;
-    o.PicturePath = temp.Path();
-    o.OutputPath = path;
-    o.SizeCode = int8_t(choice.SizeIndex);
-    o.ArrangeMode = choice.ArrangeMode;
-    o.RotationAllowed = choice.RotationAllowed;
-    const PackResult r = WritePuzzleExecutable(o);
-    if (r.Status != PackStatus::Ok) {
-      out.Error = r.Message;
-      return out;
-    }
+  } else if (!write(path, out.Error)) {
+    return out;
   }
   out.Path = path;
   PruneCache(folder, kMaxCachedPuzzles, name);
   return out;
+}
+
+}  // namespace
+
+CachedPuzzle GetCachedPuzzle(const std::string& folder, const PreparedPicture& picture,
+                             const PuzzleChoice& choice) {
+  const std::optional<std::string> identity = PlayerIdentity(choice.PlayerPath);
+  if (!identity) {
+    CachedPuzzle out;
+    out.Error = Text(str::kCacheCannotReadPlayer, {choice.PlayerPath, std::strerror(errno)});
+    return out;
+  }
+  return InCache(folder, CachedPuzzleName(picture, choice, *identity),
+                 [&](const std::string& path, std::string& error) {
+                   TempPicture temp(folder, picture.Bytes, error);
+                   if (!temp.Ok()) return false;
+                   PackOptions o;
+                   o.PlayerPath = choice.PlayerPath;
+                   o.PicturePath = temp.Path();
+                   o.OutputPath = path;
+                   o.SizeCode = int8_t(choice.SizeIndex);
+                   o.ArrangeMode = choice.ArrangeMode;
+                   o.RotationAllowed = choice.RotationAllowed;
+                   const PackResult r = WritePuzzleExecutable(o);
+                   error = r.Message;
+                   return r.Status == PackStatus::Ok;
+                 });
+}
+
+CachedPuzzle GetCachedPackage(const std::string& folder, const std::string& playerPath,
+                              std::span<const uint8_t> package) {
+  const std::optional<std::string> identity = PlayerIdentity(playerPath);
+  if (!identity) {
+    CachedPuzzle out;
+    out.Error = Text(str::kCacheCannotReadPlayer, {playerPath, std::strerror(errno)});
+    return out;
+  }
+  return InCache(folder, CachedPackageName(package, *identity),
+                 [&](const std::string& path, std::string& error) {
+                   const PackResult r = WritePackageOnPlayer(playerPath, package, path);
+                   error = r.Message;
+                   return r.Status == PackStatus::Ok;
+                 });
 }
 
 void PruneCache(const std::string& folder, size_t keep, const std::string& keepName) {

@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <optional>
+#include <span>
 #include <string>
 
 #include "open/picture_prep.h"
@@ -51,6 +52,15 @@ std::optional<std::string> PlayerIdentity(const std::string& playerPath);
 // kMaxCachedPuzzles. A failure leaves the folder as it was.
 CachedPuzzle GetCachedPuzzle(const std::string& folder, const PreparedPicture& picture,
                              const PuzzleChoice& choice);
+
+// The cache file name for a puzzle program's package (its music, picture and trailer, as they
+// are to be appended) on the player.
+std::string CachedPackageName(std::span<const uint8_t> package, const std::string& playerIdentity);
+
+// Finds the puzzle made of this package in folder, or writes it there (the player at playerPath
+// with the package appended unchanged); then prunes the folder as GetCachedPuzzle does.
+CachedPuzzle GetCachedPackage(const std::string& folder, const std::string& playerPath,
+                              std::span<const uint8_t> package);
 
 // Removes all but the keep most recently used puzzles (never the one named keepName) and the
 // leftovers of killed runs older than kStaleTempSeconds. Other files are left alone.

@@ -114,6 +114,16 @@ PackResult WriteFailure(const std::string& outPath, const PendingFile& out) {
 
 }  // namespace
 
+std::string WithExeSuffix(std::string path) {
+  constexpr std::string_view kSuffix = ".exe";
+  const bool has =
+      path.size() >= kSuffix.size() &&
+      std::equal(kSuffix.begin(), kSuffix.end(), path.end() - kSuffix.size(),
+                 [](char a, char b) { return a == (b >= 'A' && b <= 'Z' ? b - 'A' + 'a' : b); });
+  if (!has) path += kSuffix;
+  return path;
+}
+
 std::string PackUsage() {
   return Text(str::kPackUsage);
 }
@@ -153,6 +163,10 @@ PackArguments ParsePackArguments(std::span<const std::string> args) {
   for (size_t i = 0; i < args.size(); ++i) {
     std::string_view arg = args[i];
     if (!arg.starts_with("--")) return bad(Text(str::kPackUnexpectedArgument, {Quoted(arg)}));
+    if (arg == "--windows") {
+      o.ForWindows = true;
+      continue;
+    }
     std::string_view name = arg;
     std::string value;
     bool inlineValue = false;
@@ -208,6 +222,7 @@ PackArguments ParsePackArguments(std::span<const std::string> args) {
 
   if (o.PicturePath.empty()) return bad(Text(str::kPackPictureRequired));
   if (o.OutputPath.empty()) return bad(Text(str::kPackOutputRequired));
+  if (o.ForWindows) o.OutputPath = WithExeSuffix(std::move(o.OutputPath));
   if (auto m = CheckPackValues(o)) return bad(*m);
   return out;
 }
@@ -300,6 +315,23 @@ PackResult WritePuzzleExecutable(const PackOptions& o) {
   auto bytes = SerializeTrailer(t);
   if (!out.Write(bytes.data(), bytes.size()) || !out.Commit(false, true))
     return WriteFailure(o.OutputPath, out);
+  return {};
+}
+
+PackResult WritePackageOnPlayer(const std::string& playerPath, std::span<const uint8_t> package,
+                                const std::string& outputPath) {
+  if (playerPath.empty()) return BadUsage(Text(str::kPackNoPlayerGiven));
+  if (outputPath.empty()) return BadUsage(Text(str::kPackNoOutputGiven));
+  Input player{0, playerPath};
+  if (auto r = OpenInput(player)) return *r;
+  if (const std::optional<FileIdentity> output = IdentityOfFile(outputPath))
+    if (player.file.Identity() == *output)
+      return BadUsage(Text(str::kPackSameAsOutput, {Quoted(outputPath)}));
+  PendingFile out(outputPath, outputPath + ".");
+  if (!out.IsOpen()) return WriteFailure(outputPath, out);
+  if (auto r = CopyInput(player, out, outputPath)) return *r;
+  if ((!package.empty() && !out.Write(package.data(), package.size())) || !out.Commit(false, true))
+    return WriteFailure(outputPath, out);
   return {};
 }
 

@@ -35,6 +35,9 @@ struct PackOptions {
   ColorRef BackColor = kPackDefaultColor;
   std::string Text1;
   std::string Text2;
+  // --windows: the puzzle is for Windows (the Windows player is copied, unless --player names
+  // one, and the output's name ends in ".exe").
+  bool ForWindows = false;
 };
 
 enum class PackStatus {
@@ -58,6 +61,8 @@ struct PackArguments {
 // Parses tessora-pack's arguments (without the program name). --player may be left out: the
 // caller then looks for the player itself (FindPlayer) and checks the options again.
 PackArguments ParsePackArguments(std::span<const std::string> args);
+// path with ".exe" added unless it ends so already (in any case): Windows runs nothing else.
+std::string WithExeSuffix(std::string path);
 // The text printed by --help.
 std::string PackUsage();
 // The process exit code for a status.
@@ -76,5 +81,10 @@ std::optional<std::string> CheckPackSizes(uint64_t pictureBytes, uint64_t musicB
 // at all: it is written under a temporary name beside it and renamed at the end, so a failure
 // leaves an existing output untouched.
 PackResult WritePuzzleExecutable(const PackOptions& o);
+
+// Writes a copy of the player at playerPath with package appended unchanged (the music, the
+// picture and the trailer of another puzzle), the same way: complete, mode 0755, or not at all.
+PackResult WritePackageOnPlayer(const std::string& playerPath, std::span<const uint8_t> package,
+                                const std::string& outputPath);
 
 }  // namespace tessora

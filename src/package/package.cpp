@@ -54,46 +54,58 @@ class WrittenFiles {
 
 }  // namespace
 
-std::optional<ExtractedPackage> ExtractPackage(const std::string& exePath,
-                                               const std::string& tempDir) {
+std::optional<PackageData> ReadPackageData(const std::string& path, uint64_t maxDataBytes) {
   InputFile f;
-  if (!f.Open(exePath)) return std::nullopt;
+  if (!f.Open(path)) return std::nullopt;
 
   const int64_t length = int64_t(f.Size());
   if (length < int64_t(kTrailerSize)) return std::nullopt;
-  std::array<uint8_t, kTrailerSize> raw{};
-  if (f.ReadAt(uint64_t(length) - kTrailerSize, raw.data(), raw.size()) != raw.size())
+  PackageData out;
+  if (f.ReadAt(uint64_t(length) - kTrailerSize, out.TrailerBytes.data(), kTrailerSize) !=
+      kTrailerSize)
     return std::nullopt;
-  PackageTrailer t = ParseTrailer(raw);
+  const PackageTrailer t = out.Trailer = ParseTrailer(out.TrailerBytes);
 
   // The lengths come from the file: they must describe data that lies inside it, so no read
   // goes outside the file and no buffer is larger than the file.
-  int64_t room = length - int64_t(kTrailerSize);
+  const int64_t room = length - int64_t(kTrailerSize);
   if (t.PictureBytes < 0 || t.MusicBytes < 0 || int64_t(t.PictureBytes) > room ||
-      int64_t(t.PictureBytes) + int64_t(t.MusicBytes) > room)
+      int64_t(t.PictureBytes) + int64_t(t.MusicBytes) > room ||
+      uint64_t(t.PictureBytes) + uint64_t(t.MusicBytes) > maxDataBytes)
     return std::nullopt;
+
+  const int64_t pictureAt = room - t.PictureBytes;
+  auto picture = ReadAt(f, pictureAt, t.PictureBytes);
+  if (!picture) return std::nullopt;
+  out.Picture = std::move(*picture);
+  if (t.MusicBytes != 0) {
+    auto music = ReadAt(f, pictureAt - t.MusicBytes, t.MusicBytes);
+    if (!music) return std::nullopt;
+    out.Music = std::move(*music);
+  }
+  return out;
+}
+
+std::optional<ExtractedPackage> ExtractPackage(const std::string& exePath,
+                                               const std::string& tempDir) {
+  std::optional<PackageData> data = ReadPackageData(exePath);
+  if (!data) return std::nullopt;
+  const PackageTrailer& t = data->Trailer;
 
   ExtractedPackage out;
   out.Trailer = t;
   WrittenFiles written;
-
-  int64_t pictureAt = room - t.PictureBytes;
-  auto picture = ReadAt(f, pictureAt, t.PictureBytes);
-  if (!picture) return std::nullopt;
   out.PictureFile = JoinPath(tempDir, t.PictureIsBitmap != 0 ? "tessora.bmp" : "tessora.jpg");
-  written.Write(out.PictureFile, *picture);
-
+  written.Write(out.PictureFile, data->Picture);
+  if (t.MusicBytes != 0) {
+    out.MusicFile = JoinPath(tempDir, "tessora.mid");
+    written.Write(out.MusicFile, data->Music);
+  }
   // The puzzle is named by its package bytes as they lie in the file: music, picture, trailer.
   Sha256 package;
-  if (t.MusicBytes != 0) {
-    auto music = ReadAt(f, pictureAt - t.MusicBytes, t.MusicBytes);
-    if (!music) return std::nullopt;
-    out.MusicFile = JoinPath(tempDir, "tessora.mid");
-    written.Write(out.MusicFile, *music);
-    package.Update(*music);
-  }
-  package.Update(*picture);
-  package.Update(raw);
+  package.Update(data->Music);
+  package.Update(data->Picture);
+  package.Update(data->TrailerBytes);
   out.Package = package.Finish();
   written.Keep();
   return out;

@@ -13,5 +13,9 @@ namespace tessora {
 // regular executable file; nothing when none is (or toolPath has no folder).
 std::optional<std::string> FindPlayer(const std::string& toolPath,
                                       std::initializer_list<std::string_view> candidates);
+// The same for the Windows player, which is only copied here, never run: the first candidate
+// that is a regular file.
+std::optional<std::string> FindWindowsPlayer(const std::string& toolPath,
+                                             std::initializer_list<std::string_view> candidates);
 
 }  // namespace tessora

@@ -7,6 +7,28 @@ namespace tessora {
 
 class Image24;
 
+// The count of a progress bar: from 0 to a maximum (a negative one counts as 0), the position
+// kept inside.
+class ProgressCount {
+ public:
+  void SetMax(int32_t max) {
+    max_ = max < 0 ? 0 : max;
+    if (position_ > max_) position_ = max_;
+  }
+  void SetPosition(int32_t position) {
+    position_ = position < 0 ? 0 : position > max_ ? max_ : position;
+  }
+  [[nodiscard]] int32_t Max() const { return max_; }
+  [[nodiscard]] int32_t Position() const { return position_; }
+  // What a bar shows: a count of one piece (0 to 0) full, as 1 of 1.
+  [[nodiscard]] int32_t ShownMax() const { return max_ == 0 ? 1 : max_; }
+  [[nodiscard]] int32_t ShownPosition() const { return max_ == 0 ? 1 : position_; }
+
+ private:
+  int32_t max_ = 100;
+  int32_t position_ = 0;
+};
+
 // The progress window shown while a puzzle is cut.
 class ProgressView {
  public:

@@ -97,6 +97,9 @@ constexpr Entry kTable[] = {
      "$XDG_CACHE_HOME/tessora (~/.cache/tessora), so the same picture opened again is the same\n"
      "puzzle; the least recently played are removed when there are more than 12.\n"
      "\n"
+     "A puzzle program made with tessora-pack, for Linux or for Windows, is opened the same way and\n"
+     "plays with its own picture, music and options; --size, --arrange and --rotation replace its own.\n"
+     "\n"
      "  --size N            piece size: 1 (largest) to 4 (smallest); default: chosen so that\n"
      "                      the picture gives about 100 to 300 pieces on this screen\n"
      "  --arrange N         first arrangement: 1 grid, 2 random, 3 random at the edge; default 2\n"
@@ -135,6 +138,7 @@ constexpr Entry kTable[] = {
     {str::kCacheCannotReadPlayer, "cannot read the player '%s': %s"},
     {str::kOpenCannotMake, "cannot make the puzzle: %s"},
     {str::kOpenCannotStart, "cannot start %s: %s"},
+    {str::kOpenNoPuzzleInProgram, "%s is a program that carries no Tessora puzzle"},
     {str::kPackUsage,
      "Usage: tessora-pack --picture PICTURE --output OUTPUT [options]\n"
      "\n"
@@ -148,6 +152,9 @@ constexpr Entry kTable[] = {
      "Options:\n"
      "  --player PATH       the Tessora player executable to copy; default: the player installed\n"
      "                      with tessora-pack, or the one of the build tree it was built in\n"
+     "  --windows           make a puzzle for Windows: copy the Windows player (tessora.exe)\n"
+     "                      installed with tessora-pack unless --player names one, and add .exe\n"
+     "                      to the output's name when it does not end so\n"
      "  --music PATH        background music, a standard MIDI file (default: none)\n"
      "  --size N            piece size: 1 (96 px), 2 (80 px), 3 (64 px), 4 (48 px); default 1.\n"
      "                      Any other code from -128 to 127 is stored as given\n"
@@ -208,6 +215,9 @@ constexpr Entry kTable[] = {
      "the music %s is not a standard MIDI file (it does not begin with \"MThd\")"},
     {str::kPackNoPlayerFound,
      "no Tessora player was found beside tessora-pack; give one with --player"},
+    {str::kPackNoWindowsPlayerFound,
+     "the Windows player tessora.exe was not found beside tessora-pack (scripts/build-windows "
+     "makes it); give one with --player"},
 };
 
 // The language in use: null for English. Chosen once at start, before any window exists; the

@@ -116,6 +116,7 @@ inline constexpr int kCacheNoFolder = 14026;
 inline constexpr int kCacheCannotReadPlayer = 14027;
 inline constexpr int kOpenCannotMake = 14028;  // "%s": the reason
 inline constexpr int kOpenCannotStart = 14029;
+inline constexpr int kOpenNoPuzzleInProgram = 14030;  // the quoted path
 
 // tessora-pack. The three texts of a kind are for the player, the picture and the music.
 inline constexpr int kPackUsage = 15000;         // --help
@@ -143,6 +144,7 @@ inline constexpr int kPackTogetherTooLarge = 15031;
 inline constexpr int kPackNotJpegOrBmp = 15032;
 inline constexpr int kPackNotMidi = 15033;
 inline constexpr int kPackNoPlayerFound = 15034;
+inline constexpr int kPackNoWindowsPlayerFound = 15035;
 }  // namespace str
 
 // The text of a string in the language in use, or empty when the number is unknown. A text that

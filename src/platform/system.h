@@ -21,6 +21,9 @@ uint32_t SystemTickCount();
 uint32_t SystemSeconds();
 // Full path of the running executable, or empty when it can not be found.
 std::string OwnExecutablePath();
+// The program's arguments after its name, in UTF-8 (on Windows read from the wide command line:
+// argv there is in the local code page).
+std::vector<std::string> CommandLineArguments(int argc, char** argv);
 
 // Makes a new directory only the current user can enter, inside the system's temporary
 // directory (POSIX: TMPDIR when set, else /tmp; Windows: the folder GetTempPathW names).
@@ -28,6 +31,13 @@ std::string OwnExecutablePath();
 std::optional<std::string> MakePrivateTempDir();
 // Removes a directory made by MakePrivateTempDir when it is empty; ignores failures.
 void RemoveDirIfEmpty(const std::string& dir);
+
+#ifdef _WIN32
+// UTF-8 to the UTF-16 the system's wide calls take, and back (Windows only).
+std::wstring Wide(const std::string& utf8);
+std::string Narrow(const wchar_t* wide, size_t length);
+std::string Narrow(const std::wstring& wide);
+#endif
 
 #ifdef _WIN32
 inline constexpr char kPathSeparator = '\\';

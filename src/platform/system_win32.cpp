@@ -10,6 +10,7 @@
 #undef ReplaceFile  // the ANSI/wide macro would rename ours
 // After windows.h:
 #include <sddl.h>
+#include <shellapi.h>
 
 #include <algorithm>
 #include <atomic>
@@ -19,10 +20,9 @@
 #include <vector>
 
 #include "platform/system.h"
+#include "platform/utf16.h"
 
 namespace tessora {
-
-namespace {
 
 std::wstring Wide(const std::string& utf8) {
   if (utf8.empty()) return {};
@@ -44,13 +44,15 @@ std::string Narrow(const std::wstring& wide) {
   return Narrow(wide.data(), wide.size());
 }
 
+namespace {
+
 // The system's sentence for an error code, without the full stop and line break it ends with.
 std::string ErrorText(DWORD code) {
   wchar_t* text = nullptr;
   const DWORD n = FormatMessageW(
       FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS,
       nullptr, code, 0, reinterpret_cast<wchar_t*>(&text), 0, nullptr);
-  std::string out = n > 0 ? Narrow(text, n) : "error " + std::to_string(code);
+  std::string out = n > 0 ? Utf8(std::wstring_view(text, n)) : "error " + std::to_string(code);
   if (text) LocalFree(text);
   while (!out.empty() &&
          (out.back() == '\n' || out.back() == '\r' || out.back() == ' ' || out.back() == '.'))
@@ -68,7 +70,7 @@ std::string Environment(const wchar_t* name) {
   for (;;) {
     const DWORD n = GetEnvironmentVariableW(name, value.data(), DWORD(value.size()));
     if (n == 0) return {};
-    if (n < value.size()) return Narrow(value.data(), n);
+    if (n < value.size()) return Utf8(std::wstring_view(value.data(), n));
     value.resize(n);
   }
 }
@@ -149,12 +151,24 @@ HANDLE AsHandle(intptr_t h) {
 
 }  // namespace
 
+std::vector<std::string> CommandLineArguments(int argc, char** argv) {
+  int n = 0;
+  LPWSTR* wide = CommandLineToArgvW(GetCommandLineW(), &n);
+  if (!wide)
+    return argc > 1 ? std::vector<std::string>(argv + 1, argv + argc) : std::vector<std::string>();
+  std::vector<std::string> out;
+  for (int i = 1; i < n; ++i)
+    out.push_back(Narrow(std::wstring(wide[i])));
+  LocalFree(wide);
+  return out;
+}
+
 std::string OwnExecutablePath() {
   std::wstring buf(MAX_PATH, L'\0');
   for (;;) {
     const DWORD n = GetModuleFileNameW(nullptr, buf.data(), DWORD(buf.size()));
     if (n == 0) return {};
-    if (n < buf.size()) return Narrow(buf.data(), n);
+    if (n < buf.size()) return Utf8(std::wstring_view(buf.data(), n));
     if (buf.size() >= 32768) return {};
     buf.resize(buf.size() * 2);
   }
@@ -169,18 +183,18 @@ std::optional<std::string> MakePrivateTempDir() {
   PrivateSecurity security;
   for (int attempt = 0; attempt < 100; ++attempt) {
     const std::wstring dir = base + L"tessora-" + UniqueSuffix();
-    if (CreateDirectoryW(dir.c_str(), security.Attributes())) return Narrow(dir) + kPathSeparator;
+    if (CreateDirectoryW(dir.c_str(), security.Attributes())) return Utf8(dir) + kPathSeparator;
     if (GetLastError() != ERROR_ALREADY_EXISTS) return std::nullopt;
   }
   return std::nullopt;
 }
 
 void RemoveDirIfEmpty(const std::string& dir) {
-  if (!dir.empty()) RemoveDirectoryW(Wide(dir).c_str());
+  if (!dir.empty()) RemoveDirectoryW(Utf16(dir).c_str());
 }
 
 void WriteFileBytes(const std::string& path, const uint8_t* data, size_t size) {
-  const std::wstring wide = Wide(path);
+  const std::wstring wide = Utf16(path);
   // Replace rather than write through: whatever is at the name (also a link) is removed first.
   DeleteFileW(wide.c_str());
   HANDLE h = CreateFileW(wide.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL,
@@ -196,7 +210,7 @@ void WriteFileBytes(const std::string& path, const uint8_t* data, size_t size) {
 }
 
 void DeleteFileQuietly(const std::string& path) {
-  if (!path.empty()) DeleteFileW(Wide(path).c_str());
+  if (!path.empty()) DeleteFileW(Utf16(path).c_str());
 }
 
 std::string KeptGamesDir() {
@@ -227,8 +241,8 @@ void MakePrivateDir(const std::string& dir) {
   }
   for (size_t at = path.find_first_of("\\/", start); at != std::string::npos;
        at = path.find_first_of("\\/", at + 1))
-    CreateDirectoryW(Wide(path.substr(0, at)).c_str(), security.Attributes());
-  const std::wstring wide = Wide(path);
+    CreateDirectoryW(Utf16(path.substr(0, at)).c_str(), security.Attributes());
+  const std::wstring wide = Utf16(path);
   if (!CreateDirectoryW(wide.c_str(), security.Attributes()) &&
       GetLastError() != ERROR_ALREADY_EXISTS)
     throw std::runtime_error("Cannot create " + path + ". " + LastErrorText());
@@ -241,7 +255,7 @@ void MakePrivateDir(const std::string& dir) {
 }
 
 bool IsExecutableFile(const std::string& path) {
-  const DWORD attributes = GetFileAttributesW(Wide(path).c_str());
+  const DWORD attributes = GetFileAttributesW(Utf16(path).c_str());
   return attributes != INVALID_FILE_ATTRIBUTES && !(attributes & FILE_ATTRIBUTE_DIRECTORY);
 }
 
@@ -256,7 +270,7 @@ std::optional<FileIdentity> IdentityOfHandle(HANDLE h) {
 
 HANDLE OpenForReading(const std::string& path) {
   // Others may go on reading, writing, renaming or deleting it meanwhile, as on POSIX.
-  return CreateFileW(Wide(path).c_str(), GENERIC_READ,
+  return CreateFileW(Utf16(path).c_str(), GENERIC_READ,
                      FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr, OPEN_EXISTING,
                      FILE_ATTRIBUTE_NORMAL, nullptr);
 }
@@ -283,7 +297,7 @@ bool InputFile::Open(const std::string& path) {
   if (h == INVALID_HANDLE_VALUE) {
     const DWORD err = GetLastError();
     // A folder can not be opened so; say what it is rather than "Access is denied".
-    const DWORD attributes = GetFileAttributesW(Wide(path).c_str());
+    const DWORD attributes = GetFileAttributesW(Utf16(path).c_str());
     const bool folder =
         attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY);
     error_ = folder ? "not a regular file" : ErrorText(err);
@@ -331,7 +345,7 @@ std::optional<size_t> InputFile::ReadAt(uint64_t offset, uint8_t* out, size_t n)
 
 PendingFile::PendingFile(std::string finalPath, const std::string& tempPrefix)
     : finalPath_(std::move(finalPath)) {
-  const std::wstring prefix = Wide(tempPrefix);
+  const std::wstring prefix = Utf16(tempPrefix);
   for (int attempt = 0; attempt < 100; ++attempt) {
     const std::wstring name = prefix + UniqueSuffix();
     // The file takes the access list of its folder, private where the folder is.
@@ -339,7 +353,7 @@ PendingFile::PendingFile(std::string finalPath, const std::string& tempPrefix)
                            FILE_ATTRIBUTE_NORMAL, nullptr);
     if (h != INVALID_HANDLE_VALUE) {
       handle_ = reinterpret_cast<intptr_t>(h);
-      tempPath_ = Narrow(name);
+      tempPath_ = Utf8(name);
       return;
     }
     if (GetLastError() != ERROR_FILE_EXISTS) break;
@@ -349,7 +363,7 @@ PendingFile::PendingFile(std::string finalPath, const std::string& tempPrefix)
 
 PendingFile::~PendingFile() {
   if (handle_ != kNone) CloseHandle(AsHandle(handle_));
-  if (!tempPath_.empty()) DeleteFileW(Wide(tempPath_).c_str());
+  if (!tempPath_.empty()) DeleteFileW(Utf16(tempPath_).c_str());
 }
 
 void PendingFile::Fail() {
@@ -373,7 +387,7 @@ bool PendingFile::Commit(bool durable, bool /*executable: Windows runs any .exe*
     ok = false;
   }
   // One step on the same volume: the final name holds the old or the new file, never neither.
-  if (ok && !MoveFileExW(Wide(tempPath_).c_str(), Wide(finalPath_).c_str(),
+  if (ok && !MoveFileExW(Utf16(tempPath_).c_str(), Utf16(finalPath_).c_str(),
                          MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) {
     Fail();
     ok = false;

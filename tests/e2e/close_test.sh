@@ -11,39 +11,7 @@ back=808080
 cell_picture "$work/cells.bmp" 251 171 3 2 ff0000 00c000 0000ff ffff00 ff00ff 00ffff
 pack "$work/puzzle" --picture "$work/cells.bmp" --size 1 --arrange 1 --rotation on \
   --ghost off --color $back
-state="$work/state/tessora"
-kept_file_there() { [[ -n "$(find "$state" -maxdepth 1 -type f 2>/dev/null)" ]]; }
-
-# wm_close WINDOW: what a window manager's close button does: WM_DELETE_WINDOW to the window.
-wm_close() {
-  python3 - "$1" <<'PY'
-import ctypes, sys
-x = ctypes.CDLL("libX11.so.6")
-x.XOpenDisplay.restype = ctypes.c_void_p
-x.XInternAtom.restype = ctypes.c_ulong
-x.XInternAtom.argtypes = [ctypes.c_void_p, ctypes.c_char_p, ctypes.c_int]
-class ClientMessage(ctypes.Structure):
-    _fields_ = [("type", ctypes.c_int), ("serial", ctypes.c_ulong), ("send_event", ctypes.c_int),
-                ("display", ctypes.c_void_p), ("window", ctypes.c_ulong),
-                ("message_type", ctypes.c_ulong), ("format", ctypes.c_int),
-                ("data", ctypes.c_long * 5), ("pad", ctypes.c_long * 12)]
-x.XSendEvent.argtypes = [ctypes.c_void_p, ctypes.c_ulong, ctypes.c_int, ctypes.c_long,
-                         ctypes.POINTER(ClientMessage)]
-d = x.XOpenDisplay(None)
-if not d:
-    sys.exit("no display")
-e = ClientMessage()
-e.type = 33  # ClientMessage
-e.window = int(sys.argv[1], 0)
-e.message_type = x.XInternAtom(d, b"WM_PROTOCOLS", 0)
-e.format = 32
-e.data[0] = x.XInternAtom(d, b"WM_DELETE_WINDOW", 0)
-e.data[1] = 0  # CurrentTime
-x.XSendEvent(d, e.window, 0, 0, ctypes.byref(e))
-x.XSync.argtypes = [ctypes.c_void_p, ctypes.c_int]
-x.XSync(d, 0)
-PY
-}
+kept_dir="$work/state/tessora"
 
 all_files_there() {
   local dir
@@ -54,7 +22,7 @@ all_files_there() {
 }
 
 for answer in n y; do
-  rm -rf "$state"
+  rm -rf "$kept_dir"
   start_grid_game "$work/puzzle" $back "board-$answer" 700 6
   # A change worth keeping.
   drag $((bx + 10 + 48)) $((by + 10 + 48)) $((bx + 500)) $((by + 350))

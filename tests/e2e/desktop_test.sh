@@ -12,8 +12,7 @@ source "$(dirname "$(realpath "$0")")/lib.sh"
 e2e_init "$@"
 start_wm "${TESSORA_WM:-openbox}"
 
-read -r ax ay aw ah <<<"$(work_area)"
-[[ -n "$ah" ]] || fail "no _NET_WORKAREA on the root window"
+read_work_area
 
 back=c0e0ff
 # 400 x 300 at size class 1: 5 columns and 4 rows over 384 x 300; the thumbnail is half that.
@@ -22,29 +21,6 @@ back=c0e0ff
 pack "$work/puzzle" --picture "$work/picture.bmp" --size 1 --arrange 1 --ghost off --thumbnail on \
   --color $back
 
-main_fits_work_area() {
-  local wid
-  wid=$(main_window) || return 1
-  [[ "$(outer_geometry "$wid")" == "$ax $ay $aw $ah" ]]
-}
-# The status bar's panels show dark text in the bottom rows of the work area, above the frame's
-# bottom edge; the board (light, no piece down there in a grid arrangement) has none.
-status_text_on_screen() {
-  local wid l r t b
-  wid=$(main_window) || return 1
-  read -r l r t b <<<"$(frame_extents "$wid")"
-  shot "$1"
-  (($(px "$1" count-dark $((ax + l + 2)) $((ay + ah - b - 24)) 396 22) > 40))
-}
-check_framed() {
-  local wid l r t b
-  wait_until 20 "the main window's outer frame to cover the work area $ax $ay $aw $ah ($1)" \
-    main_fits_work_area
-  wid=$(main_window)
-  read -r l r t b <<<"$(frame_extents "$wid")"
-  ((t > 0)) || fail "the window manager put no title bar on the main window ($1)"
-  wait_until 20 "the status bar's text on the screen ($1)" status_text_on_screen "status-$1"
-}
 
 start_app "$work/puzzle"
 # Return starts the game wherever the window manager put the keyboard: on the progress window or

@@ -14,19 +14,8 @@ cell_picture "$work/cells.bmp" 251 171 $cols $rows "${colours[@]}"
 pack "$work/puzzle" --picture "$work/cells.bmp" --size 1 --arrange 1 --rotation on \
   --ghost off --color $back
 state="$work/state/tessora"
+kept_dir=$state
 
-kept_files() { find "$state" -maxdepth 1 -type f 2>/dev/null || true; }
-kept_file_there() { [[ -n "$(kept_files)" ]]; }
-kept_sum() { cat $(kept_files) 2>/dev/null | md5sum; }
-# kept_settled: the kept file is there and did not change for a second and a half (the game is
-# kept a second after a change; under load that second can stretch).
-kept_settled() {
-  kept_file_there || return 1
-  local before
-  before=$(kept_sum)
-  sleep 1.5
-  [[ $(kept_sum) == "$before" ]]
-}
 # kept_changed SUM: the kept file no longer has the checksum SUM.
 kept_changed() { [[ $(kept_sum) != "$1" ]]; }
 
@@ -48,13 +37,6 @@ answer_question() {
   wait_until 20 "the question to get the focus" has_focus "$box"
   xdotool key "$1"
   wait_until 20 "the question to close" no_popup
-}
-
-# board_as SHOT OTHER: takes screenshot SHOT; true when the board (below the menu bar, above
-# the status bar) is pixel for pixel the one in screenshot OTHER.
-board_as() {
-  shot "$1"
-  (($(px "$1" count-diff "$2.png" 0 "$by" 1280 $((760 - by)) 0) == 0))
 }
 
 # --- a drag and a turn are kept ---------------------------------------------------------------

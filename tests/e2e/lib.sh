@@ -184,6 +184,37 @@ focus_main() {
   wait_until 20 "the main window to take the focus" has_focus "$wid"
 }
 
+# wm_close WINDOW: what a window manager's close button does: WM_DELETE_WINDOW to the window.
+wm_close() {
+  python3 - "$1" <<'PY'
+import ctypes, sys
+x = ctypes.CDLL("libX11.so.6")
+x.XOpenDisplay.restype = ctypes.c_void_p
+x.XInternAtom.restype = ctypes.c_ulong
+x.XInternAtom.argtypes = [ctypes.c_void_p, ctypes.c_char_p, ctypes.c_int]
+class ClientMessage(ctypes.Structure):
+    _fields_ = [("type", ctypes.c_int), ("serial", ctypes.c_ulong), ("send_event", ctypes.c_int),
+                ("display", ctypes.c_void_p), ("window", ctypes.c_ulong),
+                ("message_type", ctypes.c_ulong), ("format", ctypes.c_int),
+                ("data", ctypes.c_long * 5), ("pad", ctypes.c_long * 12)]
+x.XSendEvent.argtypes = [ctypes.c_void_p, ctypes.c_ulong, ctypes.c_int, ctypes.c_long,
+                         ctypes.POINTER(ClientMessage)]
+d = x.XOpenDisplay(None)
+if not d:
+    sys.exit("no display")
+e = ClientMessage()
+e.type = 33  # ClientMessage
+e.window = int(sys.argv[1], 0)
+e.message_type = x.XInternAtom(d, b"WM_PROTOCOLS", 0)
+e.format = 32
+e.data[0] = x.XInternAtom(d, b"WM_DELETE_WINDOW", 0)
+e.data[1] = 0  # CurrentTime
+x.XSendEvent(d, e.window, 0, 0, ctypes.byref(e))
+x.XSync.argtypes = [ctypes.c_void_p, ctypes.c_int]
+x.XSync(d, 0)
+PY
+}
+
 # --- screenshots and pixels -------------------------------------------------------------------
 
 # shot NAME: a screenshot of the whole screen, $shots/NAME.png.
@@ -226,15 +257,20 @@ start_game() {
 # into the board, WIDTH across, 100 high) shows PIECES pieces; keeps that screenshot as SHOT.
 # Sets bx, by: the board's top-left corner on the screen, below the menu bar.
 start_grid_game() {
-  local back=$2 name=$3 width=$4 pieces=$5 wx wy
   start_app "$1"
+  shift
+  await_grid_game "$@"
+}
+# await_grid_game BACK SHOT WIDTH PIECES: the same for a puzzle that was started.
+await_grid_game() {
+  local back=$1 name=$2 width=$3 pieces=$4 wx wy
   start_game
   wait_until 20 "the main window" has_main_window
   read -r wx wy _ _ _ <<<"$(geometry "$(main_window)")"
   wait_until 20 "pieces on the board" grid_row_shown "$name" "$back" "$wx" "$width" "$pieces"
   # shellcheck disable=SC2034 # for the scripts
   bx=$wx
-  by=$(px "$name" first-row "$back" $((wx + 3)))
+  by=$(px "$name" first-row "$back" $((wx + 3)) "$wy")
   ((by > wy)) || fail "no menu bar above the board (board top $by)"
 }
 # grid_row_shown SHOT BACK LEFT WIDTH PIECES: takes screenshot SHOT; true once the board (the
@@ -246,6 +282,70 @@ grid_row_shown() {
   top=$(px "$name" first-row "$back" $((left + 3)))
   [[ $top != none ]] &&
     (($(px "$name" count-other "$back" $((left + 10)) $((top + 10)) "$width" 100) > pieces * 3000))
+}
+
+# nearest_cell RRGGBB: the index of the cell (in the array colours) whose colour is near.
+close_to() { local d=$(($1 - $2)); ((d < 0)) && d=$((-d)); ((d < 40)); }
+nearest_cell() {
+  local rgb=$1 k c
+  for k in "${!colours[@]}"; do
+    c=${colours[k]}
+    if close_to $((16#${rgb:0:2})) $((16#${c:0:2})) && close_to $((16#${rgb:2:2})) $((16#${c:2:2})) &&
+      close_to $((16#${rgb:4:2})) $((16#${c:4:2})); then
+      echo "$k"
+      return 0
+    fi
+  done
+  return 1
+}
+# read_slots SHOT PIECES: in a grid arrangement of a cell_picture puzzle (colours, size class 1),
+# sets slot_of[cell] to the place in the row of loose pieces where each cell lies, told by the
+# colour at the piece's middle; checks that each piece lies unturned in its place: the body
+# lies 16 pixels (the tab room) inside the cell on every side. The straight edges are shaded
+# lighter or darker, hence the wider tolerance.
+declare -A slot_of
+read_slots() {
+  local name=$1 pieces=$2 k left top rgb cell box want
+  slot_of=()
+  for ((k = 0; k < pieces; k++)); do
+    left=$((10 + k * 101)) top=10
+    rgb=$(px "$name" pixel $((bx + left + 48)) $((by + top + 48)))
+    cell=$(nearest_cell "$rgb") || fail "slot $k shows $rgb, the colour of no cell"
+    [[ -z "${slot_of[$cell]:-}" ]] || fail "cell $cell shows in slots ${slot_of[$cell]} and $k"
+    slot_of[$cell]=$k
+    box=$(px "$name" bbox "${colours[cell]}" $((bx + left - 8)) $((by + top - 8)) 112 112 64)
+    want="$((bx + left + 16)) $((by + top + 16)) $((bx + left + 79)) $((by + top + 79))"
+    [[ $box == "$want" ]] || fail "the body of cell $cell spans $box, not $want (slot $k)"
+  done
+}
+
+# place_cells NO_BOX BASE_X BASE_Y COLS ROWS: drags every cell but the first (cell 0 lies at
+# BASE, board coordinates) from its slot (read_slots) to where the top-left piece expects it:
+# the grab point moves with the piece, so the drag's offset is the cell's offset. Before each
+# drag it waits until the command NO_BOX says that no message box is up.
+place_cells() {
+  local no_box=$1 base_x=$2 base_y=$3 cols=$4 rows=$5 cell slot i j to_x to_y
+  for ((cell = 1; cell < cols * rows; cell++)); do
+    wait_until 20 "no message box before placing cell $cell" "$no_box"
+    slot=${slot_of[$cell]}
+    i=$((cell / cols)) j=$((cell % cols))
+    to_x=$((base_x + j * 80)) to_y=$((base_y + i * 80))
+    drag $((bx + 10 + slot * 101 + 48)) $((by + 10 + 48)) $((bx + to_x + 48)) $((by + to_y + 48))
+  done
+}
+# check_solved SHOT BASE_X BASE_Y COLS ROWS: takes screenshot SHOT; the whole picture lies
+# assembled at BASE (every cell's middle shows its colour) and the row of slots is empty.
+check_solved() {
+  local name=$1 base_x=$2 base_y=$3 cols=$4 rows=$5 cell i j rgb
+  shot "$name"
+  for ((cell = 0; cell < cols * rows; cell++)); do
+    i=$((cell / cols)) j=$((cell % cols))
+    rgb=$(px "$name" pixel $((bx + base_x + j * 80 + 48)) $((by + base_y + i * 80 + 48)))
+    [[ $(nearest_cell "$rgb" || true) == "$cell" ]] ||
+      fail "the solved picture shows $rgb in the middle of cell $cell"
+  done
+  (($(px "$name" count-other $back $((bx + 10)) $((by + 10)) $((cols * rows * 101)) 96) == 0)) ||
+    fail "pieces left in the row after solving"
 }
 
 # pointer_to X Y: moves the pointer and waits until it is there (xdotool's --sync would wait
@@ -313,6 +413,29 @@ menu_command() {
   wait_until 20 "the menu of alt+$1 to close after $2" no_popup
 }
 
+# --- kept games -------------------------------------------------------------------------------
+
+# The files in the folder of kept games, kept_dir (set by the script).
+kept_files() { find "$kept_dir" -maxdepth 1 -type f 2>/dev/null || true; }
+kept_file_there() { [[ -n "$(kept_files)" ]]; }
+kept_sum() { cat $(kept_files) 2>/dev/null | md5sum; }
+# kept_settled: the kept file is there and did not change for a second and a half (the game is
+# kept a second after a change; under load that second can stretch).
+kept_settled() {
+  kept_file_there || return 1
+  local before
+  before=$(kept_sum)
+  sleep 1.5
+  [[ $(kept_sum) == "$before" ]]
+}
+
+# board_as SHOT OTHER: takes screenshot SHOT; true when the board (below the menu bar, above
+# the status bar) is pixel for pixel the one in screenshot OTHER.
+board_as() {
+  shot "$1"
+  (($(px "$1" count-diff "$2.png" 0 "$by" 1280 $((760 - by)) 0) == 0))
+}
+
 # --- a window manager -------------------------------------------------------------------------
 
 # start_wm [NAME]: starts a window manager in this X server (openbox unless NAME says metacity or
@@ -351,4 +474,37 @@ outer_geometry() {
   read -r x y w h _ <<<"$(geometry "$1")"
   read -r l r t b <<<"$(frame_extents "$1")"
   echo "$((x - ${l:-0})) $((y - ${t:-0})) $((w + ${l:-0} + ${r:-0})) $((h + ${t:-0} + ${b:-0}))"
+}
+
+# read_work_area: sets ax, ay, aw, ah to the work area.
+read_work_area() {
+  read -r ax ay aw ah <<<"$(work_area)"
+  [[ -n "$ah" ]] || fail "no _NET_WORKAREA on the root window"
+}
+
+main_fits_work_area() {
+  local wid
+  wid=$(main_window) || return 1
+  [[ "$(outer_geometry "$wid")" == "$ax $ay $aw $ah" ]]
+}
+# status_text_on_screen SHOT: the status bar's panels show dark text in the bottom rows of the
+# work area, above the frame's bottom edge; the board (light, no piece down there in a grid
+# arrangement) has none.
+status_text_on_screen() {
+  local wid l r t b
+  wid=$(main_window) || return 1
+  read -r l r t b <<<"$(frame_extents "$wid")"
+  shot "$1"
+  (($(px "$1" count-dark $((ax + l + 2)) $((ay + ah - b - 24)) 396 22) > 40))
+}
+# check_framed LABEL: waits until the main window's outer frame covers the work area (read_work_area)
+# exactly, with a title bar, and the status bar's text is on the screen.
+check_framed() {
+  local wid l r t b
+  wait_until 20 "the main window's outer frame to cover the work area $ax $ay $aw $ah ($1)" \
+    main_fits_work_area
+  wid=$(main_window)
+  read -r l r t b <<<"$(frame_extents "$wid")"
+  ((t > 0)) || fail "the window manager put no title bar on the main window ($1)"
+  wait_until 20 "the status bar's text on the screen ($1)" status_text_on_screen "status-$1"
 }

@@ -13,12 +13,16 @@ Usage: pixels.py SHOT COMMAND ARGS...
   bbox-diff OTHER X Y W H [TOL [STEP]]
                                    the bounding box of the pixels that differ from screenshot
                                    OTHER, as for bbox
+  count-diff-turned OTHER X Y SIZE [TOL]
+                                   pixels in the SIZE x SIZE square that differ from the same
+                                   square of screenshot OTHER turned a quarter clockwise
   count-dark X Y W H               pixels darker than mid grey in every channel
   bbox RRGGBB X Y W H [TOL [STEP]] the bounding box "X0 Y0 X1 Y1" (inclusive) of the pixels in the
                                    rectangle near the colour, or "none"
   bbox-other RRGGBB X Y W H [TOL [STEP]]
                                    the same for the pixels that are not near the colour
-  first-row RRGGBB X               the first row whose pixel in column X is near the colour
+  first-row RRGGBB X [Y]           the first row (from row Y, 0 by default) whose pixel in column X
+                                   is near the colour
   first-other RRGGBB X Y DX DY     walking from X,Y in steps DX,DY: the first point that is not
                                    near the colour, as "X Y" (or "none")
 Rectangles are clipped to the picture; STEP > 1 samples every STEP-th pixel of every STEP-th
@@ -105,6 +109,14 @@ def main(argv):
         tol = int(args[5]) if len(args) > 5 else 40
         step = int(args[6]) if len(args) > 6 else 1
         print_bbox([p for p in shot.points(x, y, w, h, step) if not near(shot.at(*p), other.at(*p), tol)])
+    elif cmd == "count-diff-turned":
+        other = Shot(os.path.join(os.path.dirname(argv[1]), args[0]))
+        x, y, size = map(int, args[1:4])
+        tol = int(args[4]) if len(args) > 4 else 40
+        # Turned clockwise, the square's column c, row r shows what column r, row SIZE-1-c
+        # showed before.
+        print(sum(1 for xx, yy in shot.points(x, y, size, size)
+                  if not near(shot.at(xx, yy), other.at(x + (yy - y), y + size - 1 - (xx - x)), tol)))
     elif cmd == "count-dark":
         x, y, w, h = map(int, args[0:4])
         print(sum(1 for p in shot.points(x, y, w, h) if max(shot.at(*p)) < 128))
@@ -117,7 +129,8 @@ def main(argv):
         print_bbox([p for p in shot.points(x, y, w, h, step) if near(shot.at(*p), colour, tol) == want])
     elif cmd == "first-row":
         colour, x = parse_colour(args[0]), int(args[1])
-        rows = [y for y in range(shot.height) if near(shot.at(x, y), colour, 40)]
+        top = int(args[2]) if len(args) > 2 else 0
+        rows = [y for y in range(top, shot.height) if near(shot.at(x, y), colour, 40)]
         print(rows[0] if rows else "none")
     elif cmd == "first-other":
         colour = parse_colour(args[0])

@@ -26,30 +26,7 @@ start_grid_game "$work/puzzle" $back board 700 6
 # in shuffled order. A piece is told by the colour at its middle; the box of that colour checks
 # the place: the body lies 16 pixels (the tab room) inside the cell on every side. The straight
 # edges are shaded lighter or darker, hence the wider tolerance.
-declare -A slot_of # cell index -> slot
-close_to() { local d=$(($1 - $2)); ((d < 0)) && d=$((-d)); ((d < 40)); }
-nearest_cell() {
-  local rgb=$1 k c
-  for k in "${!colours[@]}"; do
-    c=${colours[k]}
-    if close_to $((16#${rgb:0:2})) $((16#${c:0:2})) && close_to $((16#${rgb:2:2})) $((16#${c:2:2})) &&
-      close_to $((16#${rgb:4:2})) $((16#${c:4:2})); then
-      echo "$k"
-      return 0
-    fi
-  done
-  return 1
-}
-for ((k = 0; k < cols * rows; k++)); do
-  left=$((10 + k * 101)) top=10
-  rgb=$(px board pixel $((bx + left + 48)) $((by + top + 48)))
-  cell=$(nearest_cell "$rgb") || fail "slot $k shows $rgb, the colour of no cell"
-  [[ -z "${slot_of[$cell]:-}" ]] || fail "cell $cell shows in slots ${slot_of[$cell]} and $k"
-  slot_of[$cell]=$k
-  box=$(px board bbox "${colours[cell]}" $((bx + left - 8)) $((by + top - 8)) 112 112 64)
-  want="$((bx + left + 16)) $((by + top + 16)) $((bx + left + 79)) $((by + top + 79))"
-  [[ $box == "$want" ]] || fail "the body of cell $cell spans $box, not $want (slot $k)"
-done
+read_slots board $((cols * rows))
 
 # --- (b) a drag moves the piece ---------------------------------------------------------------
 # The top-left piece goes to a free place in the middle; the others will join it there.
@@ -70,27 +47,10 @@ wait_until 20 "the dragged piece to show at its new place and not at its old" mo
 # --- (d) solving ------------------------------------------------------------------------------
 # Each piece is dropped so that its cell lies exactly where the fixed top-left piece expects
 # it: the grab point moves with the piece, so the drag's offset is the cell's offset.
-for ((cell = 1; cell < cols * rows; cell++)); do
-  wait_until 20 "no message box before placing cell $cell" no_popup
-  slot=${slot_of[$cell]}
-  i=$((cell / cols)) j=$((cell % cols))
-  to_x=$((base_x + j * 80)) to_y=$((base_y + i * 80))
-  drag $((bx + 10 + slot * 101 + 48)) $((by + 10 + 48)) $((bx + to_x + 48)) $((by + to_y + 48))
-done
+place_cells no_popup $base_x $base_y $cols $rows
 wait_until 20 "the congratulations message box" some_popup
 box=$(visible_popups | head -1)
-shot solved
-# The whole picture lies assembled at the top-left piece's place: every cell's middle shows
-# its colour.
-for ((cell = 0; cell < cols * rows; cell++)); do
-  i=$((cell / cols)) j=$((cell % cols))
-  rgb=$(px solved pixel $((bx + base_x + j * 80 + 48)) $((by + base_y + i * 80 + 48)))
-  [[ $(nearest_cell "$rgb" || true) == "$cell" ]] ||
-    fail "the solved picture shows $rgb in the middle of cell $cell"
-done
-# The row of slots is empty.
-(($(px solved count-other $back $((bx + 10)) $((by + 10)) 610 96) == 0)) ||
-  fail "pieces left in the row after solving"
+check_solved solved $base_x $base_y $cols $rows
 wait_until 20 "the message box to take the focus" has_focus "$box"
 xdotool key Return
 wait_until 20 "the message box to close" no_popup

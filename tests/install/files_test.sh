@@ -18,6 +18,10 @@ install_to "$dest"
 root="$dest/usr"
 
 # --- exactly the expected files ---------------------------------------------------------------
+# The Windows player comes from scripts/build-windows, which scripts/test runs before configuring
+# this build: without it the package could not make Windows puzzles.
+[[ -f "$root/libexec/tessora/tessora.exe" ]] ||
+  fail "the Windows player is not installed: run scripts/build-windows, then configure $build_dir again"
 actual=$(cd "$root" && find . -mindepth 1 ! -type d | sed 's|^\./||' | LC_ALL=C sort)
 expected=$(expected_files "")
 if [[ "$actual" != "$expected" ]]; then
@@ -28,6 +32,7 @@ fi
 while read -r f; do
   mode=$(stat -c %a "$root/$f")
   case "$f" in
+    libexec/tessora/tessora.exe) want=644 ;;  # only copied, never run here
     bin/* | libexec/*) want=755 ;;
     *) want=644 ;;
   esac
@@ -108,17 +113,29 @@ version=$(project_version)
 [[ $("$root/bin/tessora-pack" --version) == "tessora-pack $version" ]] || fail "tessora-pack --version"
 [[ $("$root/bin/tessora-open" --version) == "tessora-open $version" ]] || fail "tessora-open --version"
 /usr/bin/convert -size 200x150 gradient:blue-white "$work/picture.jpg"
+# packs_with_installed_player BIN PLAYER [--windows]: BIN/tessora-pack without --player makes a
+# puzzle of PLAYER, the picture and the trailer (for Windows named with .exe added).
 packs_with_installed_player() {
   local bin=$1 player=$2 out="$work/puzzle-$RANDOM"
-  "$bin/tessora-pack" --picture "$work/picture.jpg" --output "$out" >"$work/pack.log" 2>&1 ||
-    { cat "$work/pack.log" >&2; fail "$bin/tessora-pack without --player failed"; }
+  "$bin/tessora-pack" ${3:-} --picture "$work/picture.jpg" --output "$out" >"$work/pack.log" 2>&1 ||
+    { cat "$work/pack.log" >&2; fail "$bin/tessora-pack ${3:-} without --player failed"; }
+  if [[ ${3:-} == --windows ]]; then
+    [[ ! -e "$out" && -f "$out.exe" ]] || fail "tessora-pack --windows did not name its puzzle $out.exe"
+    out="$out.exe"
+    [[ $(head -c 2 "$out") == MZ ]] || fail "$out is not a Windows program"
+  fi
   cmp -s -n "$(stat -c %s "$player")" "$player" "$out" || fail "$out does not begin with $player"
   [[ $(stat -c %s "$out") -eq $(($(stat -c %s "$player") + $(stat -c %s "$work/picture.jpg") + 544)) ]] ||
     fail "$out is not the player, the picture and the trailer"
 }
 packs_with_installed_player "$root/bin" "$root/libexec/tessora/tessora"
-# The build tree's packer finds the build tree's player.
+packs_with_installed_player "$root/bin" "$root/libexec/tessora/tessora.exe" --windows
+windows_player=$(sed -n 's/^TESSORA_WINDOWS_PLAYER:FILEPATH=//p' "$build_dir/CMakeCache.txt")
+cmp -s "$windows_player" "$root/libexec/tessora/tessora.exe" ||
+  fail "the installed Windows player is not $windows_player"
+# The build tree's packer finds the build tree's players.
 packs_with_installed_player "$(dirname "$packer")" "$player"
+packs_with_installed_player "$(dirname "$packer")" "$windows_player" --windows
 
 # Another prefix, installed there directly.
 other="$work/opt/tessora"
@@ -127,5 +144,15 @@ cmake --install "$build_dir" --prefix "$other" >"$work/install-other.log" 2>&1 |
 actual=$(cd "$other" && find . -mindepth 1 ! -type d | sed 's|^\./||' | LC_ALL=C sort)
 [[ "$actual" == "$expected" ]] || fail "the files below --prefix $other differ from the table"
 packs_with_installed_player "$other/bin" "$other/libexec/tessora/tessora"
+packs_with_installed_player "$other/bin" "$other/libexec/tessora/tessora.exe" --windows
+# Without the Windows player: a clear message, no puzzle.
+rm "$other/libexec/tessora/tessora.exe"
+status=0
+LANGUAGE= LC_ALL=C.UTF-8 "$other/bin/tessora-pack" --windows --picture "$work/picture.jpg" \
+  --output "$work/no-player" >"$work/pack.log" 2>&1 || status=$?
+[[ $status -eq 2 ]] || fail "tessora-pack --windows without its player ended with status $status"
+grep -q "the Windows player tessora.exe was not found" "$work/pack.log" ||
+  fail "tessora-pack --windows without its player said: $(cat "$work/pack.log")"
+[[ ! -e "$work/no-player.exe" && ! -e "$work/no-player" ]] || fail "a puzzle was written without a player"
 
 echo "PASS"

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # The installed tessora-open: a photo stored sideways with an EXIF orientation opens as an
 # upright puzzle made in $XDG_CACHE_HOME/tessora; the same picture opened again starts the same
-# cached puzzle; a damaged picture ends in a message box (no terminal) or a message on the
+# cached puzzle; a puzzle made for Windows plays on the Linux player with its own package, and a
+# program without a puzzle is refused; a damaged picture ends in a message box (no terminal) or a message on the
 # terminal, and leaves the cache as it was.
 # Usage: open_test.sh <tessora> <tessora-pack> <source dir>
 set -euo pipefail
@@ -76,6 +77,53 @@ wait_until 20 "the puzzle's main window, the second time" has_main_window
 [[ $(stat -c %i "$cached") == "$inode" ]] || fail "the cached puzzle was written again"
 [[ $(stat -c %Y "$cached") -gt $(date -d 2001-01-02 +%s) ]] || fail "the reused puzzle was not marked as used"
 quit_app
+
+# --- a puzzle made for Windows: played with its own picture, music and options -----------------
+# Made with the installed tessora-pack onto the installed Windows player; its pieces are the
+# smallest and the board green, which a picture opened here would not get.
+"$dest/usr/bin/tessora-pack" --windows --picture "$work/stored.jpg" \
+  --music "$source_dir/res/demo/music.mid" --size 4 --color 00FF00 --output "$work/for windows" ||
+  fail "tessora-pack --windows failed"
+windows_puzzle="$work/for windows.exe"
+[[ $(head -c 2 "$windows_puzzle") == MZ ]] || fail "the Windows puzzle is not a Windows program"
+before=$(find "$cache" -mindepth 1 | sort)
+open_photo "$windows_puzzle"
+wait_until 20 "the Windows puzzle's main window" has_main_window
+made=$(comm -13 <(echo "$before") <(find "$cache" -mindepth 1 | sort))
+[[ $(wc -l <<<"$made") -eq 1 && $(basename "$made") == puzzle-* ]] ||
+  fail "expected one new puzzle in the cache, found: $made"
+[[ $(readlink "/proc/$app_pid/exe") == "$made" ]] || fail "tessora-open did not become the puzzle"
+linux_player="$dest/usr/libexec/tessora/tessora"
+cmp -s -n "$(stat -c %s "$linux_player")" "$linux_player" "$made" ||
+  fail "the puzzle made of the Windows puzzle is not the Linux player"
+# Its package is the Windows puzzle's, byte for byte.
+package_bytes=$(($(stat -c %s "$made") - $(stat -c %s "$linux_player")))
+cmp -s <(tail -c "$package_bytes" "$made") <(tail -c "$package_bytes" "$windows_puzzle") ||
+  fail "the package differs from the Windows puzzle's"
+files_there() { [[ -n $(find "$work/tmp" -name tessora.jpg) && -n $(find "$work/tmp" -name tessora.mid) ]]; }
+wait_until 20 "the picture and the music in TMPDIR" files_there
+cmp -s "$(find "$work/tmp" -name tessora.jpg)" "$work/stored.jpg" || fail "the picture played is not the one packed"
+cmp -s "$(find "$work/tmp" -name tessora.mid)" "$source_dir/res/demo/music.mid" || fail "the music played is not the one packed"
+# The board is the package's green around the pieces: a fifth of the screen at least.
+board_green() {
+  /usr/bin/import -window root "$work/windows-puzzle.png" 2>/dev/null || return 1
+  local share
+  share=$(/usr/bin/convert "$work/windows-puzzle.png" -fuzz 3% -fill black +opaque 'rgb(0,255,0)' \
+    -fill white -opaque 'rgb(0,255,0)' -format '%[fx:mean]' info:)
+  awk -v s="$share" 'BEGIN { exit !(s > 0.2) }'
+}
+wait_until 20 "the package's green board" board_green
+quit_app
+
+# A program that carries no puzzle: a message, nothing in the cache.
+before=$(find "$cache" -mindepth 1 -printf '%f %i %s %T@\n' | sort)
+status=0
+timeout 20 script -qec "'$open' '$linux_player'" /dev/null >"$work/terminal.log" 2>&1 || status=$?
+[[ $status -eq 1 ]] || fail "tessora-open of a bare player ended with status $status: $(cat "$work/terminal.log")"
+grep -q "is a program that carries no Tessora puzzle" "$work/terminal.log" ||
+  fail "no message about a program without a puzzle: $(cat "$work/terminal.log")"
+[[ $(find "$cache" -mindepth 1 -printf '%f %i %s %T@\n' | sort) == "$before" ]] ||
+  fail "a program without a puzzle changed the cache"
 
 # --- a damaged picture, from the desktop: a message box ---------------------------------------
 # Cut before the scan: libjpeg refuses a file without image data (data cut within the scan only

@@ -13,15 +13,16 @@ TEST(ParseOpenArguments, ReadsThePictureAndTheOptions) {
     std::vector<std::string> args;
     std::string picture;
     std::optional<int32_t> size;
-    int32_t arrange;
-    bool rotation;
+    std::optional<int32_t> arrange;
+    std::optional<bool> rotation;
   };
+  // What is not given stays unset: the picture's defaults or a puzzle program's own options.
   const Case cases[] = {
-      {{"a.jpg"}, "a.jpg", std::nullopt, 2, true},
-      {{"--size", "4", "a.jpg"}, "a.jpg", 4, 2, true},
+      {{"a.jpg"}, "a.jpg", std::nullopt, std::nullopt, std::nullopt},
+      {{"--size", "4", "a.jpg"}, "a.jpg", 4, std::nullopt, std::nullopt},
       {{"a.jpg", "--size=1", "--arrange", "3", "--rotation", "off"}, "a.jpg", 1, 3, false},
       {{"--arrange=1", "--rotation=on", "b.bmp"}, "b.bmp", std::nullopt, 1, true},
-      {{"--", "-odd name.jpg"}, "-odd name.jpg", std::nullopt, 2, true},
+      {{"--", "-odd name.jpg"}, "-odd name.jpg", std::nullopt, std::nullopt, std::nullopt},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.args.front());

@@ -98,6 +98,48 @@ TEST(GetCachedPuzzle, PacksThePictureOnceAndReusesItAfterwards) {
   EXPECT_EQ(s.Entries(), std::vector<std::string>{name});
 }
 
+TEST(GetCachedPackage, AppendsThePackageToThePlayerOnceAndReusesItAfterwards) {
+  CacheSetup s;
+  std::vector<uint8_t> package = PatternBytes(800, 2, {'M', 'T', 'h', 'd'});
+  package.insert(package.end(), s.picture.Bytes.begin(), s.picture.Bytes.end());
+  const std::vector<uint8_t> trailer = PatternBytes(kTrailerSize, 7, {});
+  package.insert(package.end(), trailer.begin(), trailer.end());
+
+  const CachedPuzzle first = GetCachedPackage(s.cache, s.choice.PlayerPath, package);
+  ASSERT_FALSE(first.Path.empty()) << first.Error;
+  EXPECT_FALSE(first.Reused);
+  const std::string name = first.Path.substr(s.cache.size() + 1);
+  EXPECT_TRUE(name.starts_with("puzzle-") && name.size() == 7 + 32) << name;
+  EXPECT_EQ(s.Entries(), std::vector<std::string>{name});
+  std::vector<uint8_t> expected = s.player;
+  expected.insert(expected.end(), package.begin(), package.end());
+  EXPECT_EQ(ReadTestFile(first.Path), expected);
+  struct stat info {};
+  ASSERT_EQ(stat(first.Path.c_str(), &info), 0);
+  EXPECT_EQ(info.st_mode & 0777, 0755u);
+
+  const CachedPuzzle second = GetCachedPackage(s.cache, s.choice.PlayerPath, package);
+  EXPECT_EQ(second.Path, first.Path);
+  EXPECT_TRUE(second.Reused);
+
+  // Another package, or the same on another player, is another puzzle; a picture's puzzle never
+  // shares a name with a package's.
+  std::vector<uint8_t> other = package;
+  other[900] ^= 1;
+  EXPECT_NE(CachedPackageName(other, "1/2"), CachedPackageName(package, "1/2"));
+  EXPECT_NE(CachedPackageName(package, "1/3"), CachedPackageName(package, "1/2"));
+  const CachedPuzzle third = GetCachedPackage(s.cache, s.choice.PlayerPath, other);
+  ASSERT_FALSE(third.Path.empty()) << third.Error;
+  EXPECT_NE(third.Path, first.Path);
+  EXPECT_EQ(s.Entries().size(), 2u);
+
+  // No player: a message, nothing written.
+  const CachedPuzzle missing = GetCachedPackage(s.cache, s.dir.File("no-player"), package);
+  EXPECT_TRUE(missing.Path.empty());
+  EXPECT_NE(missing.Error.find("no-player"), std::string::npos) << missing.Error;
+  EXPECT_EQ(s.Entries().size(), 2u);
+}
+
 TEST(CachedPuzzleName, DiffersWithEverythingThatMakesThePuzzle) {
   CacheSetup s;
   const std::string base = CachedPuzzleName(s.picture, s.choice, "1/2");
@@ -175,9 +217,8 @@ TEST(PruneCache, KeepsTheMostRecentlyUsedAndRemovesOnlyItsOwnFiles) {
   std::vector<std::string> expected = {puzzle(0)};
   for (int i = 3; i < 14; ++i)  // the eleven newest besides the kept one
     expected.push_back(puzzle(i));
-  for (const std::string& f :
-       {newTemp, std::string("notes.txt"), std::string("puzzle-not-ours"), puzzle(99) + ".bak",
-        puzzle(50)})
+  for (const std::string& f : {newTemp, std::string("notes.txt"), std::string("puzzle-not-ours"),
+                               puzzle(99) + ".bak", puzzle(50)})
     expected.push_back(f);
   std::sort(expected.begin(), expected.end());
   EXPECT_EQ(s.Entries(), expected);

@@ -151,6 +151,38 @@ TEST(ParsePackArguments, ThePlayerMayBeLeftToBeFound) {
   EXPECT_EQ(ParsePackArguments(bad).Result.Status, PackStatus::BadUsage);
 }
 
+TEST(ParsePackArguments, AWindowsPuzzlesNameEndsInExe) {
+  struct Case {
+    const char* output;
+    const char* written;
+  };
+  const Case cases[] = {
+      {"puzzle", "puzzle.exe"},
+      {"puzzle.exe", "puzzle.exe"},
+      {"Puzzle.EXE", "Puzzle.EXE"},
+      {"my puzzle.jpg", "my puzzle.jpg.exe"},
+      {"dir.exe/puzzle", "dir.exe/puzzle.exe"},
+      {"exe", "exe.exe"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.output);
+    const std::vector<std::string> args{"--windows", "--picture", "a.jpg", "--output", c.output};
+    PackArguments a = ParsePackArguments(args);
+    ASSERT_EQ(a.Result.Status, PackStatus::Ok) << a.Result.Message;
+    EXPECT_TRUE(a.Options.ForWindows);
+    EXPECT_EQ(a.Options.OutputPath, c.written);
+    EXPECT_EQ(a.Options.PlayerPath, "") << "the Windows player is left to be found";
+  }
+  // Without --windows the name is the user's.
+  const std::vector<std::string> linux{"--picture", "a.jpg", "--output", "puzzle"};
+  PackArguments a = ParsePackArguments(linux);
+  EXPECT_FALSE(a.Options.ForWindows);
+  EXPECT_EQ(a.Options.OutputPath, "puzzle");
+  // A flag: it takes no value.
+  const std::vector<std::string> valued{"--windows=yes", "--picture", "a.jpg", "--output", "o"};
+  EXPECT_EQ(ParsePackArguments(valued).Result.Status, PackStatus::BadUsage);
+}
+
 TEST(ParsePackArguments, VersionWinsOverEverythingButHelp) {
   const std::vector<std::string> args{"--size", "999", "--version"};
   EXPECT_EQ(ParsePackArguments(args).Result.Status, PackStatus::Version);
@@ -167,7 +199,7 @@ TEST(ParsePackArguments, HelpWinsAndTheUsageNamesEveryOption) {
   const std::string usage = PackUsage();
   for (const char* option : {"--player", "--picture", "--music", "--output", "--size", "--arrange",
                              "--scale", "--rotation", "--ghost", "--thumbnail", "--color",
-                             "--text1", "--text2", "--help", "--version"})
+                             "--text1", "--text2", "--windows", "--help", "--version"})
     EXPECT_TRUE(Contains(usage, option)) << option;
 }
 

@@ -44,5 +44,33 @@ TEST(FindPlayer, TakesTheFirstCandidateThatIsAnExecutableFile) {
   }
 }
 
+TEST(FindWindowsPlayer, TakesTheFirstCandidateThatIsAFileExecutableOrNot) {
+  ScopedTempDir dir;
+  for (const char* d : {"bin", "libexec", "libexec/tessora", "tree", "tree/tools", "asdir",
+                        "asdir/bin", "asdir/tessora.exe", "none", "none/bin"})
+    mkdir(dir.File(d).c_str(), 0755);
+  // Installed as data (mode 0644): it is copied here, never run.
+  WriteTestFile(dir.File("libexec/tessora/tessora.exe"), {'M', 'Z'});
+  chmod(dir.File("libexec/tessora/tessora.exe").c_str(), 0644);
+  WriteTestFile(dir.File("tree/tessora.exe"), {'M', 'Z'});
+  struct Case {
+    const char* name;
+    std::string tool;
+    std::string expected;  // empty: none found
+  };
+  const Case cases[] = {
+      {"installed", dir.File("bin/tessora-pack"), dir.File("bin/../libexec/tessora/tessora.exe")},
+      {"build tree", dir.File("tree/tools/tessora-pack"), dir.File("tree/tools/../tessora.exe")},
+      {"a folder of that name", dir.File("asdir/bin/tessora-pack"), ""},
+      {"missing", dir.File("none/bin/tessora-pack"), ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const auto found =
+        FindWindowsPlayer(c.tool, {"../libexec/tessora/tessora.exe", "../tessora.exe"});
+    EXPECT_EQ(found.value_or(""), c.expected);
+  }
+}
+
 }  // namespace
 }  // namespace tessora

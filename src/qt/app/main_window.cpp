@@ -25,6 +25,7 @@
 #include <optional>
 #include <utility>
 
+#include "platform/status_panels.h"
 #include "platform/strings.h"
 #include "platform/system.h"
 #include "qt/app/screen_blit.h"
@@ -282,16 +283,14 @@ void TFormMain::BuildStatusBar() {
   statusBar_ = new QStatusBar(this);
   statusBar_->setObjectName("StatusBar");
   statusBar_->setSizeGripEnabled(false);
-  // 200 pixels each, wider where the language's longest text of the panel needs more.
-  const QString widest[] = {UiText(str::kElapsed).replace("%s", "00:00:00"),
-                            QString::fromStdString(Text(str::kPuzzleSize, {"99", "99", "9801"}))};
-  for (size_t i = 0; i < 2; ++i) {
+  for (int i : {kTimePanel, kSizePanel}) {
     auto* panel = new QLabel(statusBar_);
     panel->setObjectName(QStringLiteral("Panel%1").arg(i));
     const int margin = panel->contentsMargins().left() + panel->contentsMargins().right() + 8;
-    panel->setFixedWidth(std::max(200, panel->fontMetrics().horizontalAdvance(widest[i]) + margin));
+    const QString widest = QString::fromStdString(WidestStatusText(i));
+    panel->setFixedWidth(StatusPanelWidth(panel->fontMetrics().horizontalAdvance(widest), margin));
     statusBar_->addWidget(panel);
-    panels_[i] = panel;
+    panels_[size_t(i)] = panel;
   }
   setStatusBar(statusBar_);
 }

@@ -3,13 +3,13 @@
 #include <QMouseEvent>
 #include <QPainter>
 
-#include <algorithm>
 #include <optional>
 
 #include "platform/image24.h"
 #include "platform/jpeg_reader.h"
 #include "platform/resources.h"
 #include "platform/strings.h"
+#include "platform/window_layout.h"
 
 namespace tessora {
 
@@ -29,13 +29,8 @@ void PictureBox::paintEvent(QPaintEvent*) {
   QPainter painter(this);
   painter.setRenderHint(QPainter::SmoothPixmapTransform);
   // Of a picture shaped otherwise than the control, its middle: the picture is never squeezed.
-  QRectF source = image_.rect();
-  const double aspect = double(width()) / std::max(height(), 1);
-  if (source.width() > aspect * source.height() * 1.01)
-    source.setWidth(aspect * source.height());
-  else if (source.height() > source.width() / aspect * 1.01)
-    source.setHeight(source.width() / aspect);
-  source.moveCenter(QRectF(image_.rect()).center());
+  const Rect part = ShownPartOfPicture(image_.width(), image_.height(), width(), height());
+  const QRectF source(part.Left, part.Top, part.Width(), part.Height());
   painter.drawImage(QRectF(rect()), image_, source);
 }
 
@@ -102,12 +97,12 @@ void UseDesignFont(QWidget* w) {
 }
 
 void FitLabels(const std::vector<QLabel*>& labels, int right, int minStretch) {
-  auto fits = [&] {
-    for (QLabel* l : labels)
-      if (l->x() + l->width() > right) return false;
-    return true;
-  };
+  std::vector<TextExtent> extents;
+  for (QLabel* l : labels)
+    extents.push_back(TextExtent{l->x(), l->width()});
+  int applied = 100;
   auto stretch = [&](int percent) {
+    applied = percent;
     for (QLabel* l : labels) {
       QFont f = l->font();
       f.setStretch(percent);
@@ -115,32 +110,14 @@ void FitLabels(const std::vector<QLabel*>& labels, int right, int minStretch) {
       l->adjustSize();
     }
   };
-  if (fits() || minStretch > 95) return;
-  // A little narrower at a time, 95 %, 90 % ... down to minStretch (below 70 % the text would
-  // be hard to read anyway): the first stretch that fits, or minStretch when none does. The text
-  // grows with the stretch, so that is the widest one that fits. Every stretch tried loads the
-  // font anew (going back to one tried before does not), so the search starts from a guess by
-  // how far the widest text reaches now, a step narrower than in proportion (hinted glyphs
-  // narrow a little less), and goes wider or narrower from there.
-  int guess = 95;
-  for (QLabel* l : labels) {
-    const int room = right - l->x();
-    if (l->width() > room) guess = std::min(guess, room > 0 ? 100 * room / l->width() / 5 * 5 : 0);
-  }
-  guess = std::clamp(guess - 5, minStretch, 95);
-  auto fitsAt = [&](int percent) {
+  // Every stretch tried loads the font anew (going back to one tried before does not).
+  const int32_t chosen = ChooseFontStretch(extents, right, minStretch, [&](int32_t percent) {
     stretch(percent);
-    return fits();
-  };
-  if (guess < 95 && fitsAt(guess + 5)) {
-    int widest = guess + 5;
-    for (int percent = widest + 5; percent <= 95 && fitsAt(percent); percent += 5)
-      widest = percent;
-    stretch(widest);
-    return;
-  }
-  for (int percent = guess; percent >= minStretch; percent -= 5)
-    if (fitsAt(percent)) return;
+    for (QLabel* l : labels)
+      if (l->x() + l->width() > right) return false;
+    return true;
+  });
+  if (chosen != applied) stretch(chosen);
 }
 
 QImage ToQImage(const Image24& picture) {

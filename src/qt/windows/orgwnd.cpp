@@ -10,6 +10,7 @@
 #include "platform/image24.h"
 #include "platform/strings.h"
 #include "platform/surface.h"
+#include "platform/window_layout.h"
 #include "qt/windows/controls.h"
 #include "qt/windows/window_frame.h"
 
@@ -50,11 +51,10 @@ void TOrgWindow::PlaceInCorner(const QMargins& frame) {
   if (work.isEmpty()) return;
   const QSize outer = size().grownBy(frame);
   // QRect::right() is the last pixel inside; the work area's right edge lies just after it.
-  SetOuterGeometry(*this,
-                   QRect(QPoint(work.x() + work.width() - outer.width() - 1,
-                                work.y() + work.height() - outer.height() - 1),
-                         outer),
-                   frame);
+  const Rect r = BottomRightCorner(
+      Rect{work.x(), work.y(), work.x() + work.width(), work.y() + work.height()}, outer.width(),
+      outer.height());
+  SetOuterGeometry(*this, QRect(r.Left, r.Top, r.Width(), r.Height()), frame);
 }
 
 void TOrgWindow::showEvent(QShowEvent* e) {

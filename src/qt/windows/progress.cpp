@@ -16,6 +16,7 @@
 
 #include "platform/resources.h"
 #include "platform/strings.h"
+#include "platform/window_layout.h"
 #include "qt/windows/controls.h"
 #include "qt/windows/window_system.h"
 
@@ -30,22 +31,23 @@ constexpr int kLineStep = 16;  // the designed distance of the lines
 // upwards over the picture above it, which keeps its middle.
 void WrapHowToPlay(QFrame* panel4, const std::vector<QLabel*>& labels) {
   const int right = panel4->width() - panel4->frameWidth();
-  int y = labels.front()->y();
+  std::vector<int32_t> counts;
   for (QLabel* label : labels) {
-    label->move(label->x(), y);
-    int lines = 1;
+    int32_t lines = 1;
     if (label->x() + label->width() > right) {
       label->setWordWrap(true);
       const int width = right - label->x();
       const int height = label->heightForWidth(width);
-      label->resize(width, height);
-      lines = std::max(1, (height + label->fontMetrics().lineSpacing() / 2) /
-                              label->fontMetrics().lineSpacing());
+      lines = WrappedLineCount(height, label->fontMetrics().lineSpacing());
       label->resize(width, std::max(height, lines * kLineStep));
     }
-    y += lines * kLineStep;
+    counts.push_back(lines);
   }
-  const int extra = y + 3 - panel4->height();
+  const StackedLines stacked =
+      StackLines(labels.front()->y(), counts, kLineStep, panel4->height(), 3);
+  for (size_t i = 0; i < labels.size(); ++i)
+    labels[i]->move(labels[i]->x(), stacked.Tops[i]);
+  const int extra = stacked.Growth;
   if (extra <= 0) return;
   QWidget* panel1 = panel4->parentWidget();
   auto* panel3 = panel1->findChild<QFrame*>("Panel3", Qt::FindDirectChildrenOnly);
@@ -174,13 +176,12 @@ bool TFormProgress::eventFilter(QObject* watched, QEvent* e) {
 }
 
 void TFormProgress::SetMax(int32_t max) {
-  max_ = std::max(max, 0);
-  position_ = std::min(position_, max_);
+  count_.SetMax(max);
   UpdateBar();
 }
 
 void TFormProgress::SetPosition(int32_t position) {
-  position_ = std::clamp(position, 0, max_);
+  count_.SetPosition(position);
   UpdateBar();
 }
 
@@ -195,14 +196,9 @@ void TFormProgress::EnableButton(bool enabled) {
 }
 
 void TFormProgress::UpdateBar() {
-  // QProgressBar turns a 0..0 range into a busy indicator; a range of one piece is shown full.
-  if (max_ == 0) {
-    progressBar_->setRange(0, 1);
-    progressBar_->setValue(1);
-  } else {
-    progressBar_->setRange(0, max_);
-    progressBar_->setValue(position_);
-  }
+  // A range of 0 to 0 would be a busy indicator.
+  progressBar_->setRange(0, count_.ShownMax());
+  progressBar_->setValue(count_.ShownPosition());
 }
 
 void TFormProgress::closeEvent(QCloseEvent* e) {

@@ -31,11 +31,10 @@ class TFormProgress : public QWidget, public ProgressView {
   // ProgressView. Show() is not modal: the main window stays usable.
   void Show() override;
   [[nodiscard]] bool Visible() const override;
-  // The minimum is 0; a negative maximum counts as 0. The position is kept inside the range.
   void SetMax(int32_t max) override;
   void SetPosition(int32_t position) override;
-  [[nodiscard]] int32_t Position() const override { return position_; }
-  [[nodiscard]] int32_t Max() const override { return max_; }
+  [[nodiscard]] int32_t Position() const override { return count_.Position(); }
+  [[nodiscard]] int32_t Max() const override { return count_.Max(); }
   void EnableButton(bool enabled) override;
 
  protected:
@@ -52,8 +51,7 @@ class TFormProgress : public QWidget, public ProgressView {
   PictureBox* image2_ = nullptr;
   QProgressBar* progressBar_ = nullptr;
   QPushButton* buttonClose_ = nullptr;
-  int32_t max_ = 100;
-  int32_t position_ = 0;
+  ProgressCount count_;
   bool placed_ = false;
   // Shown as soon as the main window is on the screen (Wayland).
   bool pendingShow_ = false;

@@ -1,0 +1,21 @@
+// The widths of the status bar's fixed panels, the same in every front end.
+#pragma once
+
+#include <string>
+
+namespace tessora {
+
+// The time and size panels are this many pixels wide at least.
+inline constexpr int kStatusPanelMinWidth = 200;
+
+// The longest text the time or size panel shows in the language in use (the panel is made wide
+// enough for it); empty for the message panel, which takes the rest of the bar.
+std::string WidestStatusText(int panel);
+
+// The width of a fixed panel whose widest text is textWidth pixels, with margin pixels of
+// borders and padding around it.
+[[nodiscard]] constexpr int StatusPanelWidth(int textWidth, int margin) {
+  return textWidth + margin > kStatusPanelMinWidth ? textWidth + margin : kStatusPanelMinWidth;
+}
+
+}  // namespace tessora

@@ -1,0 +1,305 @@
+// The companion windows made for real, in a display with a window manager (under wine: Xvfb and
+// openbox): their places, their states and what the user's keys and clicks do.
+#include <gtest/gtest.h>
+
+#include "win32/windows_api.h"
+
+#include <memory>
+#include <string>
+
+#include "platform/geometry.h"
+#include "platform/image24.h"
+#include "platform/strings.h"
+#include "platform/utf16.h"
+#include "win32/about.h"
+#include "win32/companion_windows.h"
+
+namespace tessora {
+namespace {
+
+Rect WindowRect(HWND w) {
+  RECT r{};
+  GetWindowRect(w, &r);
+  return Rect{r.left, r.top, r.right, r.bottom};
+}
+
+Rect ClientSize(HWND w) {
+  RECT r{};
+  GetClientRect(w, &r);
+  return Rect{r.left, r.top, r.right, r.bottom};
+}
+
+Rect WorkAreaNow() {
+  RECT r{};
+  SystemParametersInfoW(SPI_GETWORKAREA, 0, &r, 0);
+  return Rect{r.left, r.top, r.right, r.bottom};
+}
+
+std::wstring WindowText(HWND w) {
+  wchar_t text[256] = {};
+  GetWindowTextW(w, text, 256);
+  return text;
+}
+
+// Handles what is waiting, as the program's main loop does (PreTranslate first).
+void Pump(CompanionWindows& windows) {
+  MSG msg;
+  while (PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) {
+    if (windows.PreTranslate(msg)) continue;
+    TranslateMessage(&msg);
+    DispatchMessageW(&msg);
+  }
+}
+
+// A picture of four coloured quarters.
+Image24 Quarters(int32_t w, int32_t h) {
+  Image24 picture(w, h);
+  for (int32_t y = 0; y < h; ++y)
+    for (int32_t x = 0; x < w; ++x) {
+      uint8_t* p = picture.Row(y) + 3 * x;
+      const bool right = x >= w / 2, bottom = y >= h / 2;
+      p[0] = right ? 255 : 0;   // blue
+      p[1] = bottom ? 255 : 0;  // green
+      p[2] = right == bottom ? 200 : 0;
+    }
+  return picture;
+}
+
+class CompanionWindowsTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    SetLanguage("en");
+    instance_ = GetModuleHandleW(nullptr);
+    WNDCLASSW wc{};
+    wc.lpfnWndProc = DefWindowProcW;
+    wc.hInstance = instance_;
+    wc.lpszClassName = L"CompanionTestMain";
+    RegisterClassW(&wc);
+    const Rect work = WorkAreaNow();
+    main_ =
+        CreateWindowExW(0, L"CompanionTestMain", L"Main", WS_OVERLAPPEDWINDOW, work.Left, work.Top,
+                        work.Width(), work.Height(), nullptr, nullptr, instance_, nullptr);
+    ShowWindow(main_, SW_SHOW);
+  }
+  void TearDown() override {
+    windows_.reset();
+    DestroyWindow(main_);
+  }
+  CompanionWindows& Make() {
+    windows_ = std::make_unique<CompanionWindows>(
+        instance_, main_, [this] { ++progressClosed_; }, [this] { ++thumbnailClosed_; });
+    return *windows_;
+  }
+
+  HINSTANCE instance_ = nullptr;
+  HWND main_ = nullptr;
+  std::unique_ptr<CompanionWindows> windows_;
+  int progressClosed_ = 0;
+  int thumbnailClosed_ = 0;
+};
+
+TEST_F(CompanionWindowsTest, ProgressWindowStartsTheGameOnReturnOnlyOnceBuilt) {
+  CompanionWindows& windows = Make();
+  HWND progress = windows.ProgressWindow();
+  HWND button = windows.ProgressButton();
+  ASSERT_TRUE(progress);
+  EXPECT_FALSE(windows.Progress().Visible());
+  EXPECT_EQ(GetWindow(progress, GW_OWNER), main_);
+  EXPECT_TRUE(GetWindowLongPtrW(progress, GWL_EXSTYLE) & WS_EX_TOPMOST);
+
+  // A build of 4 x 3 pieces.
+  windows.Progress().SetMax(11);
+  windows.Progress().SetPosition(0);
+  windows.Progress().EnableButton(false);
+  windows.Progress().Show();
+  Pump(windows);
+  EXPECT_TRUE(windows.Progress().Visible());
+  EXPECT_TRUE(IsWindowVisible(progress));
+  // No frame: the designed size is the outer size; centred on the screen.
+  const Rect r = WindowRect(progress);
+  EXPECT_EQ(r.Width(), 323);
+  EXPECT_EQ(r.Height(), 469);
+  const Rect screen{0, 0, GetSystemMetrics(SM_CXSCREEN), GetSystemMetrics(SM_CYSCREEN)};
+  EXPECT_EQ(r, screen.Centred(323, 469));
+  EXPECT_FALSE(IsWindowEnabled(button));
+
+  HWND bar = FindWindowExW(progress, nullptr, PROGRESS_CLASSW, nullptr);
+  ASSERT_TRUE(bar);
+  for (int32_t i = 1; i <= 11; ++i)
+    windows.Progress().SetPosition(windows.Progress().Position() + 1);
+  EXPECT_EQ(windows.Progress().Position(), 11);
+  EXPECT_EQ(SendMessageW(bar, PBM_GETPOS, 0, 0), 11);
+  EXPECT_EQ(SendMessageW(bar, PBM_GETRANGE, FALSE, 0), 11);
+
+  // Return while the build is not done does nothing.
+  PostMessageW(button, WM_KEYDOWN, VK_RETURN, 0);
+  PostMessageW(progress, WM_KEYDOWN, VK_ESCAPE, 0);
+  Pump(windows);
+  EXPECT_TRUE(windows.Progress().Visible());
+  EXPECT_EQ(progressClosed_, 0);
+
+  windows.Progress().EnableButton(true);
+  EXPECT_TRUE(IsWindowEnabled(button));
+  PostMessageW(button, WM_KEYDOWN, VK_RETURN, 0);
+  PostMessageW(button, WM_KEYDOWN, VK_RETURN, 0);
+  Pump(windows);
+  EXPECT_FALSE(windows.Progress().Visible());
+  EXPECT_FALSE(IsWindowVisible(progress));
+  EXPECT_EQ(progressClosed_, 1);
+
+  // The next build shows it again where the user left it.
+  SetWindowPos(progress, nullptr, 40, 30, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+  windows.Progress().EnableButton(false);
+  windows.Progress().Show();
+  Pump(windows);
+  EXPECT_EQ(WindowRect(progress).TopLeft(), (Point{40, 30}));
+  windows.Progress().EnableButton(true);
+  // The button itself, and Alt+F4 (a close), start the game too.
+  SendMessageW(button, BM_CLICK, 0, 0);
+  Pump(windows);
+  EXPECT_FALSE(windows.Progress().Visible());
+  EXPECT_EQ(progressClosed_, 2);
+  windows.Progress().Show();
+  SendMessageW(progress, WM_CLOSE, 0, 0);
+  EXPECT_EQ(progressClosed_, 3);
+  // A window already hidden does not start the clock again.
+  SendMessageW(progress, WM_CLOSE, 0, 0);
+  EXPECT_EQ(progressClosed_, 3);
+}
+
+TEST_F(CompanionWindowsTest, ProgressBarRangeStaysSane) {
+  CompanionWindows& windows = Make();
+  ProgressView& p = windows.Progress();
+  struct Case {
+    const char* name;
+    int32_t max, position, wantMax, wantPosition;
+  } cases[] = {
+      {"within", 10, 4, 10, 4},
+      {"beyond the maximum", 10, 15, 10, 10},
+      {"below zero", 10, -3, 10, 0},
+      {"negative maximum", -5, 3, 0, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    p.SetMax(c.max);
+    p.SetPosition(c.position);
+    EXPECT_EQ(p.Max(), c.wantMax);
+    EXPECT_EQ(p.Position(), c.wantPosition);
+  }
+}
+
+TEST_F(CompanionWindowsTest, ProgressWindowSpeaksTheLanguageInUse) {
+  ASSERT_TRUE(SetLanguage("de"));
+  CompanionWindows& windows = Make();
+  const std::wstring german = Utf16(Text(str::kStartGame));
+  SetLanguage("en");
+  EXPECT_NE(german, Utf16(Text(str::kStartGame)));
+  EXPECT_EQ(WindowText(windows.ProgressButton()), german);
+}
+
+TEST_F(CompanionWindowsTest, ThumbnailSitsInTheWorkAreasCornerAndShowsThePicture) {
+  CompanionWindows& windows = Make();
+  const Rect work = WorkAreaNow();
+  EXPECT_EQ(windows.Thumbnail(), nullptr);
+
+  // Without a picture: white, of the designed outer size, one pixel inside the corner.
+  windows.OpenThumbnail(nullptr);
+  Pump(windows);
+  HWND thumb = windows.ThumbnailWindow();
+  ASSERT_TRUE(thumb);
+  EXPECT_NE(windows.Thumbnail(), nullptr);
+  EXPECT_TRUE(IsWindowVisible(thumb));
+  EXPECT_EQ(GetWindow(thumb, GW_OWNER), main_);
+  EXPECT_TRUE(GetWindowLongPtrW(thumb, GWL_EXSTYLE) & WS_EX_TOOLWINDOW);
+  EXPECT_EQ(WindowText(thumb), Utf16(Text(str::kThumbnailCaption)));
+  Rect r = WindowRect(thumb);
+  EXPECT_EQ(r.Width(), 172);
+  EXPECT_EQ(r.Height(), 151);
+  EXPECT_EQ(r.Right, work.Right - 1);
+  EXPECT_EQ(r.Bottom, work.Bottom - 1);
+
+  // A picture: the client area takes its size, back in the corner even after the user moved it.
+  SetWindowPos(thumb, nullptr, 10, 10, 300, 300, SWP_NOZORDER | SWP_NOACTIVATE);
+  const Image24 picture = Quarters(120, 90);
+  windows.Thumbnail()->SetPicture(&picture);
+  Pump(windows);
+  EXPECT_EQ(ClientSize(thumb), (Rect{0, 0, 120, 90}));
+  r = WindowRect(thumb);
+  EXPECT_EQ(r.Right, work.Right - 1);
+  EXPECT_EQ(r.Bottom, work.Bottom - 1);
+  EXPECT_GE(r.Left, 0);
+  EXPECT_GE(r.Top, 0);
+
+  // What it shows: the picture pixel for pixel.
+  UpdateWindow(thumb);
+  HDC dc = GetDC(thumb);
+  EXPECT_EQ(GetPixel(dc, 10, 10), RGB(200, 0, 0));
+  EXPECT_EQ(GetPixel(dc, 110, 10), RGB(0, 0, 255));
+  EXPECT_EQ(GetPixel(dc, 10, 80), RGB(0, 255, 0));
+  EXPECT_EQ(GetPixel(dc, 110, 80), RGB(200, 255, 255));
+  ReleaseDC(thumb, dc);
+
+  // The user's close box: the window goes and the owner hears of it once.
+  SendMessageW(thumb, WM_CLOSE, 0, 0);
+  EXPECT_EQ(thumbnailClosed_, 1);
+  EXPECT_EQ(windows.Thumbnail(), nullptr);
+  EXPECT_FALSE(IsWindow(thumb));
+
+  // Opened again, then closed by the menu command: no word to the owner.
+  windows.OpenThumbnail(&picture);
+  thumb = windows.ThumbnailWindow();
+  EXPECT_EQ(ClientSize(thumb), (Rect{0, 0, 120, 90}));
+  windows.CloseThumbnail();
+  EXPECT_FALSE(IsWindow(thumb));
+  EXPECT_EQ(thumbnailClosed_, 1);
+}
+
+// The About box is modal: a timer of this thread looks at it while it runs, then presses OK.
+struct AboutSeen {
+  HWND dialog = nullptr;
+  Rect client, outer;
+  bool ownerEnabled = true;
+  HWND owner = nullptr;
+};
+AboutSeen* g_seen = nullptr;
+
+void CALLBACK LookAtAbout(HWND, UINT, UINT_PTR id, DWORD) {
+  HWND dialog = nullptr;
+  EnumThreadWindows(
+      GetCurrentThreadId(),
+      [](HWND w, LPARAM out) -> BOOL {
+        wchar_t cls[64] = {};
+        GetClassNameW(w, cls, 64);
+        if (std::wstring(cls) != L"#32770" || !IsWindowVisible(w)) return TRUE;
+        *reinterpret_cast<HWND*>(out) = w;
+        return FALSE;
+      },
+      LPARAM(&dialog));
+  if (!dialog) return;
+  KillTimer(nullptr, id);
+  g_seen->dialog = dialog;
+  g_seen->client = ClientSize(dialog);
+  g_seen->outer = WindowRect(dialog);
+  g_seen->ownerEnabled = IsWindowEnabled(g_seen->owner) != FALSE;
+  PostMessageW(dialog, WM_KEYDOWN, VK_RETURN, 0);
+}
+
+TEST_F(CompanionWindowsTest, AboutBoxIsModalCentredAndClosesWithReturn) {
+  AboutSeen seen;
+  seen.owner = main_;
+  g_seen = &seen;
+  SetTimer(nullptr, 0, 100, &LookAtAbout);
+  ShowAboutBox(instance_, main_);
+  g_seen = nullptr;
+  ASSERT_TRUE(seen.dialog);
+  EXPECT_FALSE(seen.ownerEnabled);
+  EXPECT_TRUE(IsWindowEnabled(main_));
+  EXPECT_FALSE(IsWindow(seen.dialog));
+  EXPECT_EQ(seen.client.Width(), 288);
+  EXPECT_GE(seen.client.Height(), 397);
+  const Rect screen{0, 0, GetSystemMetrics(SM_CXSCREEN), GetSystemMetrics(SM_CYSCREEN)};
+  EXPECT_EQ(seen.outer, screen.Centred(seen.outer.Width(), seen.outer.Height()));
+}
+
+}  // namespace
+}  // namespace tessora
