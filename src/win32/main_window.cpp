@@ -190,7 +190,11 @@ LRESULT CALLBACK TFormMain::WindowProc(HWND hwnd, UINT message, WPARAM wParam, L
   try {
     return self->HandleMessage(message, wParam, lParam);
   } catch (const std::exception& e) {
-    self->ShowMessage(e.what(), MsgIcon::Error, MsgButtons::Ok);
+    try {
+      self->ShowMessage(e.what(), MsgIcon::Error, MsgButtons::Ok);
+    } catch (...) {
+      // Not even the message could be shown; the program goes on.
+    }
   } catch (...) {
   }
   return 0;
@@ -306,13 +310,26 @@ void TFormMain::Resized() {
 }
 
 void TFormMain::Paint() {
-  PAINTSTRUCT ps{};
-  HDC dc = BeginPaint(hwnd_, &ps);
-  if (dc && game_) {
-    DcSink sink(dc);
-    game_->Paint(RectOf(ps.rcPaint), sink);
+  // The paint ends whatever happens, or the window would be asked to paint again and again.
+  class PaintScope {
+   public:
+    explicit PaintScope(HWND hwnd) : hwnd_(hwnd), dc_(BeginPaint(hwnd, &ps_)) {}
+    ~PaintScope() { EndPaint(hwnd_, &ps_); }
+    PaintScope(const PaintScope&) = delete;
+    PaintScope& operator=(const PaintScope&) = delete;
+    [[nodiscard]] HDC Dc() const { return dc_; }
+    [[nodiscard]] Rect Area() const { return RectOf(ps_.rcPaint); }
+
+   private:
+    HWND hwnd_;
+    PAINTSTRUCT ps_{};
+    HDC dc_;
+  };
+  const PaintScope paint(hwnd_);
+  if (paint.Dc() && game_) {
+    DcSink sink(paint.Dc());
+    game_->Paint(paint.Area(), sink);
   }
-  EndPaint(hwnd_, &ps);
 }
 
 void TFormMain::Mouse(UINT message, WPARAM wParam, LPARAM lParam) {
@@ -418,7 +435,12 @@ void TFormMain::WindowUpdated(const Rect& r) {
   HDC dc = GetDC(hwnd_);
   if (!dc) return;
   DcSink sink(dc);
-  game_->ShowDrawn(r, sink);
+  try {
+    game_->ShowDrawn(r, sink);
+  } catch (...) {
+    ReleaseDC(hwnd_, dc);
+    throw;
+  }
   ReleaseDC(hwnd_, dc);
 }
 
