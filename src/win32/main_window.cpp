@@ -52,6 +52,37 @@ Rect MonitorArea(HWND hwnd) {
   return Rect{0, 0, GetSystemMetrics(SM_CXSCREEN), GetSystemMetrics(SM_CYSCREEN)};
 }
 
+// Where the window's frame is seen, when the system draws parts of it invisible (Windows 10's
+// shadowed borders); the window's own rectangle otherwise. The desktop window manager's DLL is
+// asked at run time: without it, all the frame is seen.
+Rect VisibleFrame(HWND hwnd) {
+  RECT window{};
+  GetWindowRect(hwnd, &window);
+  using GetAttribute = HRESULT(WINAPI*)(HWND, DWORD, void*, DWORD);
+  static const GetAttribute get = [] {
+    HMODULE dwm = LoadLibraryExW(L"dwmapi.dll", nullptr, LOAD_LIBRARY_SEARCH_SYSTEM32);
+    return dwm ? reinterpret_cast<GetAttribute>(
+                     reinterpret_cast<void*>(GetProcAddress(dwm, "DwmGetWindowAttribute")))
+               : nullptr;
+  }();
+  constexpr DWORD kExtendedFrameBounds = 9;  // DWMWA_EXTENDED_FRAME_BOUNDS
+  RECT visible{};
+  if (get && SUCCEEDED(get(hwnd, kExtendedFrameBounds, &visible, sizeof visible)))
+    return RectOf(visible);
+  return RectOf(window);
+}
+
+// Puts the window's visible frame on place.
+void PlaceWindow(HWND hwnd, HWND after, const Rect& place, UINT flags) {
+  SetWindowPos(hwnd, after, place.Left, place.Top, place.Width(), place.Height(), flags);
+  RECT window{};
+  GetWindowRect(hwnd, &window);
+  const Rect outer = OuterRectShowing(place, RectOf(window), VisibleFrame(hwnd));
+  if (outer != place)
+    SetWindowPos(hwnd, nullptr, outer.Left, outer.Top, outer.Width(), outer.Height(),
+                 SWP_NOZORDER | SWP_NOACTIVATE);
+}
+
 // Puts the parts of the board the game hands out onto a device context, as 32-bit pixels.
 class DcSink : public PaintSink {
  public:
@@ -505,8 +536,7 @@ void TFormMain::ProcessMessages() {
 void TFormMain::FitToWorkArea() {
   if (!hwnd_) return;
   const Rect place = WindowPlaceOf(FrameStyle::Single, WorkArea(), MonitorArea(hwnd_));
-  SetWindowPos(hwnd_, nullptr, place.Left, place.Top, place.Width(), place.Height(),
-               SWP_NOZORDER | SWP_NOACTIVATE);
+  PlaceWindow(hwnd_, nullptr, place, SWP_NOZORDER | SWP_NOACTIVATE);
 }
 
 void TFormMain::SetFrame(FrameStyle frame) {
@@ -515,9 +545,12 @@ void TFormMain::SetFrame(FrameStyle frame) {
   SetWindowLongPtrW(hwnd_, GWL_STYLE, LONG_PTR(WindowStyleOf(frame)) | visible);
   const Rect place = WindowPlaceOf(frame, WorkArea(), MonitorArea(hwnd_));
   // The frame and the place change at once: one new size, one new board.
-  SetWindowPos(hwnd_, frame == FrameStyle::None ? HWND_TOP : nullptr, place.Left, place.Top,
-               place.Width(), place.Height(),
-               SWP_FRAMECHANGED | SWP_NOACTIVATE | (frame == FrameStyle::None ? 0 : SWP_NOZORDER));
+  if (frame == FrameStyle::None) {
+    SetWindowPos(hwnd_, HWND_TOP, place.Left, place.Top, place.Width(), place.Height(),
+                 SWP_FRAMECHANGED | SWP_NOACTIVATE);
+  } else {
+    PlaceWindow(hwnd_, nullptr, place, SWP_FRAMECHANGED | SWP_NOACTIVATE | SWP_NOZORDER);
+  }
   InvalidateRect(hwnd_, nullptr, FALSE);
 }
 
