@@ -149,6 +149,10 @@ HANDLE AsHandle(intptr_t h) {
 
 }  // namespace
 
+std::string SystemErrorText(uint32_t code) {
+  return ErrorText(DWORD(code));
+}
+
 std::string OwnExecutablePath() {
   std::wstring buf(MAX_PATH, L'\0');
   for (;;) {

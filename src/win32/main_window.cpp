@@ -141,9 +141,11 @@ TFormMain::TFormMain(HINSTANCE instance) : instance_(instance) {
                           WindowStyleOf(FrameStyle::Single), area.Left, area.Top, area.Width(),
                           area.Height(), nullptr, menu_, instance, this);
   if (!hwnd_) {
+    const DWORD error = GetLastError();
     if (menu_) DestroyMenu(menu_);
     if (accelerators_) DestroyAcceleratorTable(accelerators_);
-    throw std::runtime_error("The main window can not be created.");
+    // Nothing of ours can be shown without a window: the system's own words say why.
+    throw std::runtime_error(SystemErrorText(error));
   }
   // Neither restored, maximised nor sized from the system menu.
   if (HMENU system = GetSystemMenu(hwnd_, FALSE)) {
