@@ -37,6 +37,8 @@ void RemoveDirIfEmpty(const std::string& dir);
 std::wstring Wide(const std::string& utf8);
 std::string Narrow(const wchar_t* wide, size_t length);
 std::string Narrow(const std::wstring& wide);
+// The system's own sentence, in the user's language, for an error code (GetLastError).
+std::string SystemErrorText(uint32_t code);
 #endif
 
 #ifdef _WIN32

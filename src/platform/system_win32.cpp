@@ -163,6 +163,10 @@ std::vector<std::string> CommandLineArguments(int argc, char** argv) {
   return out;
 }
 
+std::string SystemErrorText(uint32_t code) {
+  return ErrorText(DWORD(code));
+}
+
 std::string OwnExecutablePath() {
   std::wstring buf(MAX_PATH, L'\0');
   for (;;) {

@@ -52,6 +52,37 @@ Rect MonitorArea(HWND hwnd) {
   return Rect{0, 0, GetSystemMetrics(SM_CXSCREEN), GetSystemMetrics(SM_CYSCREEN)};
 }
 
+// Where the window's frame is seen, when the system draws parts of it invisible (Windows 10's
+// shadowed borders); the window's own rectangle otherwise. The desktop window manager's DLL is
+// asked at run time: without it, all the frame is seen.
+Rect VisibleFrame(HWND hwnd) {
+  RECT window{};
+  GetWindowRect(hwnd, &window);
+  using GetAttribute = HRESULT(WINAPI*)(HWND, DWORD, void*, DWORD);
+  static const GetAttribute get = [] {
+    HMODULE dwm = LoadLibraryExW(L"dwmapi.dll", nullptr, LOAD_LIBRARY_SEARCH_SYSTEM32);
+    return dwm ? reinterpret_cast<GetAttribute>(
+                     reinterpret_cast<void*>(GetProcAddress(dwm, "DwmGetWindowAttribute")))
+               : nullptr;
+  }();
+  constexpr DWORD kExtendedFrameBounds = 9;  // DWMWA_EXTENDED_FRAME_BOUNDS
+  RECT visible{};
+  if (get && SUCCEEDED(get(hwnd, kExtendedFrameBounds, &visible, sizeof visible)))
+    return RectOf(visible);
+  return RectOf(window);
+}
+
+// Puts the window's visible frame on place.
+void PlaceWindow(HWND hwnd, HWND after, const Rect& place, UINT flags) {
+  SetWindowPos(hwnd, after, place.Left, place.Top, place.Width(), place.Height(), flags);
+  RECT window{};
+  GetWindowRect(hwnd, &window);
+  const Rect outer = OuterRectShowing(place, RectOf(window), VisibleFrame(hwnd));
+  if (outer != place)
+    SetWindowPos(hwnd, nullptr, outer.Left, outer.Top, outer.Width(), outer.Height(),
+                 SWP_NOZORDER | SWP_NOACTIVATE);
+}
+
 // Puts the parts of the board the game hands out onto a device context, as 32-bit pixels.
 class DcSink : public PaintSink {
  public:
@@ -110,9 +141,11 @@ TFormMain::TFormMain(HINSTANCE instance) : instance_(instance) {
                           WindowStyleOf(FrameStyle::Single), area.Left, area.Top, area.Width(),
                           area.Height(), nullptr, menu_, instance, this);
   if (!hwnd_) {
+    const DWORD error = GetLastError();
     if (menu_) DestroyMenu(menu_);
     if (accelerators_) DestroyAcceleratorTable(accelerators_);
-    throw std::runtime_error("The main window can not be created.");
+    // Nothing of ours can be shown without a window: the system's own words say why.
+    throw std::runtime_error(SystemErrorText(error));
   }
   // Neither restored, maximised nor sized from the system menu.
   if (HMENU system = GetSystemMenu(hwnd_, FALSE)) {
@@ -190,7 +223,11 @@ LRESULT CALLBACK TFormMain::WindowProc(HWND hwnd, UINT message, WPARAM wParam, L
   try {
     return self->HandleMessage(message, wParam, lParam);
   } catch (const std::exception& e) {
-    self->ShowMessage(e.what(), MsgIcon::Error, MsgButtons::Ok);
+    try {
+      self->ShowMessage(e.what(), MsgIcon::Error, MsgButtons::Ok);
+    } catch (...) {
+      // Not even the message could be shown; the program goes on.
+    }
   } catch (...) {
   }
   return 0;
@@ -306,13 +343,26 @@ void TFormMain::Resized() {
 }
 
 void TFormMain::Paint() {
-  PAINTSTRUCT ps{};
-  HDC dc = BeginPaint(hwnd_, &ps);
-  if (dc && game_) {
-    DcSink sink(dc);
-    game_->Paint(RectOf(ps.rcPaint), sink);
+  // The paint ends whatever happens, or the window would be asked to paint again and again.
+  class PaintScope {
+   public:
+    explicit PaintScope(HWND hwnd) : hwnd_(hwnd), dc_(BeginPaint(hwnd, &ps_)) {}
+    ~PaintScope() { EndPaint(hwnd_, &ps_); }
+    PaintScope(const PaintScope&) = delete;
+    PaintScope& operator=(const PaintScope&) = delete;
+    [[nodiscard]] HDC Dc() const { return dc_; }
+    [[nodiscard]] Rect Area() const { return RectOf(ps_.rcPaint); }
+
+   private:
+    HWND hwnd_;
+    PAINTSTRUCT ps_{};
+    HDC dc_;
+  };
+  const PaintScope paint(hwnd_);
+  if (paint.Dc() && game_) {
+    DcSink sink(paint.Dc());
+    game_->Paint(paint.Area(), sink);
   }
-  EndPaint(hwnd_, &ps);
 }
 
 void TFormMain::Mouse(UINT message, WPARAM wParam, LPARAM lParam) {
@@ -418,7 +468,12 @@ void TFormMain::WindowUpdated(const Rect& r) {
   HDC dc = GetDC(hwnd_);
   if (!dc) return;
   DcSink sink(dc);
-  game_->ShowDrawn(r, sink);
+  try {
+    game_->ShowDrawn(r, sink);
+  } catch (...) {
+    ReleaseDC(hwnd_, dc);
+    throw;
+  }
   ReleaseDC(hwnd_, dc);
 }
 
@@ -483,8 +538,7 @@ void TFormMain::ProcessMessages() {
 void TFormMain::FitToWorkArea() {
   if (!hwnd_) return;
   const Rect place = WindowPlaceOf(FrameStyle::Single, WorkArea(), MonitorArea(hwnd_));
-  SetWindowPos(hwnd_, nullptr, place.Left, place.Top, place.Width(), place.Height(),
-               SWP_NOZORDER | SWP_NOACTIVATE);
+  PlaceWindow(hwnd_, nullptr, place, SWP_NOZORDER | SWP_NOACTIVATE);
 }
 
 void TFormMain::SetFrame(FrameStyle frame) {
@@ -493,9 +547,12 @@ void TFormMain::SetFrame(FrameStyle frame) {
   SetWindowLongPtrW(hwnd_, GWL_STYLE, LONG_PTR(WindowStyleOf(frame)) | visible);
   const Rect place = WindowPlaceOf(frame, WorkArea(), MonitorArea(hwnd_));
   // The frame and the place change at once: one new size, one new board.
-  SetWindowPos(hwnd_, frame == FrameStyle::None ? HWND_TOP : nullptr, place.Left, place.Top,
-               place.Width(), place.Height(),
-               SWP_FRAMECHANGED | SWP_NOACTIVATE | (frame == FrameStyle::None ? 0 : SWP_NOZORDER));
+  if (frame == FrameStyle::None) {
+    SetWindowPos(hwnd_, HWND_TOP, place.Left, place.Top, place.Width(), place.Height(),
+                 SWP_FRAMECHANGED | SWP_NOACTIVATE);
+  } else {
+    PlaceWindow(hwnd_, nullptr, place, SWP_FRAMECHANGED | SWP_NOACTIVATE | SWP_NOZORDER);
+  }
   InvalidateRect(hwnd_, nullptr, FALSE);
 }
 

@@ -17,6 +17,11 @@ namespace tessora {
 // without one.
 [[nodiscard]] Rect WindowPlaceOf(FrameStyle frame, const Rect& workArea, const Rect& monitor);
 
+// The outer rectangle that puts a window's visible frame on target, for a window that lies at
+// window and shows its frame at visible (the system may draw parts of the frame invisible, as
+// Windows 10 does with its shadowed borders): target grown by what is invisible on each side.
+[[nodiscard]] Rect OuterRectShowing(const Rect& target, const Rect& window, const Rect& visible);
+
 // The right edges of the status bar's parts for SB_SETPARTS: the time and the size panels of
 // the widths given, then the message panel to the end of the bar (-1).
 [[nodiscard]] std::array<int, 3> StatusPartEdges(int timeWidth, int sizeWidth);

@@ -194,5 +194,23 @@ TEST(OwnExecutablePath, IsThisProgram) {
   EXPECT_EQ(head[1], 'Z');
 }
 
+TEST(SystemErrorText, IsTheSystemsSentenceWithoutItsEnding) {
+  const std::string text = SystemErrorText(ERROR_FILE_NOT_FOUND);
+  EXPECT_FALSE(text.empty());
+  EXPECT_NE(text.back(), '\n');
+  EXPECT_NE(text.back(), '.');
+  EXPECT_NE(text, SystemErrorText(ERROR_ACCESS_DENIED));
+}
+
+TEST(WideAndNarrow, RoundTripTextOutsideAscii) {
+  const std::string utf8 =
+      "Gr\xC3\xBC\xC3\x9F"
+      "e \xE2\x82\xAC \xF0\x9F\x8E\x84";
+  const std::wstring wide = Wide(utf8);
+  EXPECT_EQ(wide, std::wstring(L"Gr\u00FC\u00DFe \u20AC \U0001F384"));
+  EXPECT_EQ(Narrow(wide), utf8);
+  EXPECT_EQ(Wide(""), L"");
+}
+
 }  // namespace
 }  // namespace tessora

@@ -38,6 +38,31 @@ TEST(WindowLayoutTest, WindowCoversTheWorkAreaFramedAndTheMonitorWithout) {
   }
 }
 
+TEST(WindowLayoutTest, InvisibleBordersReachBeyondTheTarget) {
+  const Rect work{0, 0, 1280, 770};
+  struct Case {
+    Rect window, visible, outer;
+  };
+  for (const Case& c : {
+           // Everything visible (wine, older systems): the window is the target.
+           Case{{0, 0, 1280, 770}, {0, 0, 1280, 770}, work},
+           // Windows 10's shadowed borders: 7 pixels left, right and bottom, none at the top.
+           Case{{0, 0, 1280, 770}, {7, 0, 1273, 763}, {-7, 0, 1287, 777}},
+           // Measured at another place: only the differences count.
+           Case{{100, 50, 900, 650}, {102, 50, 898, 648}, {-2, 0, 1282, 772}},
+           // Nonsense answers change nothing.
+           Case{{0, 0, 1280, 770}, {}, work},
+           Case{{0, 0, 1280, 770}, {-5, 0, 1280, 770}, work},
+           // A rectangle in other units than the window's.
+           Case{{0, 0, 1280, 770}, {0, 0, 1600, 962}, work},
+           Case{{0, 0, 1600, 962}, {0, 0, 1280, 770}, work},
+       }) {
+    EXPECT_EQ(OuterRectShowing(work, c.window, c.visible), c.outer)
+        << c.visible.Left << "," << c.visible.Top << "," << c.visible.Right << ","
+        << c.visible.Bottom;
+  }
+}
+
 TEST(WindowLayoutTest, StatusPartsAreTimeThenSizeThenTheRest) {
   EXPECT_EQ(StatusPartEdges(200, 200), (std::array<int, 3>{200, 400, -1}));
   EXPECT_EQ(StatusPartEdges(231, 205), (std::array<int, 3>{231, 436, -1}));
