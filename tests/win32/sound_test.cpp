@@ -27,6 +27,13 @@ std::vector<uint8_t> ShortMidi() {
   return file;
 }
 
+// Writes the short piece to path and returns path.
+std::string WriteShortMidi(const std::string& path) {
+  const std::vector<uint8_t> midi = ShortMidi();
+  WriteFileBytes(path, midi.data(), midi.size());
+  return path;
+}
+
 // Handles what the message loop would, until done or ms milliseconds have passed.
 template <typename Done>
 void PumpUntil(Done done, DWORD ms = 5000) {
@@ -73,9 +80,7 @@ TEST(WinSoundTest, OnlyTheEndOfTheMusicPlayingNowIsItsEnd) {
   // A folder name with a space and letters outside ASCII: the sequencer gets the path whole.
   const std::string folder = dir.File("Müsik Ωδή");
   ASSERT_TRUE(CreateDirectoryW(PathFromUtf8(folder).wstring().c_str(), nullptr));
-  const std::string file = JoinPath(folder, "tessora.mid");
-  const std::vector<uint8_t> midi = ShortMidi();
-  WriteFileBytes(file, midi.data(), midi.size());
+  const std::string file = WriteShortMidi(JoinPath(folder, "tessora.mid"));
 
   int ended = 0;
   WinSound sound([&ended] { ++ended; });
@@ -120,9 +125,7 @@ TEST(WinSoundTest, OnlyTheEndOfTheMusicPlayingNowIsItsEnd) {
 
 TEST(WinSoundTest, AShortPieceEndsOnceAndTheGameMayStartItAgain) {
   test::ScopedTempDir dir;
-  const std::string file = dir.File("tessora.mid");
-  const std::vector<uint8_t> midi = ShortMidi();
-  WriteFileBytes(file, midi.data(), midi.size());
+  const std::string file = WriteShortMidi(dir.File("tessora.mid"));
   int ended = 0;
   WinSound* self = nullptr;
   WinSound sound([&] {
@@ -143,9 +146,7 @@ TEST(WinSoundTest, AShortPieceEndsOnceAndTheGameMayStartItAgain) {
 
 TEST(WinSoundTest, ClosingLetsGoOfTheFiles) {
   test::ScopedTempDir dir;
-  const std::string file = dir.File("tessora.mid");
-  const std::vector<uint8_t> midi = ShortMidi();
-  WriteFileBytes(file, midi.data(), midi.size());
+  const std::string file = WriteShortMidi(dir.File("tessora.mid"));
   {
     WinSound sound([] {});
     sound.MusicStarted(file);
