@@ -63,19 +63,40 @@ void WinSound::Solved() {
   PlaySoundW(L"SystemStart", nullptr, SND_ALIAS | SND_ASYNC);
 }
 
+namespace {
+
+// Opens path on the sequencer; 0 when it can not be opened.
+MCIDEVICEID OpenSequencer(const std::wstring& path) {
+  // The path goes to the sequencer as a field of its own, never inside a command string: no
+  // quoting, and any character a file name may hold.
+  MCI_OPEN_PARMSW open{};
+  open.lpstrDeviceType = L"sequencer";
+  open.lpstrElementName = path.c_str();
+  if (mciSendCommandW(0, MCI_OPEN, MCI_OPEN_TYPE | MCI_OPEN_ELEMENT | MCI_WAIT,
+                      reinterpret_cast<DWORD_PTR>(&open)) != 0)
+    return 0;
+  return open.wDeviceID;
+}
+
+}  // namespace
+
 void WinSound::MusicStarted(const std::string& musicFile) {
   CloseDevice();
   if (musicFile.empty()) return;
-  // The path goes to the sequencer as a field of its own, never inside a command string: no
-  // quoting, and any character a file name may hold.
   const std::wstring wide = PathFromUtf8(musicFile).wstring();
-  MCI_OPEN_PARMSW open{};
-  open.lpstrDeviceType = L"sequencer";
-  open.lpstrElementName = wide.c_str();
-  if (mciSendCommandW(0, MCI_OPEN, MCI_OPEN_TYPE | MCI_OPEN_ELEMENT | MCI_WAIT,
-                      reinterpret_cast<DWORD_PTR>(&open)) != 0)
-    return;  // no MIDI device, or a file it can not read: no music
-  device_ = open.wDeviceID;
+  MCIDEVICEID device = OpenSequencer(wide);
+  if (device == 0) {
+    // A sequencer that takes its file name in the local code page (wine's does) misses letters
+    // outside it, as in a user name in another script: the short name of the same file is ASCII.
+    std::wstring shortPath(MAX_PATH, L'\0');
+    const DWORD n = GetShortPathNameW(wide.c_str(), shortPath.data(), DWORD(shortPath.size()));
+    if (n > 0 && n < shortPath.size()) {
+      shortPath.resize(n);
+      if (shortPath != wide) device = OpenSequencer(shortPath);
+    }
+  }
+  if (device == 0) return;  // no sequencer, or a file it can not read: no music
+  device_ = device;
   MCI_PLAY_PARMS play{};
   play.dwCallback = reinterpret_cast<DWORD_PTR>(window_);
   if (mciSendCommandW(device_, MCI_PLAY, window_ ? MCI_NOTIFY : 0,

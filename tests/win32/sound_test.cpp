@@ -1,6 +1,5 @@
 // The Windows sound: the music's end reaches the game once per piece played to its end, never
-// for a stop, a replacement or a failure; music files with any name open; without a MIDI
-// device the music is silence.
+// for a stop, a replacement or a failure; music files with any name open.
 #include "win32/sound.h"
 
 #include <gtest/gtest.h>
@@ -28,11 +27,18 @@ std::vector<uint8_t> ShortMidi() {
   return file;
 }
 
-// Handles what the message loop would, until done or about five seconds have passed.
+// Writes the short piece to path and returns path.
+std::string WriteShortMidi(const std::string& path) {
+  const std::vector<uint8_t> midi = ShortMidi();
+  WriteFileBytes(path, midi.data(), midi.size());
+  return path;
+}
+
+// Handles what the message loop would, until done or ms milliseconds have passed.
 template <typename Done>
-void PumpUntil(Done done) {
+void PumpUntil(Done done, DWORD ms = 5000) {
   const DWORD start = GetTickCount();
-  while (!done() && GetTickCount() - start < 5000) {
+  while (!done() && GetTickCount() - start < ms) {
     MSG msg;
     while (PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) {
       TranslateMessage(&msg);
@@ -42,8 +48,9 @@ void PumpUntil(Done done) {
   }
 }
 
+// Handles the notifications that a command just sent produces (they come at once).
 void PumpPending() {
-  PumpUntil([] { return false; });
+  PumpUntil([] { return false; }, 1000);
 }
 
 TEST(WinSoundTest, HasAMessageOnlyWindowForTheNotifications) {
@@ -73,20 +80,14 @@ TEST(WinSoundTest, OnlyTheEndOfTheMusicPlayingNowIsItsEnd) {
   // A folder name with a space and letters outside ASCII: the sequencer gets the path whole.
   const std::string folder = dir.File("Müsik Ωδή");
   ASSERT_TRUE(CreateDirectoryW(PathFromUtf8(folder).wstring().c_str(), nullptr));
-  const std::string file = JoinPath(folder, "tessora.mid");
-  const std::vector<uint8_t> midi = ShortMidi();
-  WriteFileBytes(file, midi.data(), midi.size());
+  const std::string file = WriteShortMidi(JoinPath(folder, "tessora.mid"));
 
   int ended = 0;
   WinSound sound([&ended] { ++ended; });
   sound.MusicStarted(file);
   const uint32_t device = sound.MusicDevice();
-  if (device == 0) {
-    // No MIDI device to open (wine without a sequencer): silence, and nothing ends.
-    PumpPending();
-    EXPECT_EQ(ended, 0);
-    GTEST_SKIP() << "no MIDI sequencer here: the music's notifications can not be tried";
-  }
+  // The sequencer opens the file also where there is no MIDI output (wine's does).
+  ASSERT_NE(device, 0u) << "the sequencer did not open " << file;
   HWND window = static_cast<HWND>(sound.NotifyWindow());
   struct Case {
     const char* name;
@@ -124,9 +125,7 @@ TEST(WinSoundTest, OnlyTheEndOfTheMusicPlayingNowIsItsEnd) {
 
 TEST(WinSoundTest, AShortPieceEndsOnceAndTheGameMayStartItAgain) {
   test::ScopedTempDir dir;
-  const std::string file = dir.File("tessora.mid");
-  const std::vector<uint8_t> midi = ShortMidi();
-  WriteFileBytes(file, midi.data(), midi.size());
+  const std::string file = WriteShortMidi(dir.File("tessora.mid"));
   int ended = 0;
   WinSound* self = nullptr;
   WinSound sound([&] {
@@ -134,8 +133,10 @@ TEST(WinSoundTest, AShortPieceEndsOnceAndTheGameMayStartItAgain) {
     if (++ended == 1) self->MusicStarted(file);
   });
   self = &sound;
+  if (midiOutGetNumDevs() == 0)
+    GTEST_SKIP() << "no MIDI output here (wine without a sequencer): nothing plays to its end";
   sound.MusicStarted(file);
-  if (sound.MusicDevice() == 0) GTEST_SKIP() << "no MIDI sequencer here";
+  ASSERT_NE(sound.MusicDevice(), 0u);
   PumpUntil([&] { return ended >= 2; });
   EXPECT_EQ(ended, 2);
   sound.MusicClosed();
@@ -145,9 +146,7 @@ TEST(WinSoundTest, AShortPieceEndsOnceAndTheGameMayStartItAgain) {
 
 TEST(WinSoundTest, ClosingLetsGoOfTheFiles) {
   test::ScopedTempDir dir;
-  const std::string file = dir.File("tessora.mid");
-  const std::vector<uint8_t> midi = ShortMidi();
-  WriteFileBytes(file, midi.data(), midi.size());
+  const std::string file = WriteShortMidi(dir.File("tessora.mid"));
   {
     WinSound sound([] {});
     sound.MusicStarted(file);
