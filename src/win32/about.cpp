@@ -191,7 +191,9 @@ void ShowAboutBox(HINSTANCE instance, HWND owner) {
     WORD menu = 0, windowClass = 0, title = 0;
   } tmpl{};
   tmpl.dialog.style = WS_POPUP | WS_CAPTION | WS_SYSMENU | DS_MODALFRAME;
-  tmpl.dialog.dwExtendedStyle = WS_EX_DLGMODALFRAME;
+  // Above the progress window too, which is kept above every other window: the About box can be
+  // opened while it is shown, and must not open hidden behind it.
+  tmpl.dialog.dwExtendedStyle = WS_EX_DLGMODALFRAME | WS_EX_TOPMOST;
   AboutBox box(MessageFont());
   DialogStart start{instance, &box};
   DialogBoxIndirectParamW(instance, &tmpl.dialog, owner, &AboutProc, LPARAM(&start));

@@ -50,10 +50,10 @@ void TOrgWindow::PlaceInCorner(const QMargins& frame) {
   const QRect work = WorkArea(*this);
   if (work.isEmpty()) return;
   const QSize outer = size().grownBy(frame);
-  // QRect::right() is the last pixel inside; the work area's right edge lies just after it.
-  const Rect r = BottomRightCorner(
-      Rect{work.x(), work.y(), work.x() + work.width(), work.y() + work.height()}, outer.width(),
-      outer.height());
+  // Our rectangles end just after their last pixel (QRect::right() is the last one inside).
+  const Rect r =
+      BottomRightCorner(Rect{work.x(), work.y(), work.x() + work.width(), work.y() + work.height()},
+                        outer.width(), outer.height());
   SetOuterGeometry(*this, QRect(r.Left, r.Top, r.Width(), r.Height()), frame);
 }
 

@@ -259,6 +259,7 @@ struct AboutSeen {
   HWND dialog = nullptr;
   Rect client, outer;
   bool ownerEnabled = true;
+  bool onTop = false;  // what is seen at the dialog's middle is the dialog
   HWND owner = nullptr;
 };
 AboutSeen* g_seen = nullptr;
@@ -281,10 +282,17 @@ void CALLBACK LookAtAbout(HWND, UINT, UINT_PTR id, DWORD) {
   g_seen->client = ClientSize(dialog);
   g_seen->outer = WindowRect(dialog);
   g_seen->ownerEnabled = IsWindowEnabled(g_seen->owner) != FALSE;
+  const Rect& r = g_seen->outer;
+  const POINT middle{(r.Left + r.Right) / 2, (r.Top + r.Bottom) / 2};
+  g_seen->onTop = GetAncestor(WindowFromPoint(middle), GA_ROOT) == dialog;
   PostMessageW(dialog, WM_KEYDOWN, VK_RETURN, 0);
 }
 
 TEST_F(CompanionWindowsTest, AboutBoxIsModalCentredAndClosesWithReturn) {
+  // Opened while the progress window is still shown: it must not open hidden behind it.
+  CompanionWindows& windows = Make();
+  windows.Progress().Show();
+  Pump(windows);
   AboutSeen seen;
   seen.owner = main_;
   g_seen = &seen;
@@ -293,6 +301,7 @@ TEST_F(CompanionWindowsTest, AboutBoxIsModalCentredAndClosesWithReturn) {
   g_seen = nullptr;
   ASSERT_TRUE(seen.dialog);
   EXPECT_FALSE(seen.ownerEnabled);
+  EXPECT_TRUE(seen.onTop);
   EXPECT_TRUE(IsWindowEnabled(main_));
   EXPECT_FALSE(IsWindow(seen.dialog));
   EXPECT_EQ(seen.client.Width(), 288);
