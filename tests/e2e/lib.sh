@@ -482,10 +482,16 @@ read_work_area() {
   [[ -n "$ah" ]] || fail "no _NET_WORKAREA on the root window"
 }
 
+# frame_slack: how many pixels each edge of the outer frame may stay inside the work area (0: it
+# covers it exactly).
+frame_slack=0
 main_fits_work_area() {
-  local wid
+  local wid x y w h
   wid=$(main_window) || return 1
-  [[ "$(outer_geometry "$wid")" == "$ax $ay $aw $ah" ]]
+  read -r x y w h <<<"$(outer_geometry "$wid")"
+  ((x >= ax && y >= ay && x + w <= ax + aw && y + h <= ay + ah)) || return 1
+  ((x - ax <= frame_slack && y - ay <= frame_slack)) || return 1
+  ((ax + aw - x - w <= frame_slack && ay + ah - y - h <= frame_slack))
 }
 # status_text_on_screen SHOT: the status bar's panels show dark text in the bottom rows of the
 # work area, above the frame's bottom edge; the board (light, no piece down there in a grid

@@ -30,6 +30,11 @@ wine_init() {
   # wineboot under a heavy load has been seen to fail once; a second start completes the prefix.
   wineboot -i >"$work/wineboot.log" 2>&1 || wineboot -i >>"$work/wineboot.log" 2>&1 ||
     { cat "$work/wineboot.log" >&2; fail "wineboot could not make the wine prefix"; }
+  # Wine hands a window's frame to the window manager: openbox's 1-pixel border stands where the
+  # program placed Windows' 3-pixel one, so each edge of a window placed on the work area stays
+  # 2 pixels inside it. The program cannot know the window manager's frame.
+  # shellcheck disable=SC2034 # for main_fits_work_area
+  frame_slack=2
   local user
   user=$(find "$WINEPREFIX/drive_c/users" -mindepth 1 -maxdepth 1 -type d ! -name Public | head -1)
   win_temp="$user/Temp"
