@@ -114,6 +114,7 @@ class BoardView : public QWidget {
       // Its own X window, painted straight from the game's surfaces instead of through the
       // toolkit's backing store; only this widget, not the menu and status bars beside it.
       blit_ = std::make_unique<ScreenBlit>();
+      shown_ = std::make_unique<ExposeWatch>(*this);
       // Without this, the menu and status bars beside it would become X windows too.
       QCoreApplication::setAttribute(Qt::AA_DontCreateNativeWidgetSiblings);
       setAttribute(Qt::WA_DontCreateNativeAncestors);
@@ -124,7 +125,9 @@ class BoardView : public QWidget {
   }
 
   // Whether regions the game drew can go to the screen at once, without a paint event.
-  [[nodiscard]] bool ShowsAtOnce() const { return blit_ && isVisible() && internalWinId() != 0; }
+  [[nodiscard]] bool ShowsAtOnce() const {
+    return blit_ && isVisible() && internalWinId() != 0 && shown_->Shown();
+  }
 
   // Whether the board goes straight to the screen, made from the scene as it is sent; only a
   // painter needs the window surface kept.
@@ -150,6 +153,10 @@ class BoardView : public QWidget {
     PuzzleGame* game = Game();
     if (!game) return;
     if (blit_) {
+      // Until the server shows the window, the pixels would be dropped, or sent again for the
+      // Expose events that its mapping brings; those events paint it (the game's repaint stays
+      // due until then).
+      if (!shown_->Shown()) return;
       BlitSink sink(*blit_, *this);
       for (const QRect& r : e->region())
         game->Paint(RectOf(r), sink);
@@ -178,6 +185,7 @@ class BoardView : public QWidget {
 
  private:
   std::unique_ptr<ScreenBlit> blit_;
+  std::unique_ptr<ExposeWatch> shown_;
 };
 
 ThumbnailView* CompanionWindows::Thumbnail() {
