@@ -62,14 +62,34 @@ Image24 OrientUpright(const Image24& stored, Orientation orientation) {
     for (int32_t dx = 0; dx < out.Width(); ++dx) {
       int32_t sx = dx, sy = dy;
       switch (orientation) {
-        case Orientation::Upright: break;
-        case Orientation::Mirrored: sx = w - 1 - dx; break;
-        case Orientation::UpsideDown: sx = w - 1 - dx; sy = h - 1 - dy; break;
-        case Orientation::MirroredFlipped: sy = h - 1 - dy; break;
-        case Orientation::Transposed: sx = dy; sy = dx; break;
-        case Orientation::TurnedLeft: sx = dy; sy = h - 1 - dx; break;
-        case Orientation::Transversed: sx = w - 1 - dy; sy = h - 1 - dx; break;
-        case Orientation::TurnedRight: sx = w - 1 - dy; sy = dx; break;
+        case Orientation::Upright:
+          break;
+        case Orientation::Mirrored:
+          sx = w - 1 - dx;
+          break;
+        case Orientation::UpsideDown:
+          sx = w - 1 - dx;
+          sy = h - 1 - dy;
+          break;
+        case Orientation::MirroredFlipped:
+          sy = h - 1 - dy;
+          break;
+        case Orientation::Transposed:
+          sx = dy;
+          sy = dx;
+          break;
+        case Orientation::TurnedLeft:
+          sx = dy;
+          sy = h - 1 - dx;
+          break;
+        case Orientation::Transversed:
+          sx = w - 1 - dy;
+          sy = h - 1 - dx;
+          break;
+        case Orientation::TurnedRight:
+          sx = w - 1 - dy;
+          sy = dx;
+          break;
       }
       const uint8_t* src = stored.Row(sy) + size_t(sx) * 3;
       std::copy_n(src, 3, dst + size_t(dx) * 3);
@@ -78,8 +98,22 @@ Image24 OrientUpright(const Image24& stored, Orientation orientation) {
   return out;
 }
 
+BoardSpace ShrinkTarget(BoardSpace board) {
+  // The margin is in logical pixels, as the board. A ratio below 1 (or none a screen can have)
+  // counts as 1: the picture is never made smaller than the board in logical pixels.
+  const double ratio =
+      std::isfinite(board.Ratio) && board.Ratio >= 1.0 && board.Ratio <= 8.0 ? board.Ratio : 1.0;
+  auto side = [ratio](int32_t logical) {
+    const int32_t room = logical - kBoardMargin - 1;
+    // A hair below the product, so that 1.5 x 999 is not taken for 1498.4999...
+    return room < 1 ? room : int32_t(std::floor(double(room) * ratio + 1e-9));
+  };
+  return BoardSpace{side(board.Width), side(board.Height), ratio};
+}
+
 Image24 ShrinkToBoard(Image24 picture, BoardSpace board) {
-  const int32_t maxW = board.Width - kBoardMargin - 1, maxH = board.Height - kBoardMargin - 1;
+  const BoardSpace target = ShrinkTarget(board);
+  const int32_t maxW = target.Width, maxH = target.Height;
   const int32_t w = picture.Width(), h = picture.Height();
   if ((w <= maxW && h <= maxH) || maxW < 1 || maxH < 1 || picture.IsEmpty()) return picture;
   // The side that limits gets the board's room; the other keeps the shape, rounded down.
@@ -133,13 +167,14 @@ PrepareResult PreparePicture(std::span<const uint8_t> file, BoardSpace board) {
                          shown.Height() != uprightHeight;
     if (shown.Width() < kMinOpenSide || shown.Height() < kMinOpenSide) {
       const std::string least = std::to_string(kMinOpenSide);
-      r.Error = Text(str::kPictureTooSmall, {std::to_string(shown.Width()),
-                                             std::to_string(shown.Height()), least, least});
+      r.Error = Text(str::kPictureTooSmall,
+                     {std::to_string(shown.Width()), std::to_string(shown.Height()), least, least});
       return r;
     }
     PreparedPicture p;
     p.Width = shown.Width();
     p.Height = shown.Height();
+    p.Ratio = ShrinkTarget(board).Ratio;
     if (changed) {
       std::optional<std::vector<uint8_t>> jpeg = WriteJpeg(shown, kOpenJpegQuality);
       if (!jpeg) {

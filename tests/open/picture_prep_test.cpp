@@ -48,8 +48,8 @@ bool Near(Pixel a, Pixel b) {
 // The colour of each quarter of img, sampled in its middle.
 std::string QuarterColours(const Image24& img) {
   auto name = [](Pixel p) -> std::string {
-    for (auto [c, n] : {std::pair{kRed, "red"}, {kGreen, "green"}, {kBlue, "blue"},
-                        {kYellow, "yellow"}})
+    for (auto [c, n] :
+         {std::pair{kRed, "red"}, {kGreen, "green"}, {kBlue, "blue"}, {kYellow, "yellow"}})
       if (Near(p, c)) return n;
     return "other";
   };
@@ -148,6 +148,59 @@ TEST(ShrinkToBoard, KeepsAPictureThatFitsAndTheShapeOfOneThatDoesNot) {
   EXPECT_EQ(QuarterColours(shrunk), "red green / blue yellow");
 }
 
+TEST(ShrinkTarget, IsTheBoardInDevicePixels) {
+  // The board of a 1920 x 1080 screen less the window's parts, at the ratios screens have; the
+  // margin the player keeps is in logical pixels, so it grows with the ratio too.
+  struct Case {
+    double ratio;
+    int32_t width, height;
+  };
+  const Case cases[] = {
+      {1.0, 1878, 954},    // 1904 - 26, 980 - 26
+      {1.25, 2347, 1192},  // 2347.5 and 1192.5, rounded down
+      {1.5, 2817, 1431},  {2.0, 3756, 1908},
+      {3.0, 5634, 2862},  {0.5, 1878, 954},  // below 1: never smaller than the logical board
+      {0.0, 1878, 954},                      // no ratio
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.ratio);
+    const BoardSpace target = ShrinkTarget({1904, 980, c.ratio});
+    EXPECT_EQ(target.Width, c.width);
+    EXPECT_EQ(target.Height, c.height);
+  }
+}
+
+TEST(PreparePicture, ShrinksToTheBoardTimesTheRatio) {
+  // 4000 x 2000 on a board of 1025 x 825 logical pixels: the width limits, 999 logical pixels.
+  const std::vector<uint8_t> bmp = EncodeBmp24(Quarters(4000, 2000, kRed, kGreen, kBlue, kYellow));
+  struct Case {
+    double ratio;
+    int32_t width, height;
+  };
+  const Case cases[] = {{1.0, 999, 499}, {1.5, 1498, 749}, {2.0, 1998, 999}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.ratio);
+    PrepareResult r = PreparePicture(bmp, {1025, 825, c.ratio});
+    ASSERT_TRUE(r.Picture) << r.Error;
+    EXPECT_EQ(r.Picture->Width, c.width);
+    EXPECT_EQ(r.Picture->Height, c.height);
+    EXPECT_EQ(r.Picture->Ratio, c.ratio);
+    std::optional<Image24> played = ReadJpeg(r.Picture->Bytes);
+    ASSERT_TRUE(played);
+    EXPECT_EQ(played->Width(), c.width);
+    EXPECT_EQ(played->Height(), c.height);
+    EXPECT_EQ(QuarterColours(*played), "red green / blue yellow");
+  }
+  // A picture that fits the logical board is kept as it came at every ratio.
+  const std::vector<uint8_t> small = EncodeBmp24(Quarters(300, 200, kRed, kGreen, kBlue, kYellow));
+  for (double ratio : {1.0, 2.0}) {
+    PrepareResult r = PreparePicture(small, {1025, 825, ratio});
+    ASSERT_TRUE(r.Picture) << r.Error;
+    EXPECT_EQ(r.Picture->Bytes, small);
+    EXPECT_EQ(r.Picture->Ratio, ratio);
+  }
+}
+
 TEST(PreparePicture, RefusesWhatThePlayerCouldNotPlay) {
   struct Case {
     const char* name;
@@ -172,11 +225,11 @@ TEST(PreparePicture, RefusesWhatThePlayerCouldNotPlay) {
       {"PNG", {0x89, 'P', 'N', 'G', 13, 10, 26, 10}, kRoomy, "neither a JPEG nor a BMP file"},
       {"cut-off JPEG", cutJpeg, kRoomy, "JPEG data are damaged"},
       {"cut-off BMP", cutBmp, kRoomy, "BMP data are damaged"},
-      {"too small",
-       EncodeJpeg(Quarters(63, 200, kRed, kGreen, kBlue, kYellow), JpegKind::Baseline), kRoomy,
-       "63 x 200 pixels it is too small"},
+      {"too small", EncodeJpeg(Quarters(63, 200, kRed, kGreen, kBlue, kYellow), JpegKind::Baseline),
+       kRoomy, "63 x 200 pixels it is too small"},
       {"too small once shrunk to the board",
-       EncodeBmp24(Quarters(2000, 100, kRed, kGreen, kBlue, kYellow)), {1025, 825},
+       EncodeBmp24(Quarters(2000, 100, kRed, kGreen, kBlue, kYellow)),
+       {1025, 825},
        "too small for a puzzle"},
   };
   for (const Case& c : cases) {
@@ -195,8 +248,8 @@ TEST(ChooseSizeIndex, GivesAbout100To300PiecesForPhotosOnA1280x800Screen) {
     int32_t size;
   };
   const Case cases[] = {
-      {"4:3", 933, 699, 2},  {"3:2", 1049, 699, 1},     {"16:9", 1243, 699, 1},
-      {"3:4", 524, 699, 3},  {"2:3", 466, 699, 4},      {"square", 699, 699, 2},
+      {"4:3", 933, 699, 2},           {"3:2", 1049, 699, 1}, {"16:9", 1243, 699, 1},
+      {"3:4", 524, 699, 3},           {"2:3", 466, 699, 4},  {"square", 699, 699, 2},
       {"panorama 3:1", 1243, 414, 2},
   };
   for (const Case& c : cases) {
