@@ -62,34 +62,14 @@ Image24 OrientUpright(const Image24& stored, Orientation orientation) {
     for (int32_t dx = 0; dx < out.Width(); ++dx) {
       int32_t sx = dx, sy = dy;
       switch (orientation) {
-        case Orientation::Upright:
-          break;
-        case Orientation::Mirrored:
-          sx = w - 1 - dx;
-          break;
-        case Orientation::UpsideDown:
-          sx = w - 1 - dx;
-          sy = h - 1 - dy;
-          break;
-        case Orientation::MirroredFlipped:
-          sy = h - 1 - dy;
-          break;
-        case Orientation::Transposed:
-          sx = dy;
-          sy = dx;
-          break;
-        case Orientation::TurnedLeft:
-          sx = dy;
-          sy = h - 1 - dx;
-          break;
-        case Orientation::Transversed:
-          sx = w - 1 - dy;
-          sy = h - 1 - dx;
-          break;
-        case Orientation::TurnedRight:
-          sx = w - 1 - dy;
-          sy = dx;
-          break;
+        case Orientation::Upright: break;
+        case Orientation::Mirrored: sx = w - 1 - dx; break;
+        case Orientation::UpsideDown: sx = w - 1 - dx; sy = h - 1 - dy; break;
+        case Orientation::MirroredFlipped: sy = h - 1 - dy; break;
+        case Orientation::Transposed: sx = dy; sy = dx; break;
+        case Orientation::TurnedLeft: sx = dy; sy = h - 1 - dx; break;
+        case Orientation::Transversed: sx = w - 1 - dy; sy = h - 1 - dx; break;
+        case Orientation::TurnedRight: sx = w - 1 - dy; sy = dx; break;
       }
       const uint8_t* src = stored.Row(sy) + size_t(sx) * 3;
       std::copy_n(src, 3, dst + size_t(dx) * 3);
@@ -167,8 +147,8 @@ PrepareResult PreparePicture(std::span<const uint8_t> file, BoardSpace board) {
                          shown.Height() != uprightHeight;
     if (shown.Width() < kMinOpenSide || shown.Height() < kMinOpenSide) {
       const std::string least = std::to_string(kMinOpenSide);
-      r.Error = Text(str::kPictureTooSmall,
-                     {std::to_string(shown.Width()), std::to_string(shown.Height()), least, least});
+      r.Error = Text(str::kPictureTooSmall, {std::to_string(shown.Width()),
+                                             std::to_string(shown.Height()), least, least});
       return r;
     }
     PreparedPicture p;

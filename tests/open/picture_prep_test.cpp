@@ -48,8 +48,8 @@ bool Near(Pixel a, Pixel b) {
 // The colour of each quarter of img, sampled in its middle.
 std::string QuarterColours(const Image24& img) {
   auto name = [](Pixel p) -> std::string {
-    for (auto [c, n] :
-         {std::pair{kRed, "red"}, {kGreen, "green"}, {kBlue, "blue"}, {kYellow, "yellow"}})
+    for (auto [c, n] : {std::pair{kRed, "red"}, {kGreen, "green"}, {kBlue, "blue"},
+                        {kYellow, "yellow"}})
       if (Near(p, c)) return n;
     return "other";
   };
@@ -158,9 +158,11 @@ TEST(ShrinkTarget, IsTheBoardInDevicePixels) {
   const Case cases[] = {
       {1.0, 1878, 954},    // 1904 - 26, 980 - 26
       {1.25, 2347, 1192},  // 2347.5 and 1192.5, rounded down
-      {1.5, 2817, 1431},  {2.0, 3756, 1908},
-      {3.0, 5634, 2862},  {0.5, 1878, 954},  // below 1: never smaller than the logical board
-      {0.0, 1878, 954},                      // no ratio
+      {1.5, 2817, 1431},   // exactly
+      {2.0, 3756, 1908},   // exactly
+      {3.0, 5634, 2862},   // exactly
+      {0.5, 1878, 954},    // below 1: never smaller than the logical board
+      {0.0, 1878, 954},    // no ratio
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.ratio);
@@ -225,11 +227,11 @@ TEST(PreparePicture, RefusesWhatThePlayerCouldNotPlay) {
       {"PNG", {0x89, 'P', 'N', 'G', 13, 10, 26, 10}, kRoomy, "neither a JPEG nor a BMP file"},
       {"cut-off JPEG", cutJpeg, kRoomy, "JPEG data are damaged"},
       {"cut-off BMP", cutBmp, kRoomy, "BMP data are damaged"},
-      {"too small", EncodeJpeg(Quarters(63, 200, kRed, kGreen, kBlue, kYellow), JpegKind::Baseline),
-       kRoomy, "63 x 200 pixels it is too small"},
+      {"too small",
+       EncodeJpeg(Quarters(63, 200, kRed, kGreen, kBlue, kYellow), JpegKind::Baseline), kRoomy,
+       "63 x 200 pixels it is too small"},
       {"too small once shrunk to the board",
-       EncodeBmp24(Quarters(2000, 100, kRed, kGreen, kBlue, kYellow)),
-       {1025, 825},
+       EncodeBmp24(Quarters(2000, 100, kRed, kGreen, kBlue, kYellow)), {1025, 825},
        "too small for a puzzle"},
   };
   for (const Case& c : cases) {
@@ -248,8 +250,8 @@ TEST(ChooseSizeIndex, GivesAbout100To300PiecesForPhotosOnA1280x800Screen) {
     int32_t size;
   };
   const Case cases[] = {
-      {"4:3", 933, 699, 2},           {"3:2", 1049, 699, 1}, {"16:9", 1243, 699, 1},
-      {"3:4", 524, 699, 3},           {"2:3", 466, 699, 4},  {"square", 699, 699, 2},
+      {"4:3", 933, 699, 2},  {"3:2", 1049, 699, 1},     {"16:9", 1243, 699, 1},
+      {"3:4", 524, 699, 3},  {"2:3", 466, 699, 4},      {"square", 699, 699, 2},
       {"panorama 3:1", 1243, 414, 2},
   };
   for (const Case& c : cases) {

@@ -196,8 +196,9 @@ TEST(PruneCache, KeepsTheMostRecentlyUsedAndRemovesOnlyItsOwnFiles) {
   std::vector<std::string> expected = {puzzle(0)};
   for (int i = 3; i < 14; ++i)  // the eleven newest besides the kept one
     expected.push_back(puzzle(i));
-  for (const std::string& f : {newTemp, std::string("notes.txt"), std::string("puzzle-not-ours"),
-                               puzzle(99) + ".bak", puzzle(50)})
+  for (const std::string& f :
+       {newTemp, std::string("notes.txt"), std::string("puzzle-not-ours"), puzzle(99) + ".bak",
+        puzzle(50)})
     expected.push_back(f);
   std::sort(expected.begin(), expected.end());
   EXPECT_EQ(s.Entries(), expected);
