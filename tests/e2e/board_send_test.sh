@@ -33,8 +33,8 @@ wait_until 20 "the pass-through display" test -S "/tmp/.X11-unix/X$n"
 cookie=$(xauth list "$real_display" 2>/dev/null | awk '{ print $3; exit }')
 [[ -z "$cookie" ]] || xauth add ":$n" MIT-MAGIC-COOKIE-1 "$cookie"
 
-# --- the puzzle: a plain board colour, the pieces at the edge ---------------------------------
-/usr/bin/convert -size 300x200 gradient:red-yellow "$work/picture.jpg" ||
+# --- the puzzle: four pieces on a plain board colour -------------------------------------------
+/usr/bin/convert -size 160x160 gradient:red-yellow "$work/picture.jpg" ||
   fail "could not make the picture"
 colour=c8d8a0
 pack "$work/puzzle" --picture "$work/picture.jpg" --size 1 --arrange 3 --ghost off \
@@ -43,6 +43,8 @@ pack "$work/puzzle" --picture "$work/picture.jpg" --size 1 --arrange 3 --ghost o
 DISPLAY=":$n" start_app "$work/puzzle"
 wait_until 30 "the main window" has_main_window
 main=$(main_window)
+wait_until 20 "the progress window" has_progress_window
+read -r progress_x progress_y _ _ _ <<<"$(geometry "$(progress_window)")"
 start_game
 
 # The board's own X window: the child of the main window that is as wide as it.
@@ -63,13 +65,13 @@ sent_to_board() {
   awk -v w="$(printf '%x' "$board")" '($1 == "put" || $1 == "shmput") && $2 == w { s += $3 * $4 }
     END { print s + 0 }' "$sends"
 }
-# The board shows its colour in the middle of the screen (where the progress window was) and
-# near its four corners: no black, no stale picture.
+# The board shows its colour where the progress window was and all over: no black, no stale
+# picture. (Sampled every fourth pixel of every fourth row; the four pieces cover far less than
+# a tenth of the board, and at most half of the progress window's place.)
 board_everywhere() {
   shot board
-  local cx=$((bx + bw / 2)) cy=$((by + bh / 2))
-  (($(px board count-other "$colour" $((cx - 100)) $((cy - 150)) 200 300 40 4) == 0)) || return 1
-  # Sampled every fourth pixel of every fourth row: the pieces cover far less than a tenth.
+  (($(px board count-other "$colour" "$progress_x" "$progress_y" 323 469 40 4) < 323 * 469 / 32)) ||
+    return 1
   (($(px board count-other "$colour" "$bx" "$by" "$bw" "$bh" 40 4) < bw * bh / 160))
 }
 wait_until 20 "the board everywhere after the progress window closed" board_everywhere
