@@ -90,4 +90,13 @@ struct Rect {
   friend bool operator==(const Rect&, const Rect&) = default;
 };
 
+// The device pixels that logical rectangle r touches.
+[[nodiscard]] inline Rect DeviceRect(PixelScale s, const Rect& r) {
+  return Rect{s.Of(r.Left), s.Of(r.Top), -s.Of(-r.Right), -s.Of(-r.Bottom)};
+}
+// The logical pixels that device rectangle r touches.
+[[nodiscard]] inline Rect LogicalRect(PixelScale s, const Rect& r) {
+  return Rect{s.Logical(r.Left), s.Logical(r.Top), -s.Logical(-r.Right), -s.Logical(-r.Bottom)};
+}
+
 }  // namespace tessora
