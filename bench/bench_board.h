@@ -26,6 +26,7 @@ class QuietPlatform : public Platform, public ProgressView {
   void ReleaseCursor() override {}
   int32_t ClientWidth() override { return width_; }
   int32_t ClientHeight() override { return height_; }
+  double DevicePixelRatio() override { return 1.0; }
   int32_t StatusBarHeight() override { return 22; }
   void WindowUpdated(const Rect&) override {}
   void InvalidateWindow() override {}
@@ -60,7 +61,7 @@ class QuietPlatform : public Platform, public ProgressView {
   void EnableButton(bool) override {}
   void ProcessMessages() override {}
   ThumbnailView* Thumbnail() override { return nullptr; }
-  ThumbnailView& OpenThumbnail(const Image24*) override { return thumbnail_; }
+  ThumbnailView& OpenThumbnail(const Image24*, double) override { return thumbnail_; }
   void CloseThumbnail() override {}
 
   int messages = 0;
@@ -71,7 +72,7 @@ class QuietPlatform : public Platform, public ProgressView {
   int32_t progress_ = 0;
   int32_t progressMax_ = 0;
   struct : ThumbnailView {
-    void SetPicture(const Image24*) override {}
+    void SetPicture(const Image24*, double) override {}
   } thumbnail_;
 };
 

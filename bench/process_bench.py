@@ -9,7 +9,8 @@ start is utime + stime of the player (all its threads) from its start until its 
 been idle for two seconds; it is then killed and the times come from wait4(). The pictures are plasma fractals
 made by ImageMagick with a fixed seed. The runs of all cases alternate, so that the machine's
 changing load falls on every case alike; each figure is the median of the runs, and the ratios are
-ratios of those medians, measured in one go. Mouse moves are timed in blocks, plain and dragging
+ratios of those medians, measured in one go. Some games run on the 4K screen at a device pixel
+ratio of 2 (QT_SCALE_FACTOR=2) beside the same game at ratio 1, for the ratios of the two. Mouse moves are timed in blocks, plain and dragging
 in turn; their ratio is the median of the ratios of neighbouring blocks.
 
 Usage: process_bench.py --player PLAYER --pack TESSORA_PACK [--floor FLOOR]
@@ -36,15 +37,20 @@ import time
 CONVERT = "/usr/bin/convert"
 IMPORT = "/usr/bin/import"
 
-# The games: a picture (width, height), the size class, the screen it runs on, and whether the
-# puzzle carries music (the demo tune; music is on in a new game).
+# The games: a picture (width, height), the size class, the screen it runs on, whether the
+# puzzle carries music (the demo tune; music is on in a new game), and the device pixel ratio
+# the player is given (QT_SCALE_FACTOR; at 2 on the 4K screen the board has as many logical
+# pixels as at 1080p, and the same puzzle is laid out as there and drawn at twice the detail).
 SCREENS = {"1080p": (1920, 1080), "4K": (3840, 2160)}
 GAMES = {
-    "4 pieces, 1080p": ((143, 142), 1, "1080p", False),
-    "1,000 pieces, 1080p": ((1600, 1000), 4, "1080p", False),
-    "4 pieces, 4K": ((143, 142), 1, "4K", False),
-    "4,500 pieces, 4K": ((3600, 2000), 4, "4K", False),
-    "4 pieces with music, 1080p": ((143, 142), 1, "1080p", True),
+    "4 pieces, 1080p": ((143, 142), 1, "1080p", False, 1),
+    "1,000 pieces, 1080p": ((1600, 1000), 4, "1080p", False, 1),
+    "4 pieces, 4K": ((143, 142), 1, "4K", False, 1),
+    "4,500 pieces, 4K": ((3600, 2000), 4, "4K", False, 1),
+    "4 pieces with music, 1080p": ((143, 142), 1, "1080p", True, 1),
+    "1,000 pieces, 4K": ((1600, 1000), 4, "4K", False, 1),
+    "4 pieces, 4K, ratio 2": ((143, 142), 1, "4K", False, 2),
+    "1,000 pieces, 4K, ratio 2": ((1600, 1000), 4, "4K", False, 2),
 }
 MUSIC = os.path.join(os.path.dirname(os.path.realpath(__file__)), "..", "res", "demo", "music.mid")
 # The game whose mouse moves are timed.
@@ -139,7 +145,7 @@ def child_of(pid, limit=10.0):
 
 
 class Player:
-    def __init__(self, puzzle, display, work, perf_data=None):
+    def __init__(self, puzzle, display, work, perf_data=None, ratio=1):
         self.tmp = tempfile.mkdtemp(dir=work)
         runtime = tempfile.mkdtemp(dir=work)
         # A state directory of its own: a game kept after the timed drag would otherwise make
@@ -148,6 +154,9 @@ class Player:
         env = dict(os.environ, DISPLAY=display, SDL_AUDIODRIVER="dummy", TMPDIR=self.tmp,
                    XDG_RUNTIME_DIR=runtime, XDG_STATE_HOME=state, QT_QPA_PLATFORM="xcb")
         env.pop("WAYLAND_DISPLAY", None)
+        env.pop("QT_SCALE_FACTOR", None)
+        if ratio != 1:
+            env["QT_SCALE_FACTOR"] = str(ratio)
         command = [puzzle]
         if perf_data:
             command = ["perf", "record", "-q", "-e", "cpu-clock", "-F", "2000",
@@ -171,7 +180,7 @@ class Player:
 
 def make_puzzles(pack, player, work, tag=""):
     puzzles = {}
-    for name, ((w, h), size, _, music) in GAMES.items():
+    for name, ((w, h), size, _, music, _) in GAMES.items():
         picture = os.path.join(work, f"plasma-{w}x{h}.jpg")
         if not os.path.exists(picture):
             subprocess.run([CONVERT, "-seed", "7", "-size", f"{w}x{h}", "plasma:fractal",
@@ -281,9 +290,9 @@ def profile(player, pack, out, moves):
         puzzles = make_puzzles(pack, player, work)
         servers = {name: XServer(*size) for name, size in SCREENS.items()}
         try:
-            for name, (_, _, screen, _) in GAMES.items():
+            for name, (_, _, screen, _, ratio) in GAMES.items():
                 data = os.path.join(out, "start-" + name.replace(",", "").replace(" ", "-") + ".data")
-                p = Player(puzzles[name], servers[screen].display, work, data)
+                p = Player(puzzles[name], servers[screen].display, work, data, ratio)
                 idle = wait_idle(p.pid)
                 p.kill()
                 if not idle:
@@ -366,10 +375,11 @@ def idle_cost(pid, seconds=IDLE_WINDOW):
     return (after - before) / 1e6 / seconds
 
 
-def time_start(program, display, work):
-    """Starts program and waits until it is idle. Returns (CPU ms to the ready board, peak MiB,
-    idle CPU ms a second). The CPU of the idle window is not counted in the start."""
-    p = Player(program, display, work)
+def time_start(program, display, work, ratio=1):
+    """Starts program (at the device pixel ratio) and waits until it is idle. Returns (CPU ms to
+    the ready board, peak MiB, idle CPU ms a second). The CPU of the idle window is not counted
+    in the start."""
+    p = Player(program, display, work, ratio=ratio)
     idle = wait_idle(p.pid)
     idle_ms = idle_cost(p.pid) if idle else float("nan")
     spent, peak = p.kill()
@@ -428,15 +438,15 @@ def main():
     if args.before:
         builds["before"] = (os.path.realpath(args.before), os.path.realpath(args.before_pack))
     with tempfile.TemporaryDirectory(prefix="tessora-process-bench.") as work:
-        # Every case: (build, game) -> program, screen. The floor has one case per screen.
+        # Every case: (build, game) -> program, screen, ratio. The floor has one case per screen.
         cases = {}
         for build, (build_player, build_pack) in builds.items():
             puzzles = make_puzzles(build_pack, build_player, work, build)
-            for name, (_, _, screen, _) in GAMES.items():
-                cases[(build, name)] = (puzzles[name], screen)
+            for name, (_, _, screen, _, ratio) in GAMES.items():
+                cases[(build, name)] = (puzzles[name], screen, ratio)
         if args.floor:
             for screen in SCREENS:
-                cases[(FLOOR, screen)] = (os.path.realpath(args.floor), screen)
+                cases[(FLOOR, screen)] = (os.path.realpath(args.floor), screen, 1)
         servers = {name: XServer(*size) for name, size in SCREENS.items()}
         try:
             cpu = {case: [] for case in cases}
@@ -449,8 +459,9 @@ def main():
                 # Each run starts one case further on, so that no case always follows the same one.
                 shift = run % len(order)
                 for case in order[shift:] + order[:shift]:
-                    program, screen = cases[case]
-                    spent, peak, idle_ms = time_start(program, servers[screen].display, work)
+                    program, screen, ratio = cases[case]
+                    spent, peak, idle_ms = time_start(program, servers[screen].display, work,
+                                                      ratio)
                     cpu[case].append(spent)
                     rss[case].append(peak)
                     idle[case].append(idle_ms)
@@ -507,6 +518,15 @@ def main():
         print(f"| 4 pieces, 4K / 1080p | {g['4 pieces, 4K'] / g['4 pieces, 1080p']:.2f} x | <= 1.2 x |")
         print(f"| 4,500 pieces, 4K / 4 pieces, 4K | {g['4,500 pieces, 4K'] / g['4 pieces, 4K']:.2f} x"
               " | <= 2 x |")
+        # The same puzzle on the same 4K screen at device pixel ratio 2 against 1.
+        print(f"| 4 pieces, 4K: ratio 2 / ratio 1 | {g['4 pieces, 4K, ratio 2'] / g['4 pieces, 4K']:.2f} x"
+              " | <= 1.2 x |")
+        print(f"| 1,000 pieces, 4K: ratio 2 / ratio 1 |"
+              f" {g['1,000 pieces, 4K, ratio 2'] / g['1,000 pieces, 4K']:.2f} x | <= 1.5 x |")
+        for pieces in ("4 pieces", "1,000 pieces"):
+            one, two = r[(build, f"{pieces}, 4K")], r[(build, f"{pieces}, 4K, ratio 2")]
+            print(f"| {pieces}, 4K: peak memory ratio 2 / ratio 1 | {two / one:.2f} x"
+                  f" ({two:.0f} / {one:.0f} MiB) | <= 1.1 x |")
         plain, dragging, ratios = moves[build]
         if ratios:
             # The median of the ratios of neighbouring blocks: a slow spell of the machine, which

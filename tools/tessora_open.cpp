@@ -142,8 +142,12 @@ int main(int argc, char** argv) {
                   tessora::Text(tessora::str::kCannotReadFile, {Quoted(picturePath)}), 1);
 
   app = std::make_unique<QApplication>(argc, argv);
-  const QRect room = QGuiApplication::primaryScreen()->availableGeometry();
-  const tessora::BoardSpace board{room.width() - kChromeWidth, room.height() - kChromeHeight};
+  // The player's board on this screen, in the screen's logical pixels; the player draws it in
+  // device pixels, the ratio more in each direction.
+  const QScreen* screen = QGuiApplication::primaryScreen();
+  const QRect room = screen->availableGeometry();
+  const tessora::BoardSpace board{room.width() - kChromeWidth, room.height() - kChromeHeight,
+                                  screen->devicePixelRatio()};
   const tessora::PrepareResult prepared = tessora::PreparePicture(*bytes, board);
   if (!prepared.Picture)
     return Report(

@@ -217,9 +217,12 @@ KeptGame GatherKeptGame(BoardState& b) {
   g.DealtWidth = b.Kept.DealtWidth;
   g.DealtHeight = b.Kept.DealtHeight;
   g.PlayedMs = PlayedMs(b);
+  // Places are kept in logical pixels, so that a game goes on on a screen of any density; pieces
+  // of a group, a whole cell pitch apart in device pixels, stay a pitch apart.
   if (b.Pieces)
     for (const auto& p : *b.Pieces)
-      g.Pieces.push_back(KeptPiece{p->Col, p->Row, p->Rect.Left, p->Rect.Top, p->Group, p->Quarter,
+      g.Pieces.push_back(KeptPiece{p->Col, p->Row, b.Scale.Logical(p->Rect.Left),
+                                   b.Scale.Logical(p->Rect.Top), p->Group, p->Quarter,
                                    p->RightEdge, p->BottomEdge});
   return g;
 }
@@ -259,7 +262,8 @@ void PlaceKeptPieces(BoardState& b, const KeptGame& g) {
   b.Pieces->clear();
   for (const KeptPiece& k : g.Pieces) {
     std::unique_ptr<TPuzzle>& p = byCell[size_t(k.Row) * size_t(b.Cols) + size_t(k.Col)];
-    p->Rect = Rect{k.Left, k.Top, k.Left + b.CellSize, k.Top + b.CellSize};
+    const int32_t left = b.Dev(k.Left), top = b.Dev(k.Top), size = b.DeviceCell();
+    p->Rect = Rect{left, top, left + size, top + size};
     p->Group = k.Group;
     b.Pieces->push_back(std::move(p));
   }

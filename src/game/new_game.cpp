@@ -35,7 +35,7 @@ class HourglassGuard {
 void ReleaseImages(BoardState& b) {
   // The thumbnail window shows Picture without owning it: it lets go first.
   if (ThumbnailView* thumbnail = b.Views->Thumbnail(); thumbnail && b.Picture)
-    thumbnail->SetPicture(nullptr);
+    thumbnail->SetPicture(nullptr, 1.0);
   b.PieceImage.reset();
   b.Picture.reset();
   b.GhostImage.reset();
@@ -98,6 +98,7 @@ bool CutPicture(BoardState& b, const KeptGame* kept) {
   cut.CellSize = b.CellSize;
   cut.TabSize = b.TabSize;
   cut.RotationOn = b.Options.RotationOn;
+  cut.Scale = b.Scale;
   const int32_t cw = b.Ui->ClientWidth(), ch = b.Ui->ClientHeight();
   cut.Spread = Point{std::max(b.PictureWidth + 200, cw) - b.CellSize - 10,
                      std::max(b.PictureHeight + 200, ch) - b.CellSize - 10};
@@ -171,6 +172,14 @@ bool LoadPicture(BoardState& b, const std::string& path, const KeptGame* kept) {
     return false;
   }
 
+  // The game is drawn for the window's screen as it is now; a screen of another density shows
+  // it scaled until the next game.
+  b.Scale = DrawingScale(PixelScale::Nearest(b.Ui->DevicePixelRatio()), b.Options.SizeIndex);
+  const int32_t cell = b.DeviceCell();
+  if (b.Surfaces.ScratchBitmap && (b.Surfaces.ScratchBitmap->Width() < cell ||
+                                   b.Surfaces.ScratchBitmap->Height() < cell))
+    b.Surfaces.ScratchBitmap = std::make_unique<Surface>(cell, cell);
+
   const int32_t W = loaded->Width(), H = loaded->Height();
   b.Kept.LoadedWidth = W;
   b.Kept.LoadedHeight = H;
@@ -182,17 +191,22 @@ bool LoadPicture(BoardState& b, const std::string& path, const KeptGame* kept) {
            : FittedScale(W, H, b.Options.PictureScale, b.BoardWidth, b.BoardHeight);
   b.PictureWidth = int32_t(ScaledSize(W, b.Options.PictureScale));
   b.PictureHeight = int32_t(ScaledSize(H, b.Options.PictureScale));
-  // At its own size the decoded picture is taken over as it is.
-  if (loaded->Width() == b.PictureWidth && loaded->Height() == b.PictureHeight)
+  // The picture in device pixels, straight from the decoded one: at its own size it is taken over
+  // as it is; drawn for more device pixels than logical ones it is resampled smoothly, so that
+  // it shows all the detail it has.
+  const int32_t deviceWidth = b.Dev(b.PictureWidth), deviceHeight = b.Dev(b.PictureHeight);
+  if (loaded->Width() == deviceWidth && loaded->Height() == deviceHeight)
     b.Picture = std::make_unique<Image24>(std::move(*loaded));
+  else if (b.Scale.IsOne())
+    b.Picture = std::make_unique<Image24>(StretchNearest(*loaded, deviceWidth, deviceHeight));
   else
-    b.Picture = std::make_unique<Image24>(StretchNearest(*loaded, b.PictureWidth, b.PictureHeight));
+    b.Picture = std::make_unique<Image24>(ResampleSmooth(*loaded, deviceWidth, deviceHeight));
   loaded.reset();
 
   if (!LayOutGrid(b)) return false;
   b.Finished = false;
-  if (b.Picture->Width() != b.PictureWidth || b.Picture->Height() != b.PictureHeight)
-    *b.Picture = CropTopLeft(*b.Picture, b.PictureWidth, b.PictureHeight);
+  if (b.Picture->Width() != b.Dev(b.PictureWidth) || b.Picture->Height() != b.Dev(b.PictureHeight))
+    *b.Picture = CropTopLeft(*b.Picture, b.Dev(b.PictureWidth), b.Dev(b.PictureHeight));
   // The ghost is the picture itself until cutting ends by fading it. A copy is made now only to
   // be shown while the pieces are cut; otherwise the picture's own memory becomes the ghost then.
   b.GhostImage = std::make_unique<Image24>(b.Options.GhostOn ? *b.Picture : Image24());
@@ -215,7 +229,7 @@ bool NewGame(BoardState& b, const std::string& path, const KeptGame* kept) {
   {
     HourglassGuard hourglass(*b.Ui);
     ok = LoadPicture(b, path, kept);
-    if (ThumbnailView* thumbnail = b.Views->Thumbnail()) thumbnail->SetPicture(b.Picture.get());
+    if (ThumbnailView* thumbnail = b.Views->Thumbnail()) thumbnail->SetPicture(b.Picture.get(), b.Scale.Ratio());
   }
   if (ok) {
     PlayMusic(b);

@@ -1,5 +1,6 @@
 #include "game/puzzle_game.h"
 
+#include <cmath>
 #include <exception>
 #include <optional>
 #include <span>
@@ -125,8 +126,7 @@ void PuzzleGame::Paint(const Rect& r, PaintSink& sink) {
   BoardState& b = *b_;
   // The paint handler runs only when the game asked for a full repaint (or the window does not
   // fit the client area), so regions the game drew itself are shown as drawn.
-  if (b.Surfaces.RepaintPending ||
-      b.Surfaces.WindowBounds() != Rect{0, 0, window_.ClientWidth(), window_.ClientHeight()}) {
+  if (b.Surfaces.RepaintPending || b.Surfaces.WindowBounds() != b.DeviceClient()) {
     b.Surfaces.RepaintPending = false;
     FormPaint(b);
   }
@@ -134,8 +134,20 @@ void PuzzleGame::Paint(const Rect& r, PaintSink& sink) {
 }
 
 void PuzzleGame::ShowDrawn(const Rect& r, PaintSink& sink) {
-  ForEachShownPart(*b_, r, band_,
+  ForEachShownPart(*b_, DeviceRect(b_->Scale, r), band_,
                    [&](const ShownPart& part) { sink.Put(*part.Pixels, part.From, part.To); });
+}
+
+PixelScale PuzzleGame::Scale() const {
+  return b_->Scale;
+}
+
+Point PuzzleGame::DevicePoint(double x, double y) const {
+  const double r = b_->Scale.Ratio();
+  // The toolkit divides a device position by the ratio: a hair more, so that the product is not
+  // rounded down to the pixel before.
+  constexpr double kHair = 1e-4;
+  return Point{int32_t(std::floor(x * r + kHair)), int32_t(std::floor(y * r + kHair))};
 }
 
 void PuzzleGame::Tick() {
@@ -167,17 +179,20 @@ void PuzzleGame::FocusLost() {
   PauseClock(*b_);
 }
 
-void PuzzleGame::MouseDown(MouseButton button, KeyState keys, int32_t x, int32_t y) {
-  Guarded([&] { FormMouseDown(*b_, button, keys, x, y); });
+void PuzzleGame::MouseDown(MouseButton button, KeyState keys, double x, double y) {
+  const Point p = DevicePoint(x, y);
+  Guarded([&] { FormMouseDown(*b_, button, keys, p.X, p.Y); });
   AfterPlay();
 }
 
-void PuzzleGame::MouseMove(KeyState keys, int32_t x, int32_t y) {
-  Guarded([&] { FormMouseMove(*b_, keys, x, y); });
+void PuzzleGame::MouseMove(KeyState keys, double x, double y) {
+  const Point p = DevicePoint(x, y);
+  Guarded([&] { FormMouseMove(*b_, keys, p.X, p.Y); });
 }
 
-void PuzzleGame::MouseUp(MouseButton button, KeyState keys, int32_t x, int32_t y) {
-  Guarded([&] { FormMouseUp(*b_, button, keys, x, y); });
+void PuzzleGame::MouseUp(MouseButton button, KeyState keys, double x, double y) {
+  const Point p = DevicePoint(x, y);
+  Guarded([&] { FormMouseUp(*b_, button, keys, p.X, p.Y); });
   AfterPlay();
 }
 
@@ -231,7 +246,7 @@ void PuzzleGame::ToggleThumbnail() {
     window_.SetMenuChecked(MenuItem::ShowThumbnailMenu, false);
     return;
   }
-  views_.OpenThumbnail(b_->Picture.get());
+  views_.OpenThumbnail(b_->Picture.get(), b_->Scale.Ratio());
   window_.BringToFront();
   window_.SetMenuChecked(MenuItem::ShowThumbnailMenu, true);
 }

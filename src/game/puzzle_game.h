@@ -51,12 +51,16 @@ class PuzzleGame {
   void Show();
   // The client area changed size; visible: whether the window is shown.
   void Resize(bool visible);
-  // A paint of r of the client area: the board's paint handler when the game asked for a full
-  // repaint or the client size changed, then the pixels of r.
+  // A paint of r of the client area (logical pixels): the board's paint handler when the game
+  // asked for a full repaint or the client size changed, then the pixels of r. The sink gets
+  // device pixels of Scale(), places included.
   void Paint(const Rect& r, PaintSink& sink);
   // The pixels of r as the game last drew them, without the paint handler (for showing what
-  // GameWindow::WindowUpdated names, at once).
+  // GameWindow::WindowUpdated names, at once); r and the sink as for Paint.
   void ShowDrawn(const Rect& r, PaintSink& sink);
+  // The scale the game in play is drawn at: the window surface and every rectangle the game
+  // names (but for ConfineCursor's) are in its device pixels.
+  [[nodiscard]] PixelScale Scale() const;
 
   // The quarter-second timer.
   void Tick();
@@ -71,10 +75,11 @@ class PuzzleGame {
   void FocusGained();
   void FocusLost();
 
-  // Mouse events, in board coordinates (the client area's).
-  void MouseDown(MouseButton button, KeyState keys, int32_t x, int32_t y);
-  void MouseMove(KeyState keys, int32_t x, int32_t y);
-  void MouseUp(MouseButton button, KeyState keys, int32_t x, int32_t y);
+  // Mouse events, in the client area's logical coordinates (fractions where the screen has
+  // more device pixels): the game works on the device pixel under the point.
+  void MouseDown(MouseButton button, KeyState keys, double x, double y);
+  void MouseMove(KeyState keys, double x, double y);
+  void MouseUp(MouseButton button, KeyState keys, double x, double y);
 
   // A command of the menu bar (game/menu_table.h).
   void Command(MenuItem item);
@@ -101,6 +106,8 @@ class PuzzleGame {
   void ToggleFullScreen();
   // The board changed in play since the last look: the kept game follows.
   void AfterPlay();
+  // The device pixel under logical point (x, y).
+  [[nodiscard]] Point DevicePoint(double x, double y) const;
 
   GameWindow& window_;
   CompanionViews& views_;

@@ -78,8 +78,22 @@ Image24 OrientUpright(const Image24& stored, Orientation orientation) {
   return out;
 }
 
+BoardSpace ShrinkTarget(BoardSpace board) {
+  // The margin is in logical pixels, as the board. A ratio below 1 (or none a screen can have)
+  // counts as 1: the picture is never made smaller than the board in logical pixels.
+  const double ratio =
+      std::isfinite(board.Ratio) && board.Ratio >= 1.0 && board.Ratio <= 8.0 ? board.Ratio : 1.0;
+  auto side = [ratio](int32_t logical) {
+    const int32_t room = logical - kBoardMargin - 1;
+    // A hair below the product, so that 1.5 x 999 is not taken for 1498.4999...
+    return room < 1 ? room : int32_t(std::floor(double(room) * ratio + 1e-9));
+  };
+  return BoardSpace{side(board.Width), side(board.Height), ratio};
+}
+
 Image24 ShrinkToBoard(Image24 picture, BoardSpace board) {
-  const int32_t maxW = board.Width - kBoardMargin - 1, maxH = board.Height - kBoardMargin - 1;
+  const BoardSpace target = ShrinkTarget(board);
+  const int32_t maxW = target.Width, maxH = target.Height;
   const int32_t w = picture.Width(), h = picture.Height();
   if ((w <= maxW && h <= maxH) || maxW < 1 || maxH < 1 || picture.IsEmpty()) return picture;
   // The side that limits gets the board's room; the other keeps the shape, rounded down.
@@ -140,6 +154,7 @@ PrepareResult PreparePicture(std::span<const uint8_t> file, BoardSpace board) {
     PreparedPicture p;
     p.Width = shown.Width();
     p.Height = shown.Height();
+    p.Ratio = ShrinkTarget(board).Ratio;
     if (changed) {
       std::optional<std::vector<uint8_t>> jpeg = WriteJpeg(shown, kOpenJpegQuality);
       if (!jpeg) {

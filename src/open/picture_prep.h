@@ -13,10 +13,14 @@
 
 namespace tessora {
 
-// The room the player's board will have on this screen, in pixels.
+// The room the player's board will have on this screen: its size in the screen's logical pixels
+// and the screen's device pixel ratio (2 on a screen scaled to 200 %). The player lays the puzzle
+// out in logical pixels and draws it in device pixels, so a picture shows all its detail up to
+// the board's size times the ratio.
 struct BoardSpace {
   int32_t Width = 0;
   int32_t Height = 0;
+  double Ratio = 1.0;
 };
 
 // The smallest picture (each side, after turning and shrinking) that makes a puzzle.
@@ -27,8 +31,9 @@ inline constexpr int kOpenJpegQuality = 92;
 struct PreparedPicture {
   std::vector<uint8_t> Bytes;  // the file to pack: the original, or a new JPEG
   bool IsBitmap = false;       // Bytes is a BMP file (only ever the original)
-  int32_t Width = 0;           // the picture as the player will show it
+  int32_t Width = 0;           // the picture as the player will show it, in device pixels
   int32_t Height = 0;
+  double Ratio = 1.0;  // the device pixel ratio of the screen it was made for
 };
 
 struct PrepareResult {
@@ -39,9 +44,12 @@ struct PrepareResult {
 // The stored pixels turned and mirrored so that the picture shows the way it was taken.
 Image24 OrientUpright(const Image24& stored, Orientation orientation);
 
-// The picture shrunk so that the player fits it on the board at its full size (each side below
-// the board's side minus 25 pixels), each new pixel the average of the pixels it covers; the
-// picture itself when it fits already.
+// The largest picture, in device pixels, that the player shows at its full detail on board: each
+// side below the board's side minus 25 logical pixels, times the ratio (rounded down).
+BoardSpace ShrinkTarget(BoardSpace board);
+
+// The picture shrunk to fit ShrinkTarget(board), keeping its shape, each new pixel the average
+// of the pixels it covers; the picture itself when it fits already.
 Image24 ShrinkToBoard(Image24 picture, BoardSpace board);
 
 // Reads a JPEG or BMP file (told apart by content) as the player will, and makes the file to

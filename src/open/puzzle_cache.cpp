@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstdio>
 #include <cstring>
 #include <ctime>
 #include <vector>
@@ -143,8 +144,11 @@ std::optional<std::string> PlayerIdentity(const std::string& playerPath) {
 std::string CachedPuzzleName(const PreparedPicture& picture, const PuzzleChoice& choice,
                              const std::string& playerIdentity) {
   Sha256 hash;
-  const std::string head = "tessora-open 1\nplayer " + playerIdentity + "\nsize " +
-                           std::to_string(choice.SizeIndex) + "\narrange " +
+  // The ratio as the screen gives it (1.25, 1.5, 2 ...), the same text for the same ratio.
+  char ratio[32];
+  std::snprintf(ratio, sizeof ratio, "%.6g", picture.Ratio);
+  const std::string head = "tessora-open 1\nplayer " + playerIdentity + "\nratio " + ratio +
+                           "\nsize " + std::to_string(choice.SizeIndex) + "\narrange " +
                            std::to_string(choice.ArrangeMode) + "\nrotation " +
                            (choice.RotationAllowed ? "on" : "off") + "\npicture " +
                            (picture.IsBitmap ? "bmp" : "jpeg") + "\n";

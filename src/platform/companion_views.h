@@ -58,8 +58,8 @@ class NoProgressView : public ProgressView {
 class ThumbnailView {
  public:
   virtual ~ThumbnailView() = default;
-  // The picture to show, or none.
-  virtual void SetPicture(const Image24* picture) = 0;
+  // The picture to show, or none; pixelRatio of its pixels make one pixel of the window's size.
+  virtual void SetPicture(const Image24* picture, double pixelRatio) = 0;
 };
 
 // The companion windows as the front end keeps them.
@@ -72,7 +72,7 @@ class CompanionViews {
   // The thumbnail window while it exists; null otherwise.
   virtual ThumbnailView* Thumbnail() = 0;
   // Creates the thumbnail window showing picture (null: none), shows it and returns it.
-  virtual ThumbnailView& OpenThumbnail(const Image24* picture) = 0;
+  virtual ThumbnailView& OpenThumbnail(const Image24* picture, double pixelRatio) = 0;
   // Destroys the thumbnail window, when it exists.
   virtual void CloseThumbnail() = 0;
 };

@@ -15,6 +15,33 @@ struct Point {
   friend bool operator==(const Point&, const Point&) = default;
 };
 
+// How many device pixels a logical pixel takes, in quarters (4: one device pixel a logical
+// pixel). The board is laid out in logical pixels and drawn in device pixels.
+struct PixelScale {
+  int32_t Quarters = 4;
+
+  [[nodiscard]] bool IsOne() const { return Quarters == 4; }
+  [[nodiscard]] double Ratio() const { return Quarters / 4.0; }
+  // The device pixel where logical coordinate v begins (rounded down).
+  [[nodiscard]] int32_t Of(int32_t v) const { return FloorDiv(int64_t(v) * Quarters, 4); }
+  // The logical pixel that device pixel v lies in.
+  [[nodiscard]] int32_t Logical(int32_t v) const { return FloorDiv(int64_t(v) * 4, Quarters); }
+  // The scale nearest a device pixel ratio, between 1 and 3.
+  [[nodiscard]] static PixelScale Nearest(double ratio) {
+    const double q = ratio * 4.0;
+    if (!(q >= 4.0)) return PixelScale{4};  // also not a number
+    if (q >= 12.0) return PixelScale{12};
+    return PixelScale{int32_t(q + 0.5)};
+  }
+  friend bool operator==(const PixelScale&, const PixelScale&) = default;
+
+ private:
+  static int32_t FloorDiv(int64_t a, int64_t b) {
+    const int64_t q = a / b;
+    return int32_t(q * b > a ? q - 1 : q);
+  }
+};
+
 struct Rect {
   int32_t Left = 0;
   int32_t Top = 0;
@@ -62,5 +89,14 @@ struct Rect {
 
   friend bool operator==(const Rect&, const Rect&) = default;
 };
+
+// The device pixels that logical rectangle r touches.
+[[nodiscard]] inline Rect DeviceRect(PixelScale s, const Rect& r) {
+  return Rect{s.Of(r.Left), s.Of(r.Top), -s.Of(-r.Right), -s.Of(-r.Bottom)};
+}
+// The logical pixels that device rectangle r touches.
+[[nodiscard]] inline Rect LogicalRect(PixelScale s, const Rect& r) {
+  return Rect{s.Logical(r.Left), s.Logical(r.Top), -s.Logical(-r.Right), -s.Logical(-r.Bottom)};
+}
 
 }  // namespace tessora

@@ -78,6 +78,12 @@ Image24 StretchNearest(const Image24& src, int32_t width, int32_t height);
 Image24 StretchNearest(const Image24& src, int32_t srcWidth, int32_t srcHeight, int32_t width,
                        int32_t height);
 
+// The whole of src resampled smoothly into a new image of the given size (both positive): each
+// destination pixel the average of the source pixels it covers where it shrinks, and the linear
+// blend of the two nearest source pixels where it grows, so that neither detail nor edges are
+// lost to a pick of single pixels.
+Image24 ResampleSmooth(const Image24& src, int32_t width, int32_t height);
+
 // The top-left width x height pixels of src (clipped to src; the rest black).
 Image24 CropTopLeft(const Image24& src, int32_t width, int32_t height);
 

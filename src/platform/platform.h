@@ -65,7 +65,11 @@ class GameWindow {
   virtual int32_t ClientWidth() = 0;
   virtual int32_t ClientHeight() = 0;
   virtual int32_t StatusBarHeight() = 0;
-  // The game has written r of the window surface: show it now.
+  // Device pixels per logical pixel of the screen the window is on now (1, 1.25, ... 2, 3);
+  // the sizes above are logical.
+  virtual double DevicePixelRatio() = 0;
+  // The game has written r of the window surface (device pixels of the game's scale): show it
+  // now.
   virtual void WindowUpdated(const Rect& r) = 0;
   // The whole window must be painted again (the game's paint handler runs on the next paint).
   virtual void InvalidateWindow() = 0;

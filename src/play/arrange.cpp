@@ -21,8 +21,10 @@ int32_t Rnd(Board& b, int32_t n) {
 
 namespace {
 
-void PlaceAt(TPuzzle& p, int32_t x, int32_t y, int32_t size) {
-  p.Rect = Rect{x, y, x + size, y + size};
+// Puts the piece's cell at logical (x, y).
+void PlaceAt(const Board& b, TPuzzle& p, int32_t x, int32_t y) {
+  const int32_t size = b.DeviceCell();
+  p.Rect = Rect{b.Dev(x), b.Dev(y), b.Dev(x) + size, b.Dev(y) + size};
 }
 
 // Walks Pieces front to back, taking the next element first, and hands each loose piece to
@@ -51,7 +53,7 @@ void ArrangeRandom(Board& b) {
     int32_t x = Rnd(b, w);
     int32_t y = Rnd(b, h);
     list.splice(list.begin(), list, current);
-    PlaceAt(**current, x, y, b.CellSize);
+    PlaceAt(b, **current, x, y);
   });
   ComposeScene(b);
 }
@@ -70,7 +72,7 @@ void ArrangeGrid(Board& b) {
   const int32_t step = b.CellSize + 5;
   ForEachLoose(b, [&](PieceList::iterator current) {
     list.splice(list.begin(), list, current);
-    (*current)->Rect = c;
+    PlaceAt(b, **current, c.Left, c.Top);
     c.Left += step;
     c.Right += step;
     if (c.Right > b.BoardWidth) {
@@ -90,7 +92,7 @@ void ArrangeGrid(Board& b) {
 
 void ArrangeAtEdge(Board& b) {
   if (!b.Pieces) return ComposeScene(b);
-  const Rect ghost = GhostRect(b);
+  const Rect ghost = LogicalGhostRect(b);
   const int32_t topRoom = ghost.Top - b.CellSize, leftRoom = ghost.Left - b.CellSize;
   PieceList& list = *b.Pieces;
   ForEachLoose(b, [&](PieceList::iterator current) {
@@ -114,7 +116,7 @@ void ArrangeAtEdge(Board& b) {
         break;
     }
     list.splice(list.begin(), list, current);
-    PlaceAt(**current, x, y, b.CellSize);
+    PlaceAt(b, **current, x, y);
   });
   ComposeScene(b);
 }

@@ -112,7 +112,7 @@ void GameClock::Resume(uint32_t now) {
 Board::Board(GameWindow& ui, CompanionViews& views, SoundListener& sound)
     : Ui(&ui), Views(&views), Sound(&sound) {
   Clock.StartTick = Clock.PauseTick = ui.TickCount();
-  Held.GroupRect = Rect{0, 0, ui.ClientWidth(), ui.ClientHeight()};
+  Held.GroupRect = DeviceClient();
 }
 
 Board::~Board() {

@@ -192,6 +192,10 @@ struct Board {
   int32_t TabSize = 16;
   int32_t BoardWidth = 0;
   int32_t BoardHeight = 0;
+  // The sizes above, the arrangements and the kept games are in logical pixels; the pieces'
+  // places and shapes, the images and the surfaces in device pixels of this scale, fixed for a
+  // game when it is dealt.
+  PixelScale Scale;
 
   GameOptions Options;
   GameClock Clock;
@@ -210,6 +214,14 @@ struct Board {
   Random Rng;
 
   [[nodiscard]] int32_t Pitch() const { return CellSize - TabSize; }
+  // Sizes and places in device pixels.
+  [[nodiscard]] int32_t Dev(int32_t logical) const { return Scale.Of(logical); }
+  [[nodiscard]] int32_t DeviceCell() const { return Scale.Of(CellSize); }
+  [[nodiscard]] int32_t DeviceTab() const { return Scale.Of(TabSize); }
+  // The client area in device pixels.
+  [[nodiscard]] Rect DeviceClient() const {
+    return Rect{0, 0, Scale.Of(Ui->ClientWidth()), Scale.Of(Ui->ClientHeight())};
+  }
 
   // Lets go of the held group (and of the cursor it holds), then destroys every piece and the
   // list; Finished := true. Nothing when there is no list.
@@ -227,8 +239,8 @@ struct Board {
 }
 [[nodiscard]] Point BoardSizeOf(GameWindow& ui);
 
-// Where the cursor is held while a group is dragged: the client area without its outer pixel
-// ring and without the status bar.
+// Where the cursor is held while a group is dragged, in logical pixels: the client area without
+// its outer pixel ring and without the status bar.
 [[nodiscard]] Rect DragCursorArea(const Board& b);
 
 // Tells the sound what happened, when the sound effects are on.

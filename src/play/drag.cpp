@@ -17,7 +17,7 @@ namespace tessora {
 namespace {
 
 // How far a dropped group may lie from its exact place and still snap, in pixels.
-constexpr int32_t kSnapSlack = 5;
+constexpr int32_t kLogicalSnapSlack = 5;
 
 // Where in the picture the neighbour that a common turn carries above, below, right of and left
 // of a piece comes from, as (column, row) offsets; indexed by Quarter. A counter-clockwise turn
@@ -43,7 +43,9 @@ struct SnapMatch {
 // The first piece of another group, in the same orientation, that one piece of the held group
 // lies beside within the slack, where the picture has it as that piece's neighbour.
 std::optional<SnapMatch> FindSnap(const Board& b) {
-  const int32_t tab = b.TabSize, cell = b.CellSize;
+  // Sizes in device pixels: the pieces lie there.
+  const int32_t tab = b.DeviceTab(), cell = b.DeviceCell();
+  const int32_t slack = b.Dev(kLogicalSnapSlack);
   // The held group's pieces share one Group; the pieces of other groups are looked up once
   // instead of walking the whole list for every piece of a large group.
   std::vector<const TPuzzle*> candidates;
@@ -60,10 +62,10 @@ std::optional<SnapMatch> FindSnap(const Board& b) {
       const Rect& qr = q.Rect;
       const Rect i = qr.Intersected(gr);
       if (i.IsEmpty()) continue;
-      const bool fitV = i.Width() >= qr.Width() - kSnapSlack && i.Height() >= tab - kSnapSlack &&
-                        i.Height() <= tab + kSnapSlack;
-      const bool fitH = i.Height() >= qr.Height() - kSnapSlack && i.Width() >= tab - kSnapSlack &&
-                        i.Width() <= tab + kSnapSlack;
+      const bool fitV = i.Width() >= qr.Width() - slack && i.Height() >= tab - slack &&
+                        i.Height() <= tab + slack;
+      const bool fitH = i.Height() >= qr.Height() - slack && i.Width() >= tab - slack &&
+                        i.Width() <= tab + slack;
       const GridStep* want = kNeighbourAt[g->Quarter % 4];
       auto isNeighbour = [&](int side) {
         return q.Col - g->Col == want[side].dCol && q.Row - g->Row == want[side].dRow;
@@ -139,13 +141,13 @@ void ShowLifted(Board& b, const Rect& r) {
   Rect drawn = group.empty() ? Rect{} : group.front()->Rect;
   for (const TPuzzle* g : group) {
     top = std::min(top, g->Rect.Top);
-    bottom = std::max(bottom, g->Rect.Bottom + kShadowOffset);
-    drawn = drawn.United(Rect{g->Rect.Left, g->Rect.Top, g->Rect.Right + kShadowOffset,
-                              g->Rect.Bottom + kShadowOffset});
+    bottom = std::max(bottom, g->Rect.Bottom + ShadowOffset(b));
+    drawn = drawn.United(Rect{g->Rect.Left, g->Rect.Top, g->Rect.Right + ShadowOffset(b),
+                              g->Rect.Bottom + ShadowOffset(b)});
   }
   top = std::max(top, 0);
   bottom = std::min(bottom, back.Height());
-  PieceRows rows(group, true, *b.Surfaces.ScratchBitmap, *b.PieceImage);
+  PieceRows rows(group, ShadowOffset(b), *b.Surfaces.ScratchBitmap, *b.PieceImage);
   for (int32_t y0 = top; y0 < bottom; y0 += kBandRows) {
     const int32_t y1 = std::min(y0 + kBandRows, bottom);
     const Rect shown = r.Intersected(Rect{r.Left, y0, r.Right, y1});
@@ -164,8 +166,8 @@ void GrabAndLift(Board& b, int32_t x, int32_t y) {
   if (!PickPiece(b, Point{x, y})) return;
   PlayEffect(b, SoundEffect::PickedUp);
   ShowLifted(
-      b, Rect{b.Held.GroupRect.Left, b.Held.GroupRect.Top, b.Held.GroupRect.Right + kShadowOffset,
-              b.Held.GroupRect.Bottom + kShadowOffset});
+      b, Rect{b.Held.GroupRect.Left, b.Held.GroupRect.Top, b.Held.GroupRect.Right + ShadowOffset(b),
+              b.Held.GroupRect.Bottom + ShadowOffset(b)});
   b.Ui->ConfineCursor(DragCursorArea(b));
 }
 
@@ -174,8 +176,8 @@ void GrabAndLift(Board& b, int32_t x, int32_t y) {
 Rect UpdateRect(const Board& b, int32_t x, int32_t y) {
   const int32_t gw = b.Held.GroupRect.Width(), gh = b.Held.GroupRect.Height();
   const Point last = b.Held.LastMouse;
-  return Rect{std::min(last.X, x) - gw - kShadowOffset, std::min(last.Y, y) - gh - kShadowOffset,
-              std::max(last.X, x) + gw + kShadowOffset, std::max(last.Y, y) + gh + kShadowOffset};
+  return Rect{std::min(last.X, x) - gw - ShadowOffset(b), std::min(last.Y, y) - gh - ShadowOffset(b),
+              std::max(last.X, x) + gw + ShadowOffset(b), std::max(last.Y, y) + gh + ShadowOffset(b)};
 }
 
 void FormMouseDown(Board& b, MouseButton button, KeyState shift, int32_t x, int32_t y) {
@@ -243,7 +245,7 @@ void DropPass(Board& b, int32_t x, int32_t y, const Rect& turnShown) {
 
   // Settle the group into the scene; its shadows go. Drawing the group over its own drawing
   // changes no pixel, so a group just drawn is drawn again only over what was put back under it.
-  const bool under = RedrawUnderPieces(b, b.Held.DragGroup, kShadowOffset);
+  const bool under = RedrawUnderPieces(b, b.Held.DragGroup, ShadowOffset(b));
   // A scene that did not change since it was shown is shown again only where it was not.
   if (turnShown.IsEmpty() || under) {
     DrawPieces({b.Held.DragGroup.begin(), b.Held.DragGroup.end()}, scene, *b.Surfaces.ScratchBitmap,

@@ -5,6 +5,7 @@
 
 #include "platform/mono_bitmap.h"
 #include "play/painter.h"
+#include "play/render.h"
 
 namespace tessora {
 
@@ -58,8 +59,8 @@ std::unique_ptr<LiftedGroup> LiftedGroup::Make(const Board& b) {
   Rect box = b.Held.DragGroup.front()->Rect;
   for (const TPuzzle* g : b.Held.DragGroup) {
     l.members_.push_back(Member{g, g->Rect.Translated(-origin.X, -origin.Y), g->Quarter});
-    box = box.United(Rect{g->Rect.Left, g->Rect.Top, g->Rect.Right + kShadowOffset,
-                          g->Rect.Bottom + kShadowOffset});
+    box = box.United(Rect{g->Rect.Left, g->Rect.Top, g->Rect.Right + ShadowOffset(b),
+                          g->Rect.Bottom + ShadowOffset(b)});
   }
   if (!l.image_ || !b.Surfaces.ScratchBitmap || box.IsEmpty() ||
       int64_t(box.Width()) * box.Height() > kMaxLayerPixels)
@@ -72,7 +73,7 @@ std::unique_ptr<LiftedGroup> LiftedGroup::Make(const Board& b) {
   Surface low(box.Width(), box.Height(), 0x00000000u);
   RowCoverage coverage;
   const Shifted inLayer(group, -box.Left, -box.Top);
-  PieceRows rows(drawn, true, *b.Surfaces.ScratchBitmap, *b.PieceImage);
+  PieceRows rows(drawn, ShadowOffset(b), *b.Surfaces.ScratchBitmap, *b.PieceImage);
   l.rowRuns_.reserve(size_t(low.Height()) + 1);
   for (int32_t top = 0; top < low.Height(); top += kBandRows) {
     const int32_t bottom = std::min(top + kBandRows, low.Height());

@@ -160,9 +160,9 @@ void DrawPieceClipped(const TPuzzle& p, Surface& dst, const Rect& clip, Surface&
   dst.OrFrom(i.Left, i.Top, i.Width(), i.Height(), scratch, ox, oy);
 }
 
-void DrawShadow(const TPuzzle& p, Surface& dst) {
-  dst.AndFrom(p.Rect.Left + kShadowOffset, p.Rect.Top + kShadowOffset, p.Rect.Width(),
-              p.Rect.Height(), p.Mask, 0, 0);
+void DrawShadow(const TPuzzle& p, Surface& dst, int32_t offset) {
+  dst.AndFrom(p.Rect.Left + offset, p.Rect.Top + offset, p.Rect.Width(), p.Rect.Height(), p.Mask,
+              0, 0);
 }
 
 namespace {
@@ -367,18 +367,18 @@ class TopDownBand {
 }  // namespace
 
 bool DrawPiecesInRows(const std::vector<const TPuzzle*>& pieces, Surface& dst, int32_t top,
-                      int32_t bottom, bool shadows, Surface& scratch, const Image24& image,
+                      int32_t bottom, int32_t shadow, Surface& scratch, const Image24& image,
                       RowCoverage* coverage) {
   std::vector<const TPuzzle*> near;
   for (const TPuzzle* p : pieces)
-    if (p->Rect.Top < bottom && p->Rect.Bottom + (shadows ? kShadowOffset : 0) > top)
+    if (p->Rect.Top < bottom && p->Rect.Bottom + shadow > top)
       near.push_back(p);
-  return PieceRows(near, shadows, scratch, image).Draw(dst, top, bottom, coverage);
+  return PieceRows(near, shadow, scratch, image).Draw(dst, top, bottom, coverage);
 }
 
-PieceRows::PieceRows(const std::vector<const TPuzzle*>& pieces, bool shadows, Surface& scratch,
+PieceRows::PieceRows(const std::vector<const TPuzzle*>& pieces, int32_t shadow, Surface& scratch,
                      const Image24& image)
-    : pieces_(pieces), shadows_(shadows), scratch_(scratch), image_(image) {
+    : pieces_(pieces), shadow_(shadow), scratch_(scratch), image_(image) {
   fits_.reserve(pieces_.size());
   byTop_.reserve(pieces_.size());
   // The masks of a piece are looked at while those of the pieces after it are on their way.
@@ -398,7 +398,7 @@ PieceRows::PieceRows(const std::vector<const TPuzzle*>& pieces, bool shadows, Su
     if (i + 4 < pieces_.size()) prefetchMasks(i + 4);
     const TPuzzle& p = *pieces_[i];
     fits_.push_back(LayeredDrawOf(p, scratch_, image_));
-    const Extent e{p.Rect, p.Rect.Bottom + (shadows_ ? kShadowOffset : 0), uint32_t(i)};
+    const Extent e{p.Rect, p.Rect.Bottom + shadow_, uint32_t(i)};
     tallest_ = std::max(tallest_, e.Reach - e.Box.Top);
     byTop_.push_back(e);
   }
@@ -428,14 +428,14 @@ bool PieceRows::Draw(Surface& dst, int32_t top, int32_t bottom, RowCoverage* cov
   if (!layered) {
     const Rect band{0, top, dst.Width(), bottom};
     // Step by step: each step changes only the pixels of its own rows.
-    if (shadows_)
+    if (shadow_ > 0)
       for (const Extent* e : found_) {
         const TPuzzle* p = pieces_[e->Index];
-        const int32_t from = std::max(p->Rect.Top + kShadowOffset, top);
-        const int32_t to = std::min(p->Rect.Bottom + kShadowOffset, bottom);
+        const int32_t from = std::max(p->Rect.Top + shadow_, top);
+        const int32_t to = std::min(p->Rect.Bottom + shadow_, bottom);
         if (from < to)
-          dst.AndFrom(p->Rect.Left + kShadowOffset, from, p->Rect.Width(), to - from, p->Mask, 0,
-                      from - p->Rect.Top - kShadowOffset);
+          dst.AndFrom(p->Rect.Left + shadow_, from, p->Rect.Width(), to - from, p->Mask, 0,
+                      from - p->Rect.Top - shadow_);
       }
     for (const Extent* e : found_)
       DrawPieceClipped(*pieces_[e->Index], dst, band, scratch_, image_);
@@ -449,7 +449,7 @@ bool PieceRows::Draw(Surface& dst, int32_t top, int32_t bottom, RowCoverage* cov
   int32_t x0 = width, x1 = 0;
   for (const Extent* e : found_) {
     x0 = std::min(x0, e->Box.Left);
-    x1 = std::max(x1, e->Box.Right + (shadows_ ? kShadowOffset : 0));
+    x1 = std::max(x1, e->Box.Right + shadow_);
   }
   x0 = std::clamp(x0, 0, width);
   x1 = std::clamp(x1, x0, width);
@@ -483,18 +483,18 @@ bool PieceRows::Draw(Surface& dst, int32_t top, int32_t bottom, RowCoverage* cov
     }
     if (i > 0) band.Copy(piece(i - 1), put_[(i - 1) % 2]);
   }
-  if (shadows_)
+  if (shadow_ > 0)
     for (const Extent* e : found_) {
       // A shadow under pieces all over changes nothing.
-      if (band.Covered(e->Box.Translated(kShadowOffset, kShadowOffset))) continue;
+      if (band.Covered(e->Box.Translated(shadow_, shadow_))) continue;
       const TPuzzle* p = pieces_[e->Index];
       const int32_t w = p->Rect.Width();
-      const int32_t from = std::max(p->Rect.Top + kShadowOffset, top),
-                    to = std::min(p->Rect.Bottom + kShadowOffset, bottom);
+      const int32_t from = std::max(p->Rect.Top + shadow_, top),
+                    to = std::min(p->Rect.Bottom + shadow_, bottom);
       for (int32_t y = from; y < to; ++y) {
-        const int32_t my = y - p->Rect.Top - kShadowOffset;
+        const int32_t my = y - p->Rect.Top - shadow_;
         for (int32_t x = 0; x < w; x += kMonoBitsMax) {
-          Span s{x, p->Rect.Left + kShadowOffset + x, std::min(kMonoBitsMax, w - x)};
+          Span s{x, p->Rect.Left + shadow_ + x, std::min(kMonoBitsMax, w - x)};
           if (!ClipSpan(s, width)) continue;
           const uint64_t on = ~p->Mask.RowBits(my, s.x, s.n) & ~(~uint64_t(0) >> s.n);
           BandBits::Set(shaded.Row(y - top), s.left - x0, on);

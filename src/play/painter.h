@@ -13,7 +13,7 @@
 
 namespace tessora {
 
-// How far a piece's shadow lies right of and below the piece, in pixels.
+// How far a piece's shadow lies right of and below the piece, in logical pixels.
 inline constexpr int32_t kShadowOffset = 2;
 // Rows of a band of the drawings that work band by band: small enough for a band's mask bits
 // and pixels (three surfaces' worth of a band of a full-HD board) to stay in the cache.
@@ -24,10 +24,10 @@ void DrawPiece(const TPuzzle& p, Surface& dst, Surface& scratch, const Image24& 
 // The same, limited to clip (board coordinates).
 void DrawPieceClipped(const TPuzzle& p, Surface& dst, const Rect& clip, Surface& scratch,
                       const Image24& image);
-// The piece's silhouette, kShadowOffset pixels right and down, in black.
-void DrawShadow(const TPuzzle& p, Surface& dst);
+// The piece's silhouette, offset pixels right and down, in black.
+void DrawShadow(const TPuzzle& p, Surface& dst, int32_t offset = kShadowOffset);
 
-// DrawShadow of every piece (when shadows is set), then DrawPiece of every piece, in the order
+// DrawShadow of every piece at shadow pixels (none when it is 0), then DrawPiece of every piece, in the order
 // of pieces, limited to the rows top .. bottom - 1 of dst. The result is the same as those
 // calls give; where every piece's masks and cell allow it, each pixel is worked out once
 // instead of once per piece over it.
@@ -41,7 +41,7 @@ struct RowCoverage {
   std::vector<uint64_t> Set, Ored;  // row after row, from the first row drawn
 };
 bool DrawPiecesInRows(const std::vector<const TPuzzle*>& pieces, Surface& dst, int32_t top,
-                      int32_t bottom, bool shadows, Surface& scratch, const Image24& image,
+                      int32_t bottom, int32_t shadow, Surface& scratch, const Image24& image,
                       RowCoverage* coverage = nullptr);
 
 // DrawPiece of every piece, in the order of pieces, in bands of rows as above.
@@ -54,9 +54,9 @@ void DrawPieces(const std::vector<const TPuzzle*>& pieces, Surface& dst, Surface
 // and image must not change while it is used.
 class PieceRows {
  public:
-  PieceRows(const std::vector<const TPuzzle*>& pieces, bool shadows, Surface& scratch,
+  PieceRows(const std::vector<const TPuzzle*>& pieces, int32_t shadow, Surface& scratch,
             const Image24& image);
-  // DrawPiecesInRows(pieces, dst, top, bottom, shadows, scratch, image, coverage).
+  // DrawPiecesInRows(pieces, dst, top, bottom, shadow, scratch, image, coverage).
   bool Draw(Surface& dst, int32_t top, int32_t bottom, RowCoverage* coverage = nullptr);
 
  private:
@@ -70,7 +70,7 @@ class PieceRows {
   std::vector<uint8_t> fits_;  // per piece: whether and how the one-pass drawing takes it
   std::vector<Extent> byTop_;  // by Box.Top
   int32_t tallest_ = 1;        // no Extent is taller
-  bool shadows_;
+  int32_t shadow_;
   Surface& scratch_;
   const Image24& image_;
   // Kept from band to band: the band's pieces, which of them the pieces above hide, and the

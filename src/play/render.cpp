@@ -9,20 +9,26 @@ namespace tessora {
 
 Rect GhostRect(const Board& b) {
   if (!b.GhostImage) return Rect{};
-  return Rect{0, 0, b.BoardWidth, b.BoardHeight}.Centred(b.GhostImage->Width(),
-                                                         b.GhostImage->Height());
+  return Rect{0, 0, b.Dev(b.BoardWidth), b.Dev(b.BoardHeight)}.Centred(b.GhostImage->Width(),
+                                                                       b.GhostImage->Height());
+}
+
+Rect LogicalGhostRect(const Board& b) {
+  if (!b.GhostImage) return Rect{};
+  return Rect{0, 0, b.BoardWidth, b.BoardHeight}.Centred(b.Cols * b.Pitch() - b.RightTrim,
+                                                         b.Rows * b.Pitch() - b.BottomTrim);
 }
 
 void ComposeScene(Board& b) {
   if (b.Surfaces.CanCompose()) {
-    Rect board{0, 0, b.BoardWidth, b.BoardHeight};
+    Rect board{0, 0, b.Dev(b.BoardWidth), b.Dev(b.BoardHeight)};
     b.Surfaces.SceneDC->Fill(board, b.Surfaces.BackBrush);
     if (b.GhostImage && b.Options.GhostOn) {
       Rect g = GhostRect(b);
       b.Surfaces.SceneDC->CopyFrom(g.Left, g.Top, g.Width(), g.Height(), *b.GhostImage, 0, 0);
     }
     if (b.Surfaces.BackDC)
-      b.Surfaces.BackDC->CopyFrom(0, 0, b.BoardWidth, b.BoardHeight, *b.Surfaces.SceneDC, 0, 0);
+      b.Surfaces.BackDC->CopyFrom(0, 0, board.Width(), board.Height(), *b.Surfaces.SceneDC, 0, 0);
     if (b.Pieces && b.PieceImage && b.Surfaces.ScratchBitmap) {
       // A group lifted by a drag is not part of the scene: every drag step draws it over the
       // scene, and a board composed anew in the middle of a drag (the window resized from the
@@ -47,7 +53,7 @@ void RebuildBuffers(Board& b) {
   const Point board = BoardSizeOf(*b.Ui);
   b.BoardWidth = board.X;
   b.BoardHeight = board.Y;
-  b.Surfaces.Make(board.X, b.Ui->ClientHeight(), b.BoardHeight);
+  b.Surfaces.Make(b.Dev(board.X), b.Dev(b.Ui->ClientHeight()), b.Dev(b.BoardHeight));
   ComposeScene(b);
 }
 
@@ -58,7 +64,8 @@ void FormResize(Board& b, bool windowVisible) {
 }
 
 void FitWindowSurface(Board& b) {
-  b.Surfaces.FitWindow(b.Ui->ClientWidth(), b.Ui->ClientHeight());
+  const Rect client = b.DeviceClient();
+  b.Surfaces.FitWindow(client.Right, client.Bottom);
 }
 
 void FormPaint(Board& b) {
@@ -69,7 +76,8 @@ void FormPaint(Board& b) {
     return;
   }
   if (b.Surfaces.SceneDC)
-    b.Surfaces.Window.CopyFrom(0, 0, b.BoardWidth, b.BoardHeight, *b.Surfaces.SceneDC, 0, 0);
+    b.Surfaces.Window.CopyFrom(0, 0, b.Dev(b.BoardWidth), b.Dev(b.BoardHeight), *b.Surfaces.SceneDC,
+                               0, 0);
   else
     b.Surfaces.Window.Fill(b.Surfaces.Window.Bounds(), PixelFromColor(b.Options.BackColor));
 }
@@ -80,13 +88,14 @@ void CopyToWindow(Board& b, const Surface& src, const Rect& r) {
 }
 
 void CopyToWindowSurface(Board& b, const Surface& src, const Rect& r, const Rect& area) {
-  b.Surfaces.CopyToWindow(src, r, b.Ui->ClientWidth(), b.Ui->ClientHeight(), area);
+  const Rect client = b.DeviceClient();
+  b.Surfaces.CopyToWindow(src, r, client.Right, client.Bottom, area);
 }
 
 void DrawPiecesAndShow(Board& b, const std::vector<const TPuzzle*>& pieces, const Rect& shown) {
   Surface& scene = *b.Surfaces.SceneDC;
   FitWindowSurface(b);
-  PieceRows rows(pieces, false, *b.Surfaces.ScratchBitmap, *b.PieceImage);
+  PieceRows rows(pieces, 0, *b.Surfaces.ScratchBitmap, *b.PieceImage);
   ForEachBand(pieces, scene, shown, [&](int32_t top, int32_t bottom) {
     rows.Draw(scene, top, bottom);
     const Rect band = shown.Intersected(Rect{shown.Left, top, shown.Right, bottom});

@@ -9,6 +9,7 @@
 
 #include "platform/prefetch.h"
 #include "puzzle/quarter_turn.h"
+#include "puzzle/scaled_edges.h"
 
 namespace tessora {
 
@@ -53,14 +54,21 @@ void FillCell(const Image24& picture, int32_t sx, int32_t sy, int32_t ix, int32_
 // few dozen different pieces, so each is made once, and each of its turned masks too.
 class ShapeCache {
  public:
-  ShapeCache(const Rect& body, int32_t sizeIndex, int32_t rightTrim, int32_t bottomTrim)
-      : body_(body), sizeIndex_(sizeIndex), rightTrim_(rightTrim), bottomTrim_(bottomTrim) {}
+  ShapeCache(const Rect& body, int32_t sizeIndex, int32_t rightTrim, int32_t bottomTrim,
+             const EdgeSet* edges, int32_t rim)
+      : body_(body),
+        sizeIndex_(sizeIndex),
+        rightTrim_(rightTrim),
+        bottomTrim_(bottomTrim),
+        edges_(edges),
+        rim_(rim) {}
 
   // The shape of piece (upright); throws as MakePieceShape does.
   const PieceShape& Shape(const TPuzzle& piece) {
     Entry& e = EntryOf(piece);
     if (!e.Made) {
-      e.Upright = MakePieceShape(piece, body_, sizeIndex_, rightTrim_, bottomTrim_, true);
+      e.Upright =
+          MakePieceShape(piece, body_, sizeIndex_, rightTrim_, bottomTrim_, true, edges_, rim_);
       e.Made = true;
     }
     return e.Upright;
@@ -123,6 +131,8 @@ class ShapeCache {
 
   Rect body_;
   int32_t sizeIndex_, rightTrim_, bottomTrim_;
+  const EdgeSet* edges_;
+  int32_t rim_;
   std::array<Entry, 256> entries_;
 };
 
@@ -162,22 +172,39 @@ std::optional<CutResult> CutPieces(Image24 picture, const CutPlan& plan, Random&
   bool rowRight = false;
   int32_t made = 0;
 
-  const int32_t C = plan.CellSize, T = plan.TabSize, P = C - T;
+  // Everything below is in device pixels but the random top-lefts.
+  const PixelScale scale = plan.Scale;
+  const int32_t C = scale.Of(plan.CellSize), T = scale.Of(plan.TabSize), P = C - T;
+  // The pieces' extent, and the trims that give it at this scale.
+  const int32_t gw = scale.Of(g.Cols * (plan.CellSize - plan.TabSize) - g.RightTrim),
+                gh = scale.Of(g.Rows * (plan.CellSize - plan.TabSize) - g.BottomTrim);
+  const int32_t rightTrim = g.Cols * P - gw, bottomTrim = g.Rows * P - gh;
+  // Edges at another scale than the stored drawings are drawn for this cutting.
+  std::optional<EdgeSet> scaledEdges;
+  if (!scale.IsOne()) {
+    try {
+      scaledEdges.emplace(MakeScaledEdges(plan.SizeIndex, scale, BevelDepth(scale)));
+    } catch (const std::exception&) {
+      return std::nullopt;
+    }
+  }
   // Every cell of the piece image is written once, below: made up in a cell of its own (the
   // picture through the cell, baked with its piece's shape) and written there turned.
   cut.PieceImage = Image24::Unwritten(g.Cols * C, g.Rows * C);
   // One spare byte after the pixels: the turn reads every pixel as four bytes.
   std::vector<uint8_t> cell(size_t(std::max(C, 0)) * size_t(std::max(C, 0)) * 3 + 1, 0);
   const auto shapes =
-      std::make_unique<ShapeCache>(Rect{T, T, P, P}, plan.SizeIndex, g.RightTrim, g.BottomTrim);
+      std::make_unique<ShapeCache>(Rect{T, T, P, P}, plan.SizeIndex, rightTrim, bottomTrim,
+                                   scaledEdges ? &*scaledEdges : nullptr,
+                                   BevelDepth(scale));
 
   for (int32_t i = 0; i < g.Rows; ++i) {
     for (int32_t j = 0; j < g.Cols; ++j) {
       progress.Step();
       const CellChoice* k = chosen ? &(*chosen)[size_t(i) * size_t(g.Cols) + size_t(j)] : nullptr;
       // A chosen piece takes its place once all are made.
-      const int32_t x = k ? 0 : rng.Next() % plan.Spread.X;
-      const int32_t y = k ? 0 : rng.Next() % plan.Spread.Y;
+      const int32_t x = k ? 0 : scale.Of(rng.Next() % plan.Spread.X);
+      const int32_t y = k ? 0 : scale.Of(rng.Next() % plan.Spread.Y);
 
       EdgeProfiles edges;
       edges.Bottom = k ? k->BottomEdge : (rng.Next() & 1) != 0;
@@ -235,7 +262,6 @@ std::optional<CutResult> CutPieces(Image24 picture, const CutPlan& plan, Random&
     }
   }
 
-  const int32_t gw = g.Cols * P - g.RightTrim, gh = g.Rows * P - g.BottomTrim;
   // The thumbnail is the covered part of the picture at half size; then the picture's own
   // memory becomes the ghost, cut to the pieces' extent and faded on the way: no copy, and no
   // second picture-sized buffer.

@@ -36,6 +36,10 @@ struct CutPlan {
   int32_t CellSize = 96;
   int32_t TabSize = 16;
   bool RotationOn = true;
+  // The scale the pieces are drawn at: the picture, the cells, the pieces' places and shapes,
+  // the ghost and the thumbnail are in its device pixels; the grid, the sizes above and Spread
+  // are logical. Cell and tab must be whole device pixels (DrawingScale).
+  PixelScale Scale;
   // Pieces are dealt at random top-lefts in [0, Spread.X) x [0, Spread.Y); both positive.
   Point Spread;
   // When set, one choice per cell, row after row, and no random draws but none at all.
@@ -49,10 +53,11 @@ struct CutResult {
   Image24 Thumbnail;   // the picture at half the pieces' extent
 };
 
-// Cuts picture (cropped to the grid's covered size) into one piece per cell: for each cell, row
+// Cuts picture (cropped to the grid's covered size, in device pixels) into one piece per cell: for each cell, row
 // after row, the random top-left (two draws), the bottom and right profiles (a draw each) and,
 // with turning on, the turn (a draw); the other two profiles follow from the neighbours above
-// and to the left. Nothing when a piece's shape can not be built.
+// and to the left. A random top-left is drawn in logical pixels and the piece placed at its
+// device pixel. Nothing when a piece's shape can not be built.
 std::optional<CutResult> CutPieces(Image24 picture, const CutPlan& plan, Random& rng,
                                    CutProgress& progress);
 

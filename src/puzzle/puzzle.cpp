@@ -6,6 +6,7 @@
 
 #include "platform/image24.h"
 #include "puzzle/edge_resources.h"
+#include "puzzle/scaled_edges.h"
 
 namespace tessora {
 
@@ -46,9 +47,7 @@ void ClearMaskBits(uint8_t* row, int32_t first, uint64_t bits) {
 
 // Combines an edge strip and its bevel drawing at (ax, ay) over an area of w x h.
 void CombineEdge(MonoBitmap& mask, ShadeMap* shade, int32_t ax, int32_t ay, int32_t w, int32_t h,
-                 int maskId) {
-  const EdgeStrip& edge = EdgeResource(maskId);
-  const EdgeStrip* bevel = shade ? &EdgeResource(maskId + kBevelOffset) : nullptr;
+                 const EdgeStrip& edge, const EdgeStrip* bevel) {
   // The part of the strip that lands on the mask (the shade map has the mask's size).
   const int32_t x0 = std::max(0, -ax), y0 = std::max(0, -ay);
   const int32_t x1 = std::min({w, edge.Width, mask.Width() - ax});
@@ -110,10 +109,24 @@ std::unique_ptr<TPuzzle> MakePiece(int32_t col, int32_t row, int32_t cols, int32
   return piece;
 }
 
+PixelScale DrawingScale(PixelScale screen, int32_t sizeIndex) {
+  const PieceSizes sizes = SizeClassPieces(sizeIndex);
+  int32_t q = std::clamp(screen.Quarters, 4, 12);
+  while (q > 4 && ((sizes.CellSize * q) % 4 != 0 || (sizes.TabSize * q) % 4 != 0))
+    --q;
+  return PixelScale{q};
+}
+
+int32_t BevelDepth(PixelScale scale) {
+  return std::max(1, (scale.Quarters + 2) / 4);
+}
+
 PieceShape MakePieceShape(const TPuzzle& piece, const Rect& bodyRect, int32_t sizeIndex,
-                          int32_t rightTrim, int32_t bottomTrim, bool shade) {
+                          int32_t rightTrim, int32_t bottomTrim, bool shade, const EdgeSet* edges,
+                          int32_t rim) {
   const int32_t w = piece.Rect.Width(), h = piece.Rect.Height();
   const int base = EdgeMaskBase(sizeIndex);
+  rim = std::max(rim, 1);
   const int32_t T = bodyRect.Top, L = bodyRect.Left, R = bodyRect.Right, D = bodyRect.Bottom;
 
   MonoBitmap mask(w, h, true);
@@ -122,39 +135,46 @@ PieceShape MakePieceShape(const TPuzzle& piece, const Rect& bodyRect, int32_t si
   if (shade) map.emplace(w, h);
   ShadeMap* sm = map ? &*map : nullptr;
 
-  if (!piece.AtTop) CombineEdge(mask, sm, 0, 0, w, T, base + (piece.TopEdge ? 3 : 6));
-  if (!piece.AtBottom) CombineEdge(mask, sm, 0, D, w, h - D, base + (piece.BottomEdge ? 2 : 7));
-  if (!piece.AtLeft) CombineEdge(mask, sm, 0, 0, L, h, base + (piece.LeftEdge ? 4 : 8));
-  if (!piece.AtRight) CombineEdge(mask, sm, R, 0, w - R, h, base + (piece.RightEdge ? 1 : 5));
+  // Edge k of this size class: a drawing of edges, or the stored one.
+  const auto combine = [&](int32_t ax, int32_t ay, int32_t aw, int32_t ah, int k) {
+    if (edges)
+      return CombineEdge(mask, sm, ax, ay, aw, ah, edges->Mask(k), sm ? &edges->Bevel(k) : nullptr);
+    CombineEdge(mask, sm, ax, ay, aw, ah, EdgeResource(base + k),
+                sm ? &EdgeResource(base + k + kBevelOffset) : nullptr);
+  };
+  if (!piece.AtTop) combine(0, 0, w, T, piece.TopEdge ? 3 : 6);
+  if (!piece.AtBottom) combine(0, D, w, h - D, piece.BottomEdge ? 2 : 7);
+  if (!piece.AtLeft) combine(0, 0, L, h, piece.LeftEdge ? 4 : 8);
+  if (!piece.AtRight) combine(R, 0, w - R, h, piece.RightEdge ? 1 : 5);
 
-  // Border sides are cut straight, with a plain rim line.
-  const int32_t lineEnd = h - bottomTrim - 2;  // last row of the left and right rims
+  // Border sides are cut straight, with a plain rim line rim pixels deep.
+  const int32_t lineEnd = h - bottomTrim - rim - 1;  // last row of the left and right rims
   if (piece.AtTop) {
     mask.Fill(Rect{0, 0, w, T}, true);
     if (sm) {
       sm->Fill(Rect{0, 0, w, T}, kShadeWhite);
-      sm->Fill(Rect{T, T, w, T + 1}, kLighten);
+      sm->Fill(Rect{T, T, w, T + rim}, kLighten);
     }
   }
   if (piece.AtBottom) {
     mask.Fill(Rect{0, h - bottomTrim, w, h}, true);
     if (sm) {
       sm->Fill(Rect{0, h - bottomTrim, w, h}, kShadeWhite);
-      sm->Fill(Rect{0, h - bottomTrim - 1, w, h - bottomTrim}, kDarken);
+      sm->Fill(Rect{0, h - bottomTrim - rim, w, h - bottomTrim}, kDarken);
     }
   }
   if (piece.AtLeft) {
     mask.Fill(Rect{0, 0, L, h}, true);
     if (sm) {
       sm->Fill(Rect{0, 0, L, h}, kShadeWhite);
-      sm->Fill(Rect{L, 0, L + 1, lineEnd + 1}, kLighten);
+      sm->Fill(Rect{L, 0, L + rim, lineEnd + 1}, kLighten);
     }
   }
   if (piece.AtRight) {
     mask.Fill(Rect{w - rightTrim, 0, w, h}, true);
     if (sm) {
       sm->Fill(Rect{w - rightTrim, 0, w, h}, kShadeWhite);
-      sm->Fill(Rect{w - rightTrim - 1, 0, w - rightTrim, lineEnd + 1}, kDarken);
+      sm->Fill(Rect{w - rightTrim - rim, 0, w - rightTrim, lineEnd + 1}, kDarken);
     }
   }
 

@@ -57,6 +57,12 @@ struct PieceSizes {
 // The sizes of size class sizeIndex, 1 (largest pieces) .. 4; class 3 for any other value.
 PieceSizes SizeClassPieces(int32_t sizeIndex);
 
+// The scale pieces of size class sizeIndex are drawn at on a screen of scale screen: the
+// largest not above it (and within 1 .. 3) at which their cell and tab are whole pixels.
+[[nodiscard]] PixelScale DrawingScale(PixelScale screen, int32_t sizeIndex);
+// How many device pixels deep a bevel line of one logical pixel is drawn at scale.
+[[nodiscard]] int32_t BevelDepth(PixelScale scale);
+
 // The side profiles of a piece: true = knob out.
 struct EdgeProfiles {
   bool Top = false, Left = false, Right = false, Bottom = false;
@@ -92,8 +98,12 @@ struct PieceShape {
 };
 // The shape of a piece with piece's side profiles and border sides, in a cell of piece's Rect
 // size; the rest as BuildShape. Throws as BuildShape does.
+// edges: the edge drawings to cut with (null: the stored ones of sizeIndex); rim: how many
+// pixels deep the bevel line along a border side is.
+struct EdgeSet;
 PieceShape MakePieceShape(const TPuzzle& piece, const Rect& bodyRect, int32_t sizeIndex,
-                          int32_t rightTrim, int32_t bottomTrim, bool shade);
+                          int32_t rightTrim, int32_t bottomTrim, bool shade,
+                          const EdgeSet* edges = nullptr, int32_t rim = 1);
 // Bakes shape into a whole cell of pixels whose rows lie stride bytes apart: what BuildShape
 // does to a cell that lies inside the piece image.
 void BakeShape(const PieceShape& shape, uint8_t* cell, size_t stride);

@@ -1,7 +1,8 @@
 # Helpers shared by the end-to-end scripts; sourced, never run on its own.
 # A script calls e2e_init "$@" first: it checks the arguments, runs the script again inside its
-# own X server (there is no window manager there), and sets player, packer, source_dir, work
-# (a private scratch directory, removed at the end) and shots (screenshots, kept on failure).
+# own X server (there is no window manager there; 1280 x 800 unless e2e_screen names another
+# size), and sets player, packer, source_dir, work (a private scratch directory, removed at the
+# end) and shots (screenshots, kept on failure).
 
 e2e_dir=$(dirname "$(realpath "${BASH_SOURCE[0]}")")
 main_title='Tessora Christmas Edition'
@@ -21,7 +22,7 @@ e2e_init() {
     # that wants another sets LANG for start_app.
     unset LANGUAGE LC_ALL LC_MESSAGES
     export LANG=C.UTF-8
-    exec xvfb-run -a -s '-screen 0 1280x800x24 -noreset' "$0" "$@"
+    exec xvfb-run -a -s "-screen 0 ${e2e_screen:-1280x800}x24 -noreset" "$0" "$@"
   fi
   player=$(realpath "$1")
   packer=$(realpath "$2")

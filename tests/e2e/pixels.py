@@ -127,6 +127,16 @@ def main(argv):
         step = int(args[6]) if len(args) > 6 else 1
         want = cmd == "bbox"
         print_bbox([p for p in shot.points(x, y, w, h, step) if near(shot.at(*p), colour, tol) == want])
+    elif cmd == "detail":
+        # How much of the region holds detail at the pixel: the percentage of pixels that differ
+        # strongly from their right-hand neighbour, and the percentage of middle greys (neither
+        # near black nor near white), which a blurred black-and-white pattern turns into.
+        x, y, w, h = map(int, args[0:4])
+        points = list(shot.points(x, y, w, h))
+        differ = sum(1 for (px, py) in points
+                     if max(abs(a - b) for a, b in zip(shot.at(px, py), shot.at(px + 1, py))) > 100)
+        grey = sum(1 for p in points if all(60 < c < 195 for c in shot.at(*p)))
+        print(100 * differ // len(points), 100 * grey // len(points))
     elif cmd == "first-row":
         colour, x = parse_colour(args[0]), int(args[1])
         top = int(args[2]) if len(args) > 2 else 0

@@ -148,6 +148,61 @@ TEST(ShrinkToBoard, KeepsAPictureThatFitsAndTheShapeOfOneThatDoesNot) {
   EXPECT_EQ(QuarterColours(shrunk), "red green / blue yellow");
 }
 
+TEST(ShrinkTarget, IsTheBoardInDevicePixels) {
+  // The board of a 1920 x 1080 screen less the window's parts, at the ratios screens have; the
+  // margin the player keeps is in logical pixels, so it grows with the ratio too.
+  struct Case {
+    double ratio;
+    int32_t width, height;
+  };
+  const Case cases[] = {
+      {1.0, 1878, 954},    // 1904 - 26, 980 - 26
+      {1.25, 2347, 1192},  // 2347.5 and 1192.5, rounded down
+      {1.5, 2817, 1431},   // exactly
+      {2.0, 3756, 1908},   // exactly
+      {3.0, 5634, 2862},   // exactly
+      {0.5, 1878, 954},    // below 1: never smaller than the logical board
+      {0.0, 1878, 954},    // no ratio
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.ratio);
+    const BoardSpace target = ShrinkTarget({1904, 980, c.ratio});
+    EXPECT_EQ(target.Width, c.width);
+    EXPECT_EQ(target.Height, c.height);
+  }
+}
+
+TEST(PreparePicture, ShrinksToTheBoardTimesTheRatio) {
+  // 4000 x 2000 on a board of 1025 x 825 logical pixels: the width limits, 999 logical pixels.
+  const std::vector<uint8_t> bmp = EncodeBmp24(Quarters(4000, 2000, kRed, kGreen, kBlue, kYellow));
+  struct Case {
+    double ratio;
+    int32_t width, height;
+  };
+  const Case cases[] = {{1.0, 999, 499}, {1.5, 1498, 749}, {2.0, 1998, 999}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.ratio);
+    PrepareResult r = PreparePicture(bmp, {1025, 825, c.ratio});
+    ASSERT_TRUE(r.Picture) << r.Error;
+    EXPECT_EQ(r.Picture->Width, c.width);
+    EXPECT_EQ(r.Picture->Height, c.height);
+    EXPECT_EQ(r.Picture->Ratio, c.ratio);
+    std::optional<Image24> played = ReadJpeg(r.Picture->Bytes);
+    ASSERT_TRUE(played);
+    EXPECT_EQ(played->Width(), c.width);
+    EXPECT_EQ(played->Height(), c.height);
+    EXPECT_EQ(QuarterColours(*played), "red green / blue yellow");
+  }
+  // A picture that fits the logical board is kept as it came at every ratio.
+  const std::vector<uint8_t> small = EncodeBmp24(Quarters(300, 200, kRed, kGreen, kBlue, kYellow));
+  for (double ratio : {1.0, 2.0}) {
+    PrepareResult r = PreparePicture(small, {1025, 825, ratio});
+    ASSERT_TRUE(r.Picture) << r.Error;
+    EXPECT_EQ(r.Picture->Bytes, small);
+    EXPECT_EQ(r.Picture->Ratio, ratio);
+  }
+}
+
 TEST(PreparePicture, RefusesWhatThePlayerCouldNotPlay) {
   struct Case {
     const char* name;

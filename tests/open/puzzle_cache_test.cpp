@@ -161,10 +161,31 @@ TEST(CachedPuzzleName, DiffersWithEverythingThatMakesThePuzzle) {
   add("arrangement")->choice.ArrangeMode = 3;
   add("rotation")->choice.RotationAllowed = false;
   add("player")->player = "1/3";
+  add("device pixel ratio 2")->picture.Ratio = 2.0;
+  add("device pixel ratio 1.5")->picture.Ratio = 1.5;
   for (const Case& c : cases) {
     SCOPED_TRACE(c.change);
     EXPECT_NE(CachedPuzzleName(c.picture, c.choice, c.player), base);
   }
+}
+
+TEST(GetCachedPuzzle, TheSamePictureOnScreensOfTwoRatiosMakesTwoPuzzles) {
+  CacheSetup s;
+  s.picture.Ratio = 1.0;
+  const CachedPuzzle one = GetCachedPuzzle(s.cache, s.picture, s.choice);
+  ASSERT_FALSE(one.Path.empty()) << one.Error;
+  s.picture.Ratio = 2.0;
+  const CachedPuzzle two = GetCachedPuzzle(s.cache, s.picture, s.choice);
+  ASSERT_FALSE(two.Path.empty()) << two.Error;
+  EXPECT_FALSE(two.Reused);
+  EXPECT_NE(one.Path, two.Path);
+  EXPECT_EQ(s.Entries().size(), 2U);
+  // Each is found again on its own screen.
+  EXPECT_TRUE(GetCachedPuzzle(s.cache, s.picture, s.choice).Reused);
+  s.picture.Ratio = 1.0;
+  const CachedPuzzle again = GetCachedPuzzle(s.cache, s.picture, s.choice);
+  EXPECT_TRUE(again.Reused);
+  EXPECT_EQ(again.Path, one.Path);
 }
 
 TEST(GetCachedPuzzle, ANewPlayerMakesANewPuzzle) {

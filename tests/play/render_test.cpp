@@ -300,7 +300,8 @@ TEST(DrawPiecesInRows, DrawsShadowsThenPiecesInItsRowsOnly) {
       Surface got = s.base;
       RowCoverage coverage;
       const bool told =
-          DrawPiecesInRows(s.order, got, band.top, band.bottom, true, scratch, s.image, &coverage);
+          DrawPiecesInRows(s.order, got, band.top, band.bottom, kShadowOffset, scratch, s.image,
+                           &coverage);
       // Plain pieces are drawn in one pass, which tells what it did.
       if (!c.bothWhite && c.scratchSize >= kSize) EXPECT_TRUE(told);
       for (int32_t y = 0; y < got.Height(); ++y) {
@@ -316,7 +317,7 @@ TEST(DrawPiecesInRows, DrawsShadowsThenPiecesInItsRowsOnly) {
         for (int32_t x = 0; x < inverse.Width(); ++x)
           inverse.SetPixel(x, y, ~s.base.PixelAt(x, y));
       Surface overInverse = inverse;
-      DrawPiecesInRows(s.order, overInverse, band.top, band.bottom, true, scratch, s.image);
+      DrawPiecesInRows(s.order, overInverse, band.top, band.bottom, kShadowOffset, scratch, s.image);
       const int32_t top = std::max(band.top, 0), bottom = std::min(band.bottom, got.Height());
       for (int32_t y = top; y < bottom; ++y)
         for (int32_t x = 0; x < got.Width(); ++x) {
@@ -457,7 +458,7 @@ TEST(PieceRows, DrawsBandAfterBandWhatEachPieceDrawnInTurnGives) {
     ASSERT_TRUE(oneByOne == expected);
 
     Surface got = s.base, gotOverInverse = inverse;
-    PieceRows rows(s.order, c.shadows, scratch, s.image);
+    PieceRows rows(s.order, c.shadows ? kShadowOffset : 0, scratch, s.image);
     const int32_t height = got.Height(), width = got.Width();
     for (int32_t top = c.firstTop; top < height; top += c.bandRows) {
       const int32_t bottom = top + c.bandRows;

@@ -23,6 +23,7 @@ class FakePlatform : public Platform, public ProgressView, public ThumbnailView 
   // Settings a test may change.
   int32_t clientWidth = 800;
   int32_t clientHeight = 600;
+  double devicePixelRatio = 1.0;  // of the screen the window is on
   int32_t statusBarHeight = 20;
   uint32_t tick = 1000;
   MsgResult answer = MsgResult::Yes;  // answer to yes/no questions
@@ -59,6 +60,7 @@ class FakePlatform : public Platform, public ProgressView, public ThumbnailView 
   bool progressButton = false;
   int processMessagesCalls = 0;
   const Image24* thumbnail = nullptr;
+  double thumbnailRatio = 1.0;
   int thumbnailCalls = 0;
   bool thumbnailOpen = false;
   int fitToWorkArea = 0;
@@ -81,6 +83,7 @@ class FakePlatform : public Platform, public ProgressView, public ThumbnailView 
   void ReleaseCursor() override { confined = false; }
   int32_t ClientWidth() override { return clientWidth; }
   int32_t ClientHeight() override { return clientHeight; }
+  double DevicePixelRatio() override { return devicePixelRatio; }
   int32_t StatusBarHeight() override { return statusBarHeight; }
   void WindowUpdated(const Rect& r) override {
     windowUpdates.push_back(r);
@@ -138,9 +141,9 @@ class FakePlatform : public Platform, public ProgressView, public ThumbnailView 
   // The thumbnail window is always there unless a test opens and closes it through the game.
   bool thumbnailAlways = true;
   ThumbnailView* Thumbnail() override { return thumbnailAlways || thumbnailOpen ? this : nullptr; }
-  ThumbnailView& OpenThumbnail(const Image24* picture) override {
+  ThumbnailView& OpenThumbnail(const Image24* picture, double pixelRatio) override {
     thumbnailOpen = true;
-    SetPicture(picture);
+    SetPicture(picture, pixelRatio);
     return *this;
   }
   void CloseThumbnail() override {
@@ -148,8 +151,9 @@ class FakePlatform : public Platform, public ProgressView, public ThumbnailView 
     thumbnail = nullptr;
   }
   // The thumbnail window.
-  void SetPicture(const Image24* picture) override {
+  void SetPicture(const Image24* picture, double pixelRatio) override {
     thumbnail = picture;
+    thumbnailRatio = pixelRatio;
     ++thumbnailCalls;
   }
 

@@ -431,7 +431,7 @@ TEST_F(ThumbnailTest, WithoutPictureItIsWhiteAtTheDesignedSizeInTheCorner) {
   EXPECT_TRUE(window->windowFlags().testFlag(Qt::Tool));
   EXPECT_TRUE(window->windowFlags().testFlag(Qt::WindowStaysOnTopHint));
   EXPECT_EQ(window->windowTitle(), "Thumbnail");
-  window->SetPicture(nullptr);
+  window->SetPicture(nullptr, 1.0);
   window->show();
   EXPECT_EQ(window->frameGeometry().size(), QSize(172, 151));
   EXPECT_EQ(window->ShownPicture(), nullptr);
@@ -441,7 +441,7 @@ TEST_F(ThumbnailTest, WithoutPictureItIsWhiteAtTheDesignedSizeInTheCorner) {
 
 TEST_F(ThumbnailTest, PictureIsShownPixelForPixel) {
   window->show();
-  window->SetPicture(&picture);
+  window->SetPicture(&picture, 1.0);
   EXPECT_EQ(window->ShownPicture(), &picture);
   EXPECT_EQ(window->size(), QSize(8, 6));
   ExpectInCorner();
@@ -453,19 +453,19 @@ TEST_F(ThumbnailTest, PictureIsShownPixelForPixel) {
 }
 
 TEST_F(ThumbnailTest, NewPictureUndoesTheUsersMoveAndResize) {
-  window->SetPicture(&picture);
+  window->SetPicture(&picture, 1.0);
   window->show();
   ExpectInCorner();
   window->move(3, 4);
   window->resize(50, 40);
   Image24 next = MakePicture(10, 7);
-  window->SetPicture(&next);
+  window->SetPicture(&next, 1.0);
   EXPECT_EQ(window->size(), QSize(10, 7));
   ExpectInCorner();
 }
 
 TEST_F(ThumbnailTest, ShowingPutsItBackInTheCorner) {
-  window->SetPicture(&picture);
+  window->SetPicture(&picture, 1.0);
   window->move(3, 4);
   window->show();
   ExpectInCorner();
@@ -483,7 +483,7 @@ TEST_F(ThumbnailTest, ResizedWindowStretchesByNearestNeighbour) {
       {"half size: every other pixel", {4, 3}, 2, 1, 2, 1},
       {"wider than the picture's aspect, not letter-boxed", {24, 6}, 1, 3, 1, 1},
   };
-  window->SetPicture(&picture);
+  window->SetPicture(&picture, 1.0);
   window->show();
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -498,9 +498,9 @@ TEST_F(ThumbnailTest, ResizedWindowStretchesByNearestNeighbour) {
 }
 
 TEST_F(ThumbnailTest, NoPictureAgainPaintsWhiteAndKeepsTheSize) {
-  window->SetPicture(&picture);
+  window->SetPicture(&picture, 1.0);
   window->show();
-  window->SetPicture(nullptr);
+  window->SetPicture(nullptr, 1.0);
   EXPECT_EQ(window->ShownPicture(), nullptr);
   EXPECT_EQ(window->size(), QSize(8, 6));
   ExpectAllWhite();

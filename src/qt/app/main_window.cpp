@@ -72,19 +72,23 @@ Rect RectOf(const QRect& r) {
   return Rect{r.left(), r.top(), r.right() + 1, r.bottom() + 1};
 }
 
-// Draws the parts of the board the game hands out with a painter.
+// Draws the parts of the board the game hands out with a painter. They come in device pixels of
+// the game's scale: on a screen of that ratio each lands on its own screen pixel; on another
+// (the window moved to another screen since the game was dealt) the toolkit scales them.
 class PainterSink : public PaintSink {
  public:
-  explicit PainterSink(QWidget& widget) : painter_(&widget) {}
+  PainterSink(QWidget& widget, double ratio) : painter_(&widget), ratio_(ratio) {}
   void Put(const Surface& pixels, Point from, const Rect& to) override {
-    const QImage image(reinterpret_cast<const uchar*>(pixels.Data()), pixels.Width(),
-                       pixels.Height(), qsizetype(pixels.Width()) * 4, QImage::Format_RGB32);
-    painter_.drawImage(QPoint(to.Left, to.Top), image,
-                       QRect(from.X, from.Y, to.Width(), to.Height()));
+    QImage image(reinterpret_cast<const uchar*>(pixels.Data()), pixels.Width(), pixels.Height(),
+                 qsizetype(pixels.Width()) * 4, QImage::Format_RGB32);
+    image.setDevicePixelRatio(ratio_);
+    painter_.drawImage(QPointF(to.Left / ratio_, to.Top / ratio_), image,
+                       QRectF(from.X, from.Y, to.Width(), to.Height()));
   }
 
  private:
   QPainter painter_;
+  double ratio_;
 };
 
 // Puts the parts of the board straight on the screen.
@@ -115,6 +119,7 @@ class BoardView : public QWidget {
       // Its own X window, painted straight from the game's surfaces instead of through the
       // toolkit's backing store; only this widget, not the menu and status bars beside it.
       blit_ = std::make_unique<ScreenBlit>();
+      shown_ = std::make_unique<ExposeWatch>(*this);
       // Without this, the menu and status bars beside it would become X windows too.
       QCoreApplication::setAttribute(Qt::AA_DontCreateNativeWidgetSiblings);
       setAttribute(Qt::WA_DontCreateNativeAncestors);
@@ -125,7 +130,9 @@ class BoardView : public QWidget {
   }
 
   // Whether regions the game drew can go to the screen at once, without a paint event.
-  [[nodiscard]] bool ShowsAtOnce() const { return blit_ && isVisible() && internalWinId() != 0; }
+  [[nodiscard]] bool ShowsAtOnce() const {
+    return blit_ && isVisible() && internalWinId() != 0 && shown_->Shown();
+  }
 
   // Whether the board goes straight to the screen, made from the scene as it is sent; only a
   // painter needs the window surface kept.
@@ -151,25 +158,30 @@ class BoardView : public QWidget {
     PuzzleGame* game = Game();
     if (!game) return;
     if (blit_) {
+      // Until the server shows the window, the pixels would be dropped, or sent again for the
+      // Expose events that its mapping brings; those events paint it (the game's repaint stays
+      // due until then).
+      if (!shown_->Shown()) return;
       BlitSink sink(*blit_, *this);
       for (const QRect& r : e->region())
         game->Paint(RectOf(r), sink);
       return blit_->Flush();
     }
-    PainterSink sink(*this);
+    PainterSink sink(*this, game->Scale().Ratio());
     for (const QRect& r : e->region())
       game->Paint(RectOf(r), sink);
   }
+  // Positions go as the toolkit has them, fractions included: the game finds the device pixel.
   void mousePressEvent(QMouseEvent* e) override {
-    const QPoint p = e->position().toPoint();
+    const QPointF p = e->position();
     if (PuzzleGame* game = Game()) game->MouseDown(ButtonOf(e), KeysOf(e), p.x(), p.y());
   }
   void mouseMoveEvent(QMouseEvent* e) override {
-    const QPoint p = e->position().toPoint();
+    const QPointF p = e->position();
     if (PuzzleGame* game = Game()) game->MouseMove(KeysOf(e), p.x(), p.y());
   }
   void mouseReleaseEvent(QMouseEvent* e) override {
-    const QPoint p = e->position().toPoint();
+    const QPointF p = e->position();
     if (PuzzleGame* game = Game()) game->MouseUp(ButtonOf(e), KeysOf(e), p.x(), p.y());
   }
   void resizeEvent(QResizeEvent* e) override {
@@ -179,13 +191,14 @@ class BoardView : public QWidget {
 
  private:
   std::unique_ptr<ScreenBlit> blit_;
+  std::unique_ptr<ExposeWatch> shown_;
 };
 
 ThumbnailView* CompanionWindows::Thumbnail() {
   return orgWindow_;
 }
 
-ThumbnailView& CompanionWindows::OpenThumbnail(const Image24* picture) {
+ThumbnailView& CompanionWindows::OpenThumbnail(const Image24* picture, double pixelRatio) {
   orgWindow_ = new TOrgWindow(&owner_);
   orgWindow_->onClosed = [this] {
     // Its own close is still running: the window goes once that has finished.
@@ -194,7 +207,7 @@ ThumbnailView& CompanionWindows::OpenThumbnail(const Image24* picture) {
     if (window) window->deleteLater();
     owner_.Game().ThumbnailClosed();
   };
-  orgWindow_->SetPicture(picture);
+  orgWindow_->SetPicture(picture, pixelRatio);
   orgWindow_->show();
   return *orgWindow_;
 }
@@ -537,11 +550,17 @@ int32_t TFormMain::ClientHeight() {
   return board_->height() + statusBar_->height();
 }
 
+double TFormMain::DevicePixelRatio() {
+  return devicePixelRatioF();
+}
+
 int32_t TFormMain::StatusBarHeight() {
   return statusBar_->height();
 }
 
-void TFormMain::WindowUpdated(const Rect& r) {
+void TFormMain::WindowUpdated(const Rect& device) {
+  // The game names device pixels of its scale; the widget counts logical ones.
+  const Rect r = game_ ? LogicalRect(game_->Scale(), device) : device;
   const QRect rect(r.Left, r.Top, r.Width(), r.Height());
   // Straight to the screen when it can go there: a drag step then costs one pass of the event
   // loop, as any mouse move does, instead of a second one for a paint event. A full repaint

@@ -37,7 +37,7 @@ class CompanionWindows : public CompanionViews {
   explicit CompanionWindows(TFormMain& owner) : owner_(owner) {}
   ProgressView& Progress() override { return progress_ ? *progress_ : noProgress_; }
   ThumbnailView* Thumbnail() override;
-  ThumbnailView& OpenThumbnail(const Image24* picture) override;
+  ThumbnailView& OpenThumbnail(const Image24* picture, double pixelRatio) override;
   void CloseThumbnail() override;
 
   void AttachProgress(ProgressView* progress) { progress_ = progress; }
@@ -85,6 +85,7 @@ class TFormMain : public QMainWindow, public GameWindow {
   void ReleaseCursor() override;
   int32_t ClientWidth() override;
   int32_t ClientHeight() override;
+  double DevicePixelRatio() override;
   int32_t StatusBarHeight() override;
   void WindowUpdated(const Rect& r) override;
   void InvalidateWindow() override;

@@ -1,5 +1,6 @@
 #include "qt/app/screen_blit.h"
 
+#include <QCoreApplication>
 #include <QGuiApplication>
 #include <QScreen>
 #include <QWidget>
@@ -13,6 +14,7 @@
 #if QT_CONFIG(xcb)
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
+#include <xcb/xproto.h>
 #endif
 
 namespace tessora {
@@ -122,6 +124,69 @@ void ScreenBlit::Flush() {
 #if QT_CONFIG(xcb)
   if (display_) XFlush(static_cast<Display*>(display_));
 #endif
+}
+
+ExposeWatch::ExposeWatch(QWidget& widget) : widget_(widget) {
+  QCoreApplication::instance()->installNativeEventFilter(this);
+}
+
+ExposeWatch::~ExposeWatch() {
+  if (QCoreApplication* app = QCoreApplication::instance()) app->removeNativeEventFilter(this);
+}
+
+bool ExposeWatch::Shown() const {
+  return shown_ != 0 && shown_ == widget_.internalWinId();
+}
+
+bool ExposeWatch::nativeEventFilter(const QByteArray& type, void* message, qintptr* result) {
+  Q_UNUSED(result);
+#if QT_CONFIG(xcb)
+  if (type != "xcb_generic_event_t") return false;
+  const auto* event = static_cast<const xcb_generic_event_t*>(message);
+  const unsigned long window = widget_.internalWinId();
+  const QWidget* top = widget_.window();
+  const unsigned long topWindow = top ? top->internalWinId() : 0;
+  if (window == 0) return false;
+  switch (event->response_type & 0x7F) {
+    case XCB_EXPOSE:
+      if (reinterpret_cast<const xcb_expose_event_t*>(event)->window == window) {
+        shown_ = window;
+        awaitingExpose_ = false;
+        return false;
+      }
+      break;
+    case XCB_UNMAP_NOTIFY: {
+      const xcb_window_t unmapped =
+          reinterpret_cast<const xcb_unmap_notify_event_t*>(event)->window;
+      if (unmapped == window || unmapped == topWindow) {
+        shown_ = 0;
+        awaitingExpose_ = false;
+        return false;
+      }
+      break;
+    }
+    case XCB_MAP_NOTIFY:
+      if (reinterpret_cast<const xcb_map_notify_event_t*>(event)->window == topWindow &&
+          topWindow != 0 && shown_ != window) {
+        awaitingExpose_ = true;
+        awaitedSequence_ = event->sequence;
+        return false;
+      }
+      break;
+    default:
+      break;
+  }
+  // The mapping's own events are over without an Expose of the window: nothing of it needed
+  // drawing then, and it is shown all the same.
+  if (awaitingExpose_ && event->sequence != awaitedSequence_) {
+    shown_ = window;
+    awaitingExpose_ = false;
+  }
+#else
+  Q_UNUSED(type);
+  Q_UNUSED(message);
+#endif
+  return false;
 }
 
 }  // namespace tessora

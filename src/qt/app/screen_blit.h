@@ -5,6 +5,7 @@
 // over it already hold exactly what the window shows.
 #pragma once
 
+#include <QAbstractNativeEventFilter>
 #include <QRegion>
 
 class QWidget;
@@ -40,6 +41,36 @@ class ScreenBlit {
   void* display_ = nullptr;
   unsigned long window_ = 0;
   void* gc_ = nullptr;
+};
+
+// Tells whether the X server shows a widget's native window, by the window's Expose events: a
+// window becomes shown with its first Expose after its top-level window was mapped, and stops
+// being shown when either is unmapped (minimised, withdrawn). Pixels put on a window that is not
+// shown are wasted: the server drops them while the window is not viewable, and once it is
+// mapped, the Expose events of that mapping ask for the same pixels again. A mapping that exposes
+// nothing of the window (it lies under other windows, or the server kept its pixels) makes it
+// shown with the first event the server sends after that mapping's own.
+class ExposeWatch : public QAbstractNativeEventFilter {
+ public:
+  // Watches widget's window from now on (installed on the application).
+  explicit ExposeWatch(QWidget& widget);
+  ~ExposeWatch() override;
+  ExposeWatch(const ExposeWatch&) = delete;
+  ExposeWatch& operator=(const ExposeWatch&) = delete;
+
+  // Whether the server has shown the widget's current window since it was last mapped.
+  [[nodiscard]] bool Shown() const;
+
+  bool nativeEventFilter(const QByteArray& type, void* message, qintptr* result) override;
+
+ private:
+  QWidget& widget_;
+  // The window the server showed; 0: none since the last unmapping.
+  unsigned long shown_ = 0;
+  // The top-level window was mapped by the request of this sequence number and no Expose of the
+  // widget's window has come since.
+  bool awaitingExpose_ = false;
+  unsigned awaitedSequence_ = 0;
 };
 
 }  // namespace tessora

@@ -34,13 +34,15 @@ TOrgWindow::TOrgWindow(QWidget* parent) : QWidget(parent, Qt::Tool | Qt::WindowS
   });
 }
 
-void TOrgWindow::SetPicture(const Image24* picture) {
+void TOrgWindow::SetPicture(const Image24* picture, double pixelRatio) {
   shownPicture_ = picture;
+  pixelRatio_ = pixelRatio > 0 ? pixelRatio : 1.0;
   if (picture) {
     designedSize_ = false;
     designedFrameAhead_ = false;
     // A window can not be smaller than one pixel.
-    resize(std::max(picture->Width(), 1), std::max(picture->Height(), 1));
+    resize(std::max(int(picture->Width() / pixelRatio_), 1),
+           std::max(int(picture->Height() / pixelRatio_), 1));
     PlaceInCorner(WindowFrame(*this));
   }
   update();
@@ -97,11 +99,15 @@ void TOrgWindow::FormPaint() {
     painter.fillRect(rect(), Qt::white);
     return;
   }
-  // Our own nearest-neighbour stretch, drawn 1:1: every pixel is a copy of one picture pixel.
-  Surface surface(width(), height(), kWhite);
+  // Our own nearest-neighbour stretch, drawn 1:1 on the screen's pixels: every pixel is a copy
+  // of one picture pixel. A picture drawn for a denser screen is stretched to the window's size
+  // in its own pixels.
+  const double ratio = pixelRatio_;
+  Surface surface(int(width() * ratio + 0.5), int(height() * ratio + 0.5), kWhite);
   surface.StretchFrom(surface.Bounds(), *shownPicture_);
   QImage image(reinterpret_cast<const uchar*>(surface.Data()), surface.Width(), surface.Height(),
                qsizetype(surface.Width()) * 4, QImage::Format_RGB32);
+  image.setDevicePixelRatio(ratio);
   painter.drawImage(0, 0, image);
 }
 

@@ -24,7 +24,7 @@ class TOrgWindow : public QWidget, public ThumbnailView {
   // The picture to show, or null (painted white). Not owned: the owner hands over null before
   // it releases the picture. A picture also sets the client size to its own size and moves
   // the window back to the bottom-right corner of the work area.
-  void SetPicture(const Image24* picture) override;
+  void SetPicture(const Image24* picture, double pixelRatio) override;
   [[nodiscard]] const Image24* ShownPicture() const { return shownPicture_; }
 
  protected:
@@ -46,6 +46,7 @@ class TOrgWindow : public QWidget, public ThumbnailView {
   static constexpr QSize kDesignedSize{172, 151};
 
   const Image24* shownPicture_ = nullptr;
+  double pixelRatio_ = 1.0;  // picture pixels per window pixel
   // No picture has set the size yet: the first showing still applies the designed size.
   bool designedSize_ = true;
   // The designed size was applied with the frame asked for ahead, not yet with the one drawn.

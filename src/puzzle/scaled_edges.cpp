@@ -1,0 +1,325 @@
+#include "puzzle/scaled_edges.h"
+
+#include <algorithm>
+#include <cmath>
+#include <stdexcept>
+#include <vector>
+
+#include "puzzle/puzzle.h"
+
+namespace tessora {
+
+namespace {
+
+// Palette indices of the drawings.
+enum : uint8_t { kLight = 1, kDark = 2, kOff = 3, kOn = 12 };
+
+// The knob-out outline of each size class, in logical pixels of the canonical frame (a bottom
+// band seen from the piece above it: x along the band, y the depth into it); the values of
+// tools/gen_edges.py.
+struct ShapeParams {
+  double HeadA, HeadY, HeadUp, HeadLow, Neck, Fillet, Blend, ShEnd, ShAngle, ShH1, ShH2;
+};
+constexpr ShapeParams kShapes[4] = {
+    {15.6, 5.5, 10.1, 5.3, 8.5, 5.5, 2.5, 29.5, 0.0, 4.0, 4.0},
+    {13.5, 4.8, 8.9, 4.6, 7.5, 5.0, 2.2, 23.5, 0.0, 4.0, 4.0},
+    {11.0, 3.5, 6.3, 3.4, 6.0, 4.0, 1.8, 18.5, 0.0, 4.0, 4.0},
+    {7.6, 2.8, 5.1, 2.8, 4.3, 3.0, 1.3, 14.5, 0.0, 4.0, 4.0},
+};
+
+struct Vec {
+  double X, Y;
+};
+
+double SmoothMax(double a, double b, double k) {
+  const double h = std::max(k - std::abs(a - b), 0.0) / k;
+  return std::max(a, b) + h * h * k / 4.0;
+}
+
+Vec Bezier(const std::array<Vec, 4>& p, double t) {
+  const double u = 1.0 - t;
+  return Vec{
+      u * u * u * p[0].X + 3 * u * u * t * p[1].X + 3 * u * t * t * p[2].X + t * t * t * p[3].X,
+      u * u * u * p[0].Y + 3 * u * u * t * p[1].Y + 3 * u * t * t * p[2].Y + t * t * t * p[3].Y};
+}
+
+// The boundary between the knob-out piece (y below the curve) and its neighbour in one band.
+class Outline {
+ public:
+  Outline(int32_t cell, int32_t tab, const ShapeParams& p)
+      : cell_(cell), tab_(tab), p_(p), xc_(cell / 2.0) {
+    const double half = tab / 2.0;
+    const double ang = p.ShAngle * (M_PI / 180.0);
+    sh_ = {Vec{half, half}, Vec{half + p.ShH1 * std::cos(ang), half - p.ShH1 * std::sin(ang)},
+           Vec{p.ShEnd - p.ShH2, 0.0}, Vec{p.ShEnd, 0.0}};
+    headTop_ = p.HeadY + p.HeadUp;
+    MakePolyline();
+  }
+
+  [[nodiscard]] double KnobHalf(double y) const {
+    if (y < 0.0 || y >= headTop_) return 0.0;
+    const double yh = p_.HeadY;
+    const double b = y >= yh ? p_.HeadUp : p_.HeadLow;
+    const double q = (y - yh) / b;
+    const double head = std::abs(q) < 1.0 ? p_.HeadA * std::sqrt(1.0 - q * q) : 0.0;
+    if (y >= yh) return head;
+    const double r = p_.Fillet;
+    double neck = p_.Neck;
+    if (y < r) neck += r - std::sqrt(std::max(0.0, r * r - (r - y) * (r - y)));
+    return SmoothMax(head, neck, p_.Blend);
+  }
+
+  [[nodiscard]] double ShoulderY(double x) const {
+    double lo = 0.0, hi = 1.0;
+    for (int i = 0; i < 50; ++i) {
+      const double mid = (lo + hi) / 2.0;
+      if (Bezier(sh_, mid).X < x)
+        lo = mid;
+      else
+        hi = mid;
+    }
+    return Bezier(sh_, (lo + hi) / 2.0).Y;
+  }
+
+  [[nodiscard]] bool InRegion(double x, double y) const {
+    if (x > xc_) x = cell_ - x;  // symmetric about the band's middle
+    if (x <= sh_[0].X) return y < sh_[0].Y;
+    if (x < sh_[3].X && y < ShoulderY(x)) return true;
+    return std::abs(x - xc_) < KnobHalf(y);
+  }
+
+  // The unit normal of the boundary segment nearest (x, y), pointing away from the region.
+  [[nodiscard]] Vec NearestNormal(double x, double y) const {
+    double best = -1.0, bdx = 0.0, bdy = 0.0;
+    for (size_t i = 0; i + 1 < polyline_.size(); ++i) {
+      const Vec a = polyline_[i], b = polyline_[i + 1];
+      const double dx = b.X - a.X, dy = b.Y - a.Y;
+      const double ll = dx * dx + dy * dy;
+      if (ll == 0.0) continue;
+      double t = ((x - a.X) * dx + (y - a.Y) * dy) / ll;
+      t = t < 0.0 ? 0.0 : t > 1.0 ? 1.0 : t;
+      const double ex = a.X + t * dx - x, ey = a.Y + t * dy - y;
+      const double d2 = ex * ex + ey * ey;
+      if (best < 0.0 || d2 < best) {
+        best = d2;
+        bdx = dx;
+        bdy = dy;
+      }
+    }
+    const double n = std::hypot(bdx, bdy);
+    return Vec{-bdy / n, bdx / n};
+  }
+
+ private:
+  void MakePolyline() {
+    std::vector<Vec> pts;
+    for (int i = 0; i <= 120; ++i)
+      pts.push_back(Bezier(sh_, i / 120.0));
+    std::vector<double> ys;
+    for (double y = 0.0; y < p_.HeadY; y += y < p_.Fillet + 0.5 ? 0.02 : 0.05)
+      ys.push_back(y);
+    for (double y : ys)
+      pts.push_back(Vec{xc_ - KnobHalf(y), y});
+    for (int i = 0; i <= 180; ++i) {
+      const double phi = (i * 0.5) * (M_PI / 180.0);
+      pts.push_back(Vec{xc_ - p_.HeadA * std::cos(phi), p_.HeadY + p_.HeadUp * std::sin(phi)});
+    }
+    polyline_ = pts;
+    for (size_t i = pts.size() - 1; i-- > 0;)
+      polyline_.push_back(Vec{cell_ - pts[i].X, pts[i].Y});
+  }
+
+  int32_t cell_, tab_;
+  ShapeParams p_;
+  double xc_;
+  double headTop_ = 0.0;
+  std::array<Vec, 4> sh_{};
+  std::vector<Vec> polyline_;
+};
+
+enum class Orient { Id, Flip, Swap, SwapFlip };
+struct StripKind {
+  bool Vertical;  // a left or right band (tab wide, cell high)
+  bool Out;       // knob out
+  Orient How;
+};
+// By id offset 1 .. 8, as the stored drawings.
+constexpr StripKind kStrips[8] = {
+    {true, true, Orient::Swap},     {false, true, Orient::Id},       {false, true, Orient::Flip},
+    {true, true, Orient::SwapFlip}, {true, false, Orient::SwapFlip}, {false, false, Orient::Id},
+    {false, false, Orient::Flip},   {true, false, Orient::Swap},
+};
+
+// Coordinates in half device pixels, so that the pixels' centres (odd values), the band's
+// edges and the corner squares' diagonals compare exactly.
+struct Half {
+  int64_t X, Y;
+};
+
+Half ToCanon(Orient o, int64_t tab2, Half p) {
+  switch (o) {
+    case Orient::Id:
+      return p;
+    case Orient::Flip:
+      return Half{p.X, tab2 - p.Y};
+    case Orient::Swap:
+      return Half{p.Y, p.X};
+    case Orient::SwapFlip:
+      break;
+  }
+  return Half{p.Y, tab2 - p.X};
+}
+
+Vec NormalFromCanon(Orient o, Vec n) {
+  switch (o) {
+    case Orient::Id:
+      return n;
+    case Orient::Flip:
+      return Vec{n.X, -n.Y};
+    case Orient::Swap:
+      return Vec{n.Y, n.X};
+    case Orient::SwapFlip:
+      break;
+  }
+  return Vec{-n.Y, n.X};
+}
+
+// The band plus its two corner-square triangles; each side keeps the half-diagonal from its
+// own body corner. With an odd tab the four triangles meet at a pixel's centre: that pixel goes
+// to the one horizontal band that starts at that corner square.
+bool InHexagon(bool out, bool horizontal, int64_t cell2, int64_t tab2, Half c) {
+  int64_t x = c.X;
+  const bool mirrored = 2 * x > cell2;
+  if (mirrored) x = cell2 - x;
+  if (x >= tab2) return true;
+  if (x == c.Y && x + c.Y == tab2) return horizontal && !mirrored;
+  if (out) return x + c.Y >= tab2 && x > c.Y;
+  return x + c.Y > tab2 && x >= c.Y;
+}
+
+// The triangle of the same corner square that the piece's other strip there decides.
+bool InOwnOtherTriangle(bool out, int64_t cell2, int64_t tab2, Half c) {
+  int64_t x = c.X;
+  if (2 * x > cell2) x = cell2 - x;
+  if (x >= tab2) return false;
+  if (out) return c.Y < x && x + c.Y < tab2;
+  return c.Y > x && x + c.Y > tab2;
+}
+
+uint8_t FaceCode(Vec n) {
+  const double s = -n.X - n.Y;
+  if (s > 1e-9) return kLight;
+  if (s < -1e-9) return kDark;
+  return n.Y < 0 ? kLight : kDark;
+}
+
+enum class Near { On, Seam, Off };
+
+class StripMaker {
+ public:
+  StripMaker(const Outline& outline, const StripKind& kind, int32_t cellDev, int32_t tabDev,
+             int32_t quarters)
+      : outline_(outline),
+        kind_(kind),
+        cell2_(2 * int64_t(cellDev)),
+        tab2_(2 * int64_t(tabDev)),
+        quarters_(quarters) {
+    width_ = kind.Vertical ? tabDev : cellDev;
+    height_ = kind.Vertical ? cellDev : tabDev;
+    on_.assign(size_t(width_) * size_t(height_), false);
+    for (int32_t y = 0; y < height_; ++y)
+      for (int32_t x = 0; x < width_; ++x)
+        on_[size_t(y) * size_t(width_) + size_t(x)] = Member(x, y);
+  }
+
+  EdgeStrip Mask() const {
+    EdgeStrip s{width_, height_, std::vector<uint8_t>(on_.size())};
+    for (size_t i = 0; i < on_.size(); ++i)
+      s.Index[i] = on_[i] ? 0 : 1;
+    return s;
+  }
+
+  EdgeStrip Bevel(int32_t depth) const {
+    EdgeStrip s{width_, height_, std::vector<uint8_t>(on_.size(), kOff)};
+    for (int32_t y = 0; y < height_; ++y)
+      for (int32_t x = 0; x < width_; ++x) {
+        if (!On(x, y)) continue;
+        bool off = false, seam = false;
+        for (int32_t d = 1; d <= depth && !off; ++d)
+          for (const auto& [dx, dy] : {std::pair{d, 0}, {-d, 0}, {0, d}, {0, -d}}) {
+            const Near n = Neighbour(x + dx, y + dy);
+            off = off || n == Near::Off;
+            seam = seam || n == Near::Seam;
+          }
+        const Half c = Canon(x, y);
+        Vec n{};
+        if (off) {
+          n = outline_.NearestNormal(Logical(c.X), Logical(c.Y));
+          if (!kind_.Out) n = Vec{-n.X, -n.Y};
+        } else if (seam) {
+          // Across the half-diagonal the other strip draws the opposite code, so the two cancel
+          // when the piece is assembled.
+          n = Vec{2 * c.X < cell2_ ? -1.0 : 1.0, kind_.Out ? -1.0 : 1.0};
+        } else {
+          s.Index[size_t(y) * size_t(width_) + size_t(x)] = kOn;
+          continue;
+        }
+        s.Index[size_t(y) * size_t(width_) + size_t(x)] = FaceCode(NormalFromCanon(kind_.How, n));
+      }
+    return s;
+  }
+
+ private:
+  [[nodiscard]] Half Canon(int32_t x, int32_t y) const {
+    return ToCanon(kind_.How, tab2_, Half{2 * int64_t(x) + 1, 2 * int64_t(y) + 1});
+  }
+  // Half device pixels to logical pixels.
+  [[nodiscard]] double Logical(int64_t half) const { return 2.0 * double(half) / quarters_; }
+  [[nodiscard]] bool On(int32_t x, int32_t y) const {
+    return on_[size_t(y) * size_t(width_) + size_t(x)];
+  }
+  [[nodiscard]] bool Member(int32_t x, int32_t y) const {
+    const Half c = Canon(x, y);
+    const bool inside = outline_.InRegion(Logical(c.X), Logical(c.Y));
+    if (kind_.Out) return inside && InHexagon(true, !kind_.Vertical, cell2_, tab2_, c);
+    return !inside && InHexagon(false, !kind_.Vertical, cell2_, tab2_, c);
+  }
+  [[nodiscard]] Near Neighbour(int32_t x, int32_t y) const {
+    const Half c = Canon(x, y);
+    const bool ownBody = kind_.Out ? c.Y < 0 : c.Y > tab2_;
+    const bool otherBody = kind_.Out ? c.Y > tab2_ : c.Y < 0;
+    if (ownBody) return Near::On;
+    if (otherBody || c.X < 0 || c.X > cell2_) return Near::Off;
+    if (x >= 0 && y >= 0 && x < width_ && y < height_ && On(x, y)) return Near::On;
+    if (InOwnOtherTriangle(kind_.Out, cell2_, tab2_, c)) return Near::Seam;
+    return Near::Off;
+  }
+
+  const Outline& outline_;
+  StripKind kind_;
+  int64_t cell2_, tab2_;
+  int32_t quarters_;
+  int32_t width_ = 0, height_ = 0;
+  std::vector<bool> on_;
+};
+
+}  // namespace
+
+EdgeSet MakeScaledEdges(int32_t sizeIndex, PixelScale scale, int32_t bevelWidth) {
+  if (sizeIndex < 1 || sizeIndex > 4) sizeIndex = 3;
+  const PieceSizes sizes = SizeClassPieces(sizeIndex);
+  const int32_t cellDev = scale.Of(sizes.CellSize), tabDev = scale.Of(sizes.TabSize);
+  if (int64_t(cellDev) * 4 != int64_t(sizes.CellSize) * scale.Quarters ||
+      int64_t(tabDev) * 4 != int64_t(sizes.TabSize) * scale.Quarters)
+    throw std::runtime_error("The piece size does not scale to whole pixels.");
+  const Outline outline(sizes.CellSize, sizes.TabSize, kShapes[sizeIndex - 1]);
+  EdgeSet set;
+  for (int k = 0; k < 8; ++k) {
+    const StripMaker strip(outline, kStrips[k], cellDev, tabDev, scale.Quarters);
+    set.Masks[size_t(k)] = strip.Mask();
+    set.Bevels[size_t(k)] = strip.Bevel(std::max(bevelWidth, 1));
+  }
+  return set;
+}
+
+}  // namespace tessora

@@ -1,0 +1,149 @@
+#!/usr/bin/env bash
+# A 3840 x 2160 screen at a scale of 2 and of 1.5 (QT_SCALE_FACTOR), under a window manager: the
+# board is drawn at the screen's own pixels. A photo larger than the board shows its detail down
+# to the single pixel (not blocks of two by two equal pixels, not a blur), and a 2 x 2 puzzle in
+# a grid arrangement lies at the grid places of a ratio of 1, scaled, and is solved by dragging.
+# Usage: hidpi_test.sh <tessora> <tessora-pack> <source dir>
+set -euo pipefail
+e2e_screen=3840x2160
+source "$(dirname "$(realpath "$0")")/lib.sh"
+e2e_init "$@"
+start_wm openbox
+
+back=808080
+scale=1
+
+# of V: the screen pixel where logical coordinate V begins.
+of() { awk -v v="$1" -v s="$scale" 'BEGIN { printf "%d", int(v * s + 1e-9) }'; }
+
+# The progress window (portrait) and the main window (landscape) share their title.
+progress_window() {
+  local id
+  for id in $(titled_windows); do
+    read -r _ _ w h m <<<"$(geometry "$id")"
+    [[ $m == IsViewable ]] && ((w < h)) && { echo "$id"; return 0; }
+  done
+  return 1
+}
+main_window() {
+  local id
+  for id in $(titled_windows); do
+    read -r _ _ w h m <<<"$(geometry "$id")"
+    [[ $m == IsViewable ]] && ((w > h)) && { echo "$id"; return 0; }
+  done
+  return 1
+}
+button_label_dark() {
+  local id x y
+  id=$(progress_window) || return 1
+  read -r x y _ _ _ <<<"$(geometry "$id")"
+  shot progress
+  (($(px progress count-dark $((x + $(of 60))) $((y + $(of 438))) "$(of 200)" "$(of 21)") > 20))
+}
+start_scaled_game() {
+  start_app "$1"
+  wait_until 30 "the progress window" has_progress_window
+  wait_until 60 "the progress window's button to be enabled" button_label_dark
+  local id x y wx wy
+  id=$(progress_window) || fail "the progress window went away by itself"
+  read -r x y _ _ _ <<<"$(geometry "$id")"
+  pointer_to $((x + $(of 160))) $((y + $(of 448)))
+  xdotool click 1
+  wait_until 20 "the progress window to close after its button" no_progress_window
+  wait_until 20 "the main window" has_main_window
+  read -r wx wy _ _ _ <<<"$(geometry "$(main_window)")"
+  bx=$wx
+  board_top() {
+    shot "$2"
+    by=$(px "$2" first-row $back $((bx + 3)))
+    [[ $by != none ]] && ((by > wy)) &&
+      (($(px "$2" count-other $back $((bx + $(of 10))) $((by + $(of 10))) "$(of "$1")" "$(of 96)") > 0))
+  }
+  wait_until 30 "pieces on the board" board_top "$2" "$3"
+}
+
+# In a grid arrangement the loose pieces of size class 1 (96-pixel cells, the body 16 pixels
+# inside) lie in a row at 10 + k * 101 logical pixels.
+slot_left() { echo $((10 + $1 * 101)); }
+
+for scale in 2 1.5; do
+  export QT_SCALE_FACTOR=$scale
+  tag=${scale/./_}
+
+  # --- the detail of a photo --------------------------------------------------------------------
+  if [[ $scale == 2 ]]; then
+    # A checkerboard of single pixels, 3300 wide: at 60 % it would not fit the 1920-pixel-wide
+    # board of this screen, so it is played at 50 %, 1650 logical pixels, the picture's own 3300
+    # on the screen.
+    /usr/bin/convert -size 3300x500 pattern:gray50 -type TrueColor "BMP3:$work/checker.bmp" ||
+      fail "could not make the checkerboard"
+    pack "$work/checker" --picture "$work/checker.bmp" --size 1 --arrange 1 --rotation off \
+      --ghost off --color $back
+    start_scaled_game "$work/checker" "checker-$tag" 600
+    # The middle of the first piece's body.
+    read -r differ grey <<<"$(px "checker-$tag" detail $((bx + $(of 34))) $((by + $(of 34))) \
+      "$(of 40)" "$(of 40)")"
+    ((differ >= 90 && grey <= 5)) ||
+      fail "the checkerboard shows at $differ % of pixels differing from the next, $grey % grey"
+    quit_app
+  fi
+
+  # --- a 2 x 2 puzzle: the grid places, solved by dragging -------------------------------------
+  colours=(ff0000 00c000 0000ff ffff00)
+  cell_picture "$work/cells.bmp" 171 171 2 2 "${colours[@]}"
+  pack "$work/grid" --picture "$work/cells.bmp" --size 1 --arrange 1 --rotation off \
+    --ghost off --color $back
+  start_scaled_game "$work/grid" "grid-$tag" 400
+  shot="grid-$tag"
+  declare -A slot_of=()
+  for ((k = 0; k < 4; k++)); do
+    left=$(slot_left $k)
+    rgb=$(px "$shot" pixel $((bx + $(of $((left + 48))))) $((by + $(of 58))))
+    cell=none
+    for c in 0 1 2 3; do
+      [[ $(px "$shot" count-near "${colours[c]}" $((bx + $(of $((left + 48))))) \
+        $((by + $(of 58))) 1 1) == 1 ]] && cell=$c
+    done
+    [[ $cell != none ]] || fail "slot $k shows $rgb, the colour of no cell (scale $scale)"
+    slot_of[$cell]=$k
+    # The body, 16 logical pixels inside the cell, at the screen pixels of those logical ones.
+    box=$(px "$shot" bbox "${colours[cell]}" $((bx + $(of $((left - 8))))) $((by + $(of 2))) \
+      "$(of 112)" "$(of 112)" 64)
+    read -r x0 y0 x1 y1 <<<"$box"
+    want=($((bx + $(of $((left + 16))))) $((by + $(of 26))) $((bx + $(of $((left + 80))) - 1)) \
+      $((by + $(of 90) - 1)))
+    for i in 0 1 2 3; do
+      got=($x0 $y0 $x1 $y1)
+      d=$((got[i] - want[i]))
+      ((d >= -1 && d <= 1)) ||
+        fail "the body of cell $cell spans $box, not ${want[*]} (slot $k, scale $scale)"
+    done
+  done
+  # The top-left piece goes to a free place; the others are dropped where it expects them, the
+  # grab point moving with the piece.
+  base_x=500 base_y=350
+  for cell in 0 1 2 3; do
+    wait_until 20 "no message box before placing cell $cell" no_popup
+    left=$(slot_left "${slot_of[$cell]}")
+    i=$((cell / 2)) j=$((cell % 2))
+    drag $((bx + $(of $((left + 48))))) $((by + $(of 58))) \
+      $((bx + $(of $((base_x + j * 80 + 48))))) $((by + $(of $((base_y + i * 80 + 48)))))
+  done
+  wait_until 20 "the congratulations message box (scale $scale)" some_popup
+  box=$(visible_popups | head -1)
+  shot "solved-$tag"
+  for cell in 0 1 2 3; do
+    i=$((cell / 2)) j=$((cell % 2))
+    [[ $(px "solved-$tag" count-near "${colours[cell]}" \
+      $((bx + $(of $((base_x + j * 80 + 24))))) $((by + $(of $((base_y + i * 80 + 24))))) \
+      "$(of 48)" "$(of 48)") -ge $(($(of 48) * $(of 48) * 9 / 10)) ]] ||
+      fail "the solved picture does not show cell $cell in its place (scale $scale)"
+  done
+  wait_until 20 "the message box to take the focus" has_focus "$box"
+  xdotool key Return
+  wait_until 20 "the message box to close" no_popup
+  quit_app
+  unset slot_of
+done
+
+echo "PASS: hidpi"
