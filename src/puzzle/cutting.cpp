@@ -183,7 +183,8 @@ std::optional<CutResult> CutPieces(Image24 picture, const CutPlan& plan, Random&
   std::optional<EdgeSet> scaledEdges;
   if (!scale.IsOne()) {
     try {
-      scaledEdges.emplace(MakeScaledEdges(plan.SizeIndex, scale, BevelDepth(scale)));
+      scaledEdges.emplace(MakeScaledEdges(plan.SizeIndex, plan.CellSize, plan.TabSize, scale,
+                                          BevelDepth(scale)));
     } catch (const std::exception&) {
       return std::nullopt;
     }
