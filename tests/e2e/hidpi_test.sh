@@ -16,23 +16,10 @@ scale=1
 # of V: the screen pixel where logical coordinate V begins.
 of() { awk -v v="$1" -v s="$scale" 'BEGIN { printf "%d", int(v * s + 1e-9) }'; }
 
-# The progress window (portrait) and the main window (landscape) share their title.
-progress_window() {
-  local id
-  for id in $(titled_windows); do
-    read -r _ _ w h m <<<"$(geometry "$id")"
-    [[ $m == IsViewable ]] && ((w < h)) && { echo "$id"; return 0; }
-  done
-  return 1
-}
-main_window() {
-  local id
-  for id in $(titled_windows); do
-    read -r _ _ w h m <<<"$(geometry "$id")"
-    [[ $m == IsViewable ]] && ((w > h)) && { echo "$id"; return 0; }
-  done
-  return 1
-}
+# The progress window (portrait, its size scaled) and the main window (landscape) share their
+# title.
+is_progress_size() { (($1 < $2)); }
+is_main_size() { (($1 > $2)); }
 button_label_dark() {
   local id x y
   id=$(progress_window) || return 1
