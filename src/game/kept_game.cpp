@@ -222,8 +222,8 @@ KeptGame GatherKeptGame(BoardState& b) {
   if (b.Pieces)
     for (const auto& p : *b.Pieces)
       g.Pieces.push_back(KeptPiece{p->Col, p->Row, b.Scale.Logical(p->Rect.Left),
-                                   b.Scale.Logical(p->Rect.Top), p->Group, p->Quarter,
-                                   p->RightEdge, p->BottomEdge});
+                                   b.Scale.Logical(p->Rect.Top), p->Group, p->Quarter, p->RightEdge,
+                                   p->BottomEdge});
   return g;
 }
 

@@ -176,8 +176,8 @@ bool LoadPicture(BoardState& b, const std::string& path, const KeptGame* kept) {
   // it scaled until the next game.
   b.Scale = DrawingScale(PixelScale::Nearest(b.Ui->DevicePixelRatio()), b.Options.SizeIndex);
   const int32_t cell = b.DeviceCell();
-  if (b.Surfaces.ScratchBitmap && (b.Surfaces.ScratchBitmap->Width() < cell ||
-                                   b.Surfaces.ScratchBitmap->Height() < cell))
+  if (b.Surfaces.ScratchBitmap &&
+      (b.Surfaces.ScratchBitmap->Width() < cell || b.Surfaces.ScratchBitmap->Height() < cell))
     b.Surfaces.ScratchBitmap = std::make_unique<Surface>(cell, cell);
 
   const int32_t W = loaded->Width(), H = loaded->Height();
@@ -229,7 +229,8 @@ bool NewGame(BoardState& b, const std::string& path, const KeptGame* kept) {
   {
     HourglassGuard hourglass(*b.Ui);
     ok = LoadPicture(b, path, kept);
-    if (ThumbnailView* thumbnail = b.Views->Thumbnail()) thumbnail->SetPicture(b.Picture.get(), b.Scale.Ratio());
+    if (ThumbnailView* thumbnail = b.Views->Thumbnail())
+      thumbnail->SetPicture(b.Picture.get(), b.Scale.Ratio());
   }
   if (ok) {
     PlayMusic(b);

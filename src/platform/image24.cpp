@@ -194,7 +194,8 @@ Image24 ResampleColumns(const Image24& src, int32_t height) {
 }  // namespace
 
 Image24 ResampleSmooth(const Image24& src, int32_t width, int32_t height) {
-  if (width <= 0 || height <= 0 || src.IsEmpty()) return Image24(std::max(width, 0), std::max(height, 0));
+  if (width <= 0 || height <= 0 || src.IsEmpty())
+    return Image24(std::max(width, 0), std::max(height, 0));
   // The pass that leaves the smaller picture between the two goes first.
   if (int64_t(width) * src.Height() <= int64_t(src.Width()) * height) {
     const Image24 rows = width == src.Width() ? src : ResampleRows(src, width);

@@ -15,6 +15,7 @@
 #include "platform/platform.h"
 #include "platform/random.h"
 #include "platform/surface.h"
+#include "play/painter.h"
 #include "puzzle/puzzle.h"
 
 namespace tessora {
@@ -238,6 +239,11 @@ struct Board {
   return Point{width + 1, height - statusHeight};
 }
 [[nodiscard]] Point BoardSizeOf(GameWindow& ui);
+
+// How far the pieces' shadows fall, in device pixels.
+[[nodiscard]] inline int32_t ShadowOffset(const Board& b) {
+  return b.Dev(kShadowOffset);
+}
 
 // Where the cursor is held while a group is dragged, in logical pixels: the client area without
 // its outer pixel ring and without the status bar.

@@ -62,10 +62,10 @@ std::optional<SnapMatch> FindSnap(const Board& b) {
       const Rect& qr = q.Rect;
       const Rect i = qr.Intersected(gr);
       if (i.IsEmpty()) continue;
-      const bool fitV = i.Width() >= qr.Width() - slack && i.Height() >= tab - slack &&
-                        i.Height() <= tab + slack;
-      const bool fitH = i.Height() >= qr.Height() - slack && i.Width() >= tab - slack &&
-                        i.Width() <= tab + slack;
+      const bool fitV =
+          i.Width() >= qr.Width() - slack && i.Height() >= tab - slack && i.Height() <= tab + slack;
+      const bool fitH =
+          i.Height() >= qr.Height() - slack && i.Width() >= tab - slack && i.Width() <= tab + slack;
       const GridStep* want = kNeighbourAt[g->Quarter % 4];
       auto isNeighbour = [&](int side) {
         return q.Col - g->Col == want[side].dCol && q.Row - g->Row == want[side].dRow;
@@ -176,8 +176,9 @@ void GrabAndLift(Board& b, int32_t x, int32_t y) {
 Rect UpdateRect(const Board& b, int32_t x, int32_t y) {
   const int32_t gw = b.Held.GroupRect.Width(), gh = b.Held.GroupRect.Height();
   const Point last = b.Held.LastMouse;
-  return Rect{std::min(last.X, x) - gw - ShadowOffset(b), std::min(last.Y, y) - gh - ShadowOffset(b),
-              std::max(last.X, x) + gw + ShadowOffset(b), std::max(last.Y, y) + gh + ShadowOffset(b)};
+  return Rect{
+      std::min(last.X, x) - gw - ShadowOffset(b), std::min(last.Y, y) - gh - ShadowOffset(b),
+      std::max(last.X, x) + gw + ShadowOffset(b), std::max(last.Y, y) + gh + ShadowOffset(b)};
 }
 
 void FormMouseDown(Board& b, MouseButton button, KeyState shift, int32_t x, int32_t y) {

@@ -5,7 +5,6 @@
 
 #include "platform/mono_bitmap.h"
 #include "play/painter.h"
-#include "play/render.h"
 
 namespace tessora {
 

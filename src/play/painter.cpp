@@ -161,8 +161,8 @@ void DrawPieceClipped(const TPuzzle& p, Surface& dst, const Rect& clip, Surface&
 }
 
 void DrawShadow(const TPuzzle& p, Surface& dst, int32_t offset) {
-  dst.AndFrom(p.Rect.Left + offset, p.Rect.Top + offset, p.Rect.Width(), p.Rect.Height(), p.Mask,
-              0, 0);
+  dst.AndFrom(p.Rect.Left + offset, p.Rect.Top + offset, p.Rect.Width(), p.Rect.Height(), p.Mask, 0,
+              0);
 }
 
 namespace {
@@ -371,8 +371,7 @@ bool DrawPiecesInRows(const std::vector<const TPuzzle*>& pieces, Surface& dst, i
                       RowCoverage* coverage) {
   std::vector<const TPuzzle*> near;
   for (const TPuzzle* p : pieces)
-    if (p->Rect.Top < bottom && p->Rect.Bottom + shadow > top)
-      near.push_back(p);
+    if (p->Rect.Top < bottom && p->Rect.Bottom + shadow > top) near.push_back(p);
   return PieceRows(near, shadow, scratch, image).Draw(dst, top, bottom, coverage);
 }
 

@@ -27,9 +27,9 @@ void DrawPieceClipped(const TPuzzle& p, Surface& dst, const Rect& clip, Surface&
 // The piece's silhouette, offset pixels right and down, in black.
 void DrawShadow(const TPuzzle& p, Surface& dst, int32_t offset = kShadowOffset);
 
-// DrawShadow of every piece at shadow pixels (none when it is 0), then DrawPiece of every piece, in the order
-// of pieces, limited to the rows top .. bottom - 1 of dst. The result is the same as those
-// calls give; where every piece's masks and cell allow it, each pixel is worked out once
+// DrawShadow of every piece at shadow pixels (none when it is 0), then DrawPiece of every piece, in
+// the order of pieces, limited to the rows top .. bottom - 1 of dst. The result is the same as
+// those calls give; where every piece's masks and cell allow it, each pixel is worked out once
 // instead of once per piece over it.
 //
 // With coverage, it also tells what the drawing did to each pixel of those rows, as bits: set

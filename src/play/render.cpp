@@ -14,7 +14,8 @@ Rect GhostRect(const Board& b) {
 }
 
 Rect LogicalGhostRect(const Board& b) {
-  if (!b.GhostImage) return Rect{};
+  if (!b.GhostImage || b.Scale.IsOne()) return GhostRect(b);
+  // The ghost is cut to the pieces' extent.
   return Rect{0, 0, b.BoardWidth, b.BoardHeight}.Centred(b.Cols * b.Pitch() - b.RightTrim,
                                                          b.Rows * b.Pitch() - b.BottomTrim);
 }

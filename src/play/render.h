@@ -11,11 +11,6 @@
 
 namespace tessora {
 
-// How far the pieces' shadows fall, in device pixels.
-[[nodiscard]] inline int32_t ShadowOffset(const Board& b) {
-  return b.Dev(kShadowOffset);
-}
-
 // Where the ghost picture lies on the board, centred (empty when there is none).
 [[nodiscard]] Rect GhostRect(const Board& b);
 // The same in logical pixels, where the pieces are arranged around it.

@@ -183,7 +183,8 @@ std::optional<CutResult> CutPieces(Image24 picture, const CutPlan& plan, Random&
   std::optional<EdgeSet> scaledEdges;
   if (!scale.IsOne()) {
     try {
-      scaledEdges.emplace(MakeScaledEdges(plan.SizeIndex, scale, BevelDepth(scale)));
+      scaledEdges.emplace(
+          MakeScaledEdges(plan.SizeIndex, plan.CellSize, plan.TabSize, scale, BevelDepth(scale)));
     } catch (const std::exception&) {
       return std::nullopt;
     }
@@ -195,8 +196,7 @@ std::optional<CutResult> CutPieces(Image24 picture, const CutPlan& plan, Random&
   std::vector<uint8_t> cell(size_t(std::max(C, 0)) * size_t(std::max(C, 0)) * 3 + 1, 0);
   const auto shapes =
       std::make_unique<ShapeCache>(Rect{T, T, P, P}, plan.SizeIndex, rightTrim, bottomTrim,
-                                   scaledEdges ? &*scaledEdges : nullptr,
-                                   BevelDepth(scale));
+                                   scaledEdges ? &*scaledEdges : nullptr, BevelDepth(scale));
 
   for (int32_t i = 0; i < g.Rows; ++i) {
     for (int32_t j = 0; j < g.Cols; ++j) {

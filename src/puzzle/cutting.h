@@ -53,10 +53,10 @@ struct CutResult {
   Image24 Thumbnail;   // the picture at half the pieces' extent
 };
 
-// Cuts picture (cropped to the grid's covered size, in device pixels) into one piece per cell: for each cell, row
-// after row, the random top-left (two draws), the bottom and right profiles (a draw each) and,
-// with turning on, the turn (a draw); the other two profiles follow from the neighbours above
-// and to the left. A random top-left is drawn in logical pixels and the piece placed at its
+// Cuts picture (cropped to the grid's covered size, in device pixels) into one piece per cell: for
+// each cell, row after row, the random top-left (two draws), the bottom and right profiles (a draw
+// each) and, with turning on, the turn (a draw); the other two profiles follow from the neighbours
+// above and to the left. A random top-left is drawn in logical pixels and the piece placed at its
 // device pixel. Nothing when a piece's shape can not be built.
 std::optional<CutResult> CutPieces(Image24 picture, const CutPlan& plan, Random& rng,
                                    CutProgress& progress);

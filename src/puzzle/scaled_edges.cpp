@@ -5,8 +5,6 @@
 #include <stdexcept>
 #include <vector>
 
-#include "puzzle/puzzle.h"
-
 namespace tessora {
 
 namespace {
@@ -305,14 +303,14 @@ class StripMaker {
 
 }  // namespace
 
-EdgeSet MakeScaledEdges(int32_t sizeIndex, PixelScale scale, int32_t bevelWidth) {
+EdgeSet MakeScaledEdges(int32_t sizeIndex, int32_t cellSize, int32_t tabSize, PixelScale scale,
+                        int32_t bevelWidth) {
   if (sizeIndex < 1 || sizeIndex > 4) sizeIndex = 3;
-  const PieceSizes sizes = SizeClassPieces(sizeIndex);
-  const int32_t cellDev = scale.Of(sizes.CellSize), tabDev = scale.Of(sizes.TabSize);
-  if (int64_t(cellDev) * 4 != int64_t(sizes.CellSize) * scale.Quarters ||
-      int64_t(tabDev) * 4 != int64_t(sizes.TabSize) * scale.Quarters)
+  const int32_t cellDev = scale.Of(cellSize), tabDev = scale.Of(tabSize);
+  if (int64_t(cellDev) * 4 != int64_t(cellSize) * scale.Quarters ||
+      int64_t(tabDev) * 4 != int64_t(tabSize) * scale.Quarters)
     throw std::runtime_error("The piece size does not scale to whole pixels.");
-  const Outline outline(sizes.CellSize, sizes.TabSize, kShapes[sizeIndex - 1]);
+  const Outline outline(cellSize, tabSize, kShapes[sizeIndex - 1]);
   EdgeSet set;
   for (int k = 0; k < 8; ++k) {
     const StripMaker strip(outline, kStrips[k], cellDev, tabDev, scale.Quarters);

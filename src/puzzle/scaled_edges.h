@@ -22,9 +22,11 @@ struct EdgeSet {
   [[nodiscard]] const EdgeStrip& Bevel(int k) const { return Bevels[size_t(k - 1)]; }
 };
 
-// The edges of size class sizeIndex (1 .. 4) with cells and tabs of scale.Of(CellSize) and
-// scale.Of(TabSize) pixels; both must be whole (CellSize and TabSize times the scale). The bevel
-// is bevelWidth pixels deep. At a scale of 1 with a bevel of 1 they are the stored drawings.
-EdgeSet MakeScaledEdges(int32_t sizeIndex, PixelScale scale, int32_t bevelWidth);
+// The edges of size class sizeIndex (1 .. 4, whose cells and tabs are cellSize and tabSize
+// logical pixels) with cells and tabs of scale.Of(cellSize) and scale.Of(tabSize) pixels; both
+// must be whole, or it throws std::runtime_error. The bevel is bevelWidth pixels deep. At a
+// scale of 1 with a bevel of 1 they are the stored drawings.
+EdgeSet MakeScaledEdges(int32_t sizeIndex, int32_t cellSize, int32_t tabSize, PixelScale scale,
+                        int32_t bevelWidth);
 
 }  // namespace tessora

@@ -16,23 +16,10 @@ scale=1
 # of V: the screen pixel where logical coordinate V begins.
 of() { awk -v v="$1" -v s="$scale" 'BEGIN { printf "%d", int(v * s + 1e-9) }'; }
 
-# The progress window (portrait) and the main window (landscape) share their title.
-progress_window() {
-  local id
-  for id in $(titled_windows); do
-    read -r _ _ w h m <<<"$(geometry "$id")"
-    [[ $m == IsViewable ]] && ((w < h)) && { echo "$id"; return 0; }
-  done
-  return 1
-}
-main_window() {
-  local id
-  for id in $(titled_windows); do
-    read -r _ _ w h m <<<"$(geometry "$id")"
-    [[ $m == IsViewable ]] && ((w > h)) && { echo "$id"; return 0; }
-  done
-  return 1
-}
+# The progress window (portrait, its size scaled) and the main window (landscape) share their
+# title.
+is_progress_size() { (($1 < $2)); }
+is_main_size() { (($1 > $2)); }
 button_label_dark() {
   local id x y
   id=$(progress_window) || return 1
@@ -55,11 +42,11 @@ start_scaled_game() {
   bx=$wx
   board_top() {
     shot "$2"
-    by=$(px "$2" first-row $back $((bx + 3)))
+    by=$(px "$2" first-row $back $((bx + 3)) $((wy + 1)))
     [[ $by != none ]] && ((by > wy)) &&
       (($(px "$2" count-other $back $((bx + $(of 10))) $((by + $(of 10))) "$(of "$1")" "$(of 96)") > 0))
   }
-  wait_until 30 "pieces on the board" board_top "$2" "$3"
+  wait_until 30 "pieces on the board" board_top "$3" "$2"
 }
 
 # In a grid arrangement the loose pieces of size class 1 (96-pixel cells, the body 16 pixels
@@ -98,11 +85,11 @@ for scale in 2 1.5; do
   declare -A slot_of=()
   for ((k = 0; k < 4; k++)); do
     left=$(slot_left $k)
+    # The colour at the body's middle tells the cell.
     rgb=$(px "$shot" pixel $((bx + $(of $((left + 48))))) $((by + $(of 58))))
     cell=none
     for c in 0 1 2 3; do
-      [[ $(px "$shot" count-near "${colours[c]}" $((bx + $(of $((left + 48))))) \
-        $((by + $(of 58))) 1 1) == 1 ]] && cell=$c
+      [[ ${colours[c]} == "$rgb" ]] && cell=$c
     done
     [[ $cell != none ]] || fail "slot $k shows $rgb, the colour of no cell (scale $scale)"
     slot_of[$cell]=$k

@@ -120,24 +120,21 @@ geometry() {
 }
 
 # The main window and the progress window share their title (main_title, a pattern); the progress
-# window has a fixed size of 323 x 469.
+# window has a fixed size of 323 x 469 (a script on a scaled screen redefines these two tests).
 titled_windows() { xdotool search --name "^${main_title}\$" 2>/dev/null || true; }
-progress_window() {
+is_progress_size() { [[ "$1 $2" == "323 469" ]]; }
+is_main_size() { ! is_progress_size "$1" "$2"; }
+# titled_window TEST: the first viewable titled window whose width and height pass TEST.
+titled_window() {
   local id
   for id in $(titled_windows); do
     read -r _ _ w h m <<<"$(geometry "$id")"
-    [[ "$w $h $m" == "323 469 IsViewable" ]] && { echo "$id"; return 0; }
+    [[ "$m" == IsViewable ]] && "$1" "$w" "$h" && { echo "$id"; return 0; }
   done
   return 1
 }
-main_window() {
-  local id
-  for id in $(titled_windows); do
-    read -r _ _ w h m <<<"$(geometry "$id")"
-    [[ "$m" == IsViewable && "$w $h" != "323 469" ]] && { echo "$id"; return 0; }
-  done
-  return 1
-}
+progress_window() { titled_window is_progress_size; }
+main_window() { titled_window is_main_size; }
 # viewable_window TITLE: the id of a viewable window titled exactly TITLE.
 viewable_window() {
   local id

@@ -138,9 +138,10 @@ def main(argv):
         grey = sum(1 for p in points if all(60 < c < 195 for c in shot.at(*p)))
         print(100 * differ // len(points), 100 * grey // len(points))
     elif cmd == "first-row":
+        # From row Y0 down (the top of the screen unless given).
         colour, x = parse_colour(args[0]), int(args[1])
-        top = int(args[2]) if len(args) > 2 else 0
-        rows = [y for y in range(top, shot.height) if near(shot.at(x, y), colour, 40)]
+        y0 = int(args[2]) if len(args) > 2 else 0
+        rows = [y for y in range(y0, shot.height) if near(shot.at(x, y), colour, 40)]
         print(rows[0] if rows else "none")
     elif cmd == "first-other":
         colour = parse_colour(args[0])

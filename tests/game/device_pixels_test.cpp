@@ -80,9 +80,9 @@ TEST(DevicePixels, TheGameIsLaidOutAsAtRatioOne) {
     int32_t Size;
     Arrangement Mode;
   } const kCases[] = {
-      {2, 1, Arrangement::AtEdge}, {2, 3, Arrangement::Random}, {1.5, 2, Arrangement::Grid},
-      {1.5, 4, Arrangement::AtEdge}, {3, 3, Arrangement::AtEdge}, {1.25, 1, Arrangement::Random},
-      {1.75, 4, Arrangement::Grid}, {2.5, 2, Arrangement::AtEdge},
+      {2, 1, Arrangement::AtEdge},   {2, 3, Arrangement::Random},   {1.5, 2, Arrangement::Grid},
+      {1.5, 4, Arrangement::AtEdge}, {3, 3, Arrangement::AtEdge},   {1.25, 1, Arrangement::Random},
+      {1.75, 4, Arrangement::Grid},  {2.5, 2, Arrangement::AtEdge},
   };
   for (const Case& c : kCases) {
     SCOPED_TRACE(testing::Message() << "ratio " << c.Ratio << " size " << c.Size);
@@ -195,7 +195,8 @@ TEST(DevicePixels, AClickOnEveryPixelOfAPiecesLogicalAreaPicksIt) {
             const TPuzzle* got = b.Held.GrabbedPiece;
             b.Held.LetGo();
             if (on == 9)
-              ASSERT_EQ(got, target) << "logical " << x << "," << y << " device " << dx << "," << dy;
+              ASSERT_EQ(got, target)
+                  << "logical " << x << "," << y << " device " << dx << "," << dy;
             else
               ASSERT_FALSE(picked) << "logical " << x << "," << y;
           }

@@ -299,9 +299,8 @@ TEST(DrawPiecesInRows, DrawsShadowsThenPiecesInItsRowsOnly) {
         RasterPiece(*p, all, refScratch, s.image);
       Surface got = s.base;
       RowCoverage coverage;
-      const bool told =
-          DrawPiecesInRows(s.order, got, band.top, band.bottom, kShadowOffset, scratch, s.image,
-                           &coverage);
+      const bool told = DrawPiecesInRows(s.order, got, band.top, band.bottom, kShadowOffset,
+                                         scratch, s.image, &coverage);
       // Plain pieces are drawn in one pass, which tells what it did.
       if (!c.bothWhite && c.scratchSize >= kSize) EXPECT_TRUE(told);
       for (int32_t y = 0; y < got.Height(); ++y) {
@@ -317,7 +316,8 @@ TEST(DrawPiecesInRows, DrawsShadowsThenPiecesInItsRowsOnly) {
         for (int32_t x = 0; x < inverse.Width(); ++x)
           inverse.SetPixel(x, y, ~s.base.PixelAt(x, y));
       Surface overInverse = inverse;
-      DrawPiecesInRows(s.order, overInverse, band.top, band.bottom, kShadowOffset, scratch, s.image);
+      DrawPiecesInRows(s.order, overInverse, band.top, band.bottom, kShadowOffset, scratch,
+                       s.image);
       const int32_t top = std::max(band.top, 0), bottom = std::min(band.bottom, got.Height());
       for (int32_t y = top; y < bottom; ++y)
         for (int32_t x = 0; x < got.Width(); ++x) {

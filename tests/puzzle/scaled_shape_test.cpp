@@ -13,11 +13,17 @@ namespace {
 
 constexpr PixelScale kScales[] = {PixelScale{6}, PixelScale{8}, PixelScale{12}};
 
+EdgeSet ScaledEdges(int32_t sizeIndex, PixelScale scale) {
+  const PieceSizes sizes = SizeClassPieces(sizeIndex);
+  return MakeScaledEdges(sizeIndex, sizes.CellSize, sizes.TabSize, scale, BevelDepth(scale));
+}
+
 // Drawn at a scale of 1, the curves give the stored drawings pixel for pixel: the scaled ones
 // come from the same outline.
 TEST(ScaledEdges, AtScaleOneTheyAreTheStoredDrawings) {
   for (int32_t s = 1; s <= 4; ++s) {
-    const EdgeSet set = MakeScaledEdges(s, PixelScale{4}, 1);
+    const PieceSizes sizes = SizeClassPieces(s);
+    const EdgeSet set = MakeScaledEdges(s, sizes.CellSize, sizes.TabSize, PixelScale{4}, 1);
     for (int k = 1; k <= 8; ++k) {
       SCOPED_TRACE(testing::Message() << "size " << s << " edge " << k);
       const EdgeStrip& mask = EdgeResource(EdgeMaskBase(s) + k);
@@ -38,7 +44,7 @@ TEST(ScaledEdges, CoverWhatTheStoredOnesCoverWithinAPixel) {
   for (PixelScale scale : kScales)
     for (int32_t s = 1; s <= 4; ++s) {
       if (DrawingScale(scale, s) != scale) continue;
-      const EdgeSet set = MakeScaledEdges(s, scale, BevelDepth(scale));
+      const EdgeSet set = ScaledEdges(s, scale);
       const double r = scale.Ratio();
       for (int k = 1; k <= 8; ++k) {
         SCOPED_TRACE(testing::Message() << "scale " << r << " size " << s << " edge " << k);
@@ -78,7 +84,7 @@ TEST(ScaledEdges, AKnobFitsItsSocket) {
   for (PixelScale scale : kScales)
     for (int32_t s = 1; s <= 4; ++s) {
       if (DrawingScale(scale, s) != scale) continue;
-      const EdgeSet set = MakeScaledEdges(s, scale, BevelDepth(scale));
+      const EdgeSet set = ScaledEdges(s, scale);
       const PieceSizes sizes = SizeClassPieces(s);
       const int32_t C = scale.Of(sizes.CellSize), T = scale.Of(sizes.TabSize);
       for (auto [a, b] : kMates) {
@@ -105,7 +111,7 @@ TEST(ScaledEdges, NeighboursTileWithoutGapOrOverlap) {
   for (PixelScale scale : kScales)
     for (int32_t s = 1; s <= 4; ++s) {
       if (DrawingScale(scale, s) != scale) continue;
-      const EdgeSet set = MakeScaledEdges(s, scale, BevelDepth(scale));
+      const EdgeSet set = ScaledEdges(s, scale);
       const PieceSizes sizes = SizeClassPieces(s);
       const int32_t C = scale.Of(sizes.CellSize), T = scale.Of(sizes.TabSize), P = C - T;
       const int32_t width = 3 * P - T, height = 3 * P - T;
