@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <numbers>
 #include <stdexcept>
 #include <vector>
 
@@ -47,7 +48,7 @@ class Outline {
   Outline(int32_t cell, int32_t tab, const ShapeParams& p)
       : cell_(cell), tab_(tab), p_(p), xc_(cell / 2.0) {
     const double half = tab / 2.0;
-    const double ang = p.ShAngle * (M_PI / 180.0);
+    const double ang = p.ShAngle * (std::numbers::pi / 180.0);
     sh_ = {Vec{half, half}, Vec{half + p.ShH1 * std::cos(ang), half - p.ShH1 * std::sin(ang)},
            Vec{p.ShEnd - p.ShH2, 0.0}, Vec{p.ShEnd, 0.0}};
     headTop_ = p.HeadY + p.HeadUp;
@@ -119,7 +120,7 @@ class Outline {
     for (double y : ys)
       pts.push_back(Vec{xc_ - KnobHalf(y), y});
     for (int i = 0; i <= 180; ++i) {
-      const double phi = (i * 0.5) * (M_PI / 180.0);
+      const double phi = (i * 0.5) * (std::numbers::pi / 180.0);
       pts.push_back(Vec{xc_ - p_.HeadA * std::cos(phi), p_.HeadY + p_.HeadUp * std::sin(phi)});
     }
     polyline_ = pts;

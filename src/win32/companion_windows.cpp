@@ -31,14 +31,14 @@ ThumbnailView* CompanionWindows::Thumbnail() {
   return thumbnail_.get();
 }
 
-ThumbnailView& CompanionWindows::OpenThumbnail(const Image24* picture) {
+ThumbnailView& CompanionWindows::OpenThumbnail(const Image24* picture, double pixelRatio) {
   thumbnail_.reset();
   thumbnail_ = std::make_unique<win32::TOrgWindow>(instance_, mainWindow_, [this] {
     // In the window's own closing: it goes, then the owner hears of it.
     thumbnail_.reset();
     if (thumbnailClosed_) thumbnailClosed_();
   });
-  thumbnail_->SetPicture(picture);
+  thumbnail_->SetPicture(picture, pixelRatio);
   thumbnail_->FormShow();
   return *thumbnail_;
 }

@@ -35,7 +35,7 @@ class CompanionWindows : public CompanionViews {
   // CompanionViews.
   ProgressView& Progress() override;
   ThumbnailView* Thumbnail() override;
-  ThumbnailView& OpenThumbnail(const Image24* picture) override;
+  ThumbnailView& OpenThumbnail(const Image24* picture, double pixelRatio) override;
   void CloseThumbnail() override;
 
   // The windows themselves, for tests.

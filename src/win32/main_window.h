@@ -43,6 +43,9 @@ class TFormMain : public GameWindow {
   int32_t ClientWidth() override;
   int32_t ClientHeight() override;
   int32_t StatusBarHeight() override;
+  // The program is not aware of the screen's density (its manifest says so): the system scales
+  // its windows, and it draws one pixel per pixel it is given.
+  double DevicePixelRatio() override { return 1.0; }
   void WindowUpdated(const Rect& r) override;
   void InvalidateWindow() override;
   void SetStatusText(int panel, const std::string& text) override;

@@ -31,7 +31,7 @@ TOrgWindow::~TOrgWindow() {
   }
 }
 
-void TOrgWindow::SetPicture(const Image24* picture) {
+void TOrgWindow::SetPicture(const Image24* picture, double /*pixelRatio*/) {
   shownPicture_ = picture;
   if (picture && hwnd_) {
     // A window can not be smaller than one pixel.

@@ -24,7 +24,9 @@ class TOrgWindow : public ThumbnailView {
   // The picture to show, or null (painted white). Not owned: the owner hands over null before
   // it releases the picture. A picture also sets the client size to its own size and moves
   // the window back to the bottom-right corner of the work area.
-  void SetPicture(const Image24* picture) override;
+  // The Windows player draws at one pixel per pixel of the screen (the system scales the
+  // windows of a program that is not aware of the screen's density): pixelRatio is always 1.
+  void SetPicture(const Image24* picture, double pixelRatio) override;
   [[nodiscard]] const Image24* ShownPicture() const { return shownPicture_; }
   // Shows the window in the bottom-right corner of the work area, without taking the focus.
   void FormShow();

@@ -54,7 +54,7 @@ int WINAPI wWinMain(HINSTANCE instance, HINSTANCE, PWSTR, int) {
   windows.Progress().EnableButton(true);
   // The demo's in-play picture at half size stands for the puzzle picture.
   std::optional<Image24> picture = ReadJpeg(FindResource(ResourceType::Image, res::kInPlayJpeg));
-  windows.OpenThumbnail(picture ? &*picture : nullptr);
+  windows.OpenThumbnail(picture ? &*picture : nullptr, 1.0);
   if (about) SetTimer(main, 1, 1000, nullptr);
 
   MSG msg;

@@ -203,7 +203,7 @@ TEST_F(CompanionWindowsTest, ThumbnailSitsInTheWorkAreasCornerAndShowsThePicture
   EXPECT_EQ(windows.Thumbnail(), nullptr);
 
   // Without a picture: white, of the designed outer size, one pixel inside the corner.
-  windows.OpenThumbnail(nullptr);
+  windows.OpenThumbnail(nullptr, 1.0);
   Pump(windows);
   HWND thumb = windows.ThumbnailWindow();
   ASSERT_TRUE(thumb);
@@ -221,7 +221,7 @@ TEST_F(CompanionWindowsTest, ThumbnailSitsInTheWorkAreasCornerAndShowsThePicture
   // A picture: the client area takes its size, back in the corner even after the user moved it.
   SetWindowPos(thumb, nullptr, 10, 10, 300, 300, SWP_NOZORDER | SWP_NOACTIVATE);
   const Image24 picture = Quarters(120, 90);
-  windows.Thumbnail()->SetPicture(&picture);
+  windows.Thumbnail()->SetPicture(&picture, 1.0);
   Pump(windows);
   EXPECT_EQ(ClientSize(thumb), (Rect{0, 0, 120, 90}));
   r = WindowRect(thumb);
@@ -246,7 +246,7 @@ TEST_F(CompanionWindowsTest, ThumbnailSitsInTheWorkAreasCornerAndShowsThePicture
   EXPECT_FALSE(IsWindow(thumb));
 
   // Opened again, then closed by the menu command: no word to the owner.
-  windows.OpenThumbnail(&picture);
+  windows.OpenThumbnail(&picture, 1.0);
   thumb = windows.ThumbnailWindow();
   EXPECT_EQ(ClientSize(thumb), (Rect{0, 0, 120, 90}));
   windows.CloseThumbnail();
