@@ -46,6 +46,17 @@ full_screen() {
   wid=$(main_window) || return 1
   [[ "$(geometry "$wid" | cut -d' ' -f1-4)" == "0 0 1280 800" ]] && net_state | grep -q _NET_WM_STATE_FULLSCREEN
 }
+# The window manager's own steps after the start (xfwm4 maximises a window framed on the work
+# area, and moves the focus as the progress window goes) are over before the first key: the
+# state and the focus stay the same for half a second.
+wm_snapshot() { echo "$(net_state) $(xdotool getwindowfocus 2>/dev/null)"; }
+wm_settled() {
+  local before
+  before=$(wm_snapshot)
+  sleep 0.5
+  [[ "$(wm_snapshot)" == "$before" ]]
+}
+wait_until 20 "the window manager to settle after the start" wm_settled
 for round in 1 2; do
   focus_main
   xdotool key F12
