@@ -14,7 +14,7 @@ e2e_init() {
   fi
   if [[ -z "${TESSORA_E2E_IN_XVFB:-}" ]]; then
     local tool
-    for tool in xvfb-run xdotool xwininfo python3 /usr/bin/convert /usr/bin/import; do
+    for tool in Xvfb xdotool xwininfo python3 /usr/bin/convert /usr/bin/import; do
       command -v "$tool" >/dev/null || { echo "FAIL: $tool is not installed" >&2; exit 1; }
     done
     export TESSORA_E2E_IN_XVFB=1
@@ -22,7 +22,7 @@ e2e_init() {
     # that wants another sets LANG for start_app.
     unset LANGUAGE LC_ALL LC_MESSAGES
     export LANG=C.UTF-8
-    exec xvfb-run -a -s "-screen 0 ${e2e_screen:-1280x800}x24 -noreset" "$0" "$@"
+    exec "$e2e_dir/in-xvfb" "${e2e_screen:-1280x800}" "$0" "$@"
   fi
   player=$(realpath "$1")
   packer=$(realpath "$2")

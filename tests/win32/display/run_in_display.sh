@@ -4,11 +4,11 @@
 #   run_in_display.sh PROGRAM.exe [ARGUMENTS...]
 set -euo pipefail
 if [[ -z "${TESSORA_IN_XVFB:-}" ]]; then
-  for tool in xvfb-run xprop openbox wine wineboot wineserver; do
+  for tool in Xvfb xprop openbox wine wineboot wineserver; do
     command -v "$tool" >/dev/null || { echo "FAIL: $tool is not installed" >&2; exit 1; }
   done
   export TESSORA_IN_XVFB=1
-  exec xvfb-run -a -s '-screen 0 1280x800x24 -noreset' "$0" "$@"
+  exec "$(dirname "$(realpath "$0")")/../../e2e/in-xvfb" 1280x800 "$0" "$@"
 fi
 work=$(mktemp -d "${TMPDIR:-/tmp}/tessora-wine-x.XXXXXX")
 wm_pid=""
