@@ -21,7 +21,7 @@ for ((n = 200; n < 300; n++)); do
 done
 sends="$work/sends.log"
 : >"$sends"
-python3 "$e2e_dir/xcount.py" "$server_socket" "$n" "$sends" &
+"$python" "$e2e_dir/xcount.py" "$server_socket" "$n" "$sends" &
 proxy_pid=$!
 stop_proxy() {
   kill "$proxy_pid" 2>/dev/null || true

@@ -5,6 +5,11 @@
 # end) and shots (screenshots, kept on failure).
 
 e2e_dir=$(dirname "$(realpath "${BASH_SOURCE[0]}")")
+# Debian's own Python (the scripts use only its standard library): a python3 found first on PATH
+# may be a version manager's shim that starts several shells before Python, and the scripts ask
+# Python many times a second while they wait.
+python=/usr/bin/python3
+[[ -x $python ]] || python=python3
 main_title='Tessora Christmas Edition'
 
 e2e_init() {
@@ -14,7 +19,7 @@ e2e_init() {
   fi
   if [[ -z "${TESSORA_E2E_IN_XVFB:-}" ]]; then
     local tool
-    for tool in Xvfb xdotool xwininfo python3 /usr/bin/convert /usr/bin/import; do
+    for tool in Xvfb xdotool xwininfo "$python" /usr/bin/convert /usr/bin/import; do
       command -v "$tool" >/dev/null || { echo "FAIL: $tool is not installed" >&2; exit 1; }
     done
     export TESSORA_E2E_IN_XVFB=1
@@ -184,7 +189,7 @@ focus_main() {
 
 # wm_close WINDOW: what a window manager's close button does: WM_DELETE_WINDOW to the window.
 wm_close() {
-  python3 - "$1" <<'PY'
+  "$python" - "$1" <<'PY'
 import ctypes, sys
 x = ctypes.CDLL("libX11.so.6")
 x.XOpenDisplay.restype = ctypes.c_void_p
@@ -223,7 +228,7 @@ shot() {
 px() {
   local name=$1
   shift
-  python3 "$e2e_dir/pixels.py" "$shots/$name.png" "$@" || fail "pixel analysis of $name failed"
+  "$python" "$e2e_dir/pixels.py" "$shots/$name.png" "$@" || fail "pixel analysis of $name failed"
 }
 
 # --- the game ---------------------------------------------------------------------------------

@@ -23,7 +23,7 @@ start_game
 
 # Bytes other than those of silence (0 for signed or float samples, 0x80 for unsigned bytes).
 sound_bytes() {
-  python3 -c '
+  "$python" -c '
 import sys
 data = open(sys.argv[1], "rb").read()
 print(len(data) - data.count(0) - data.count(0x80))' "$audio" 2>/dev/null || echo 0
