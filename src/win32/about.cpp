@@ -97,8 +97,8 @@ void LayOut(AboutBox& box, HWND dialog, HINSTANCE instance) {
   const size_t label6 = lines.Add(std::move(sentence));
   const int32_t shift = std::max(0, box.S(8) + lines[label6].Place.Height() - box.S(36));
   std::vector<size_t> lowerIds;
-  lowerIds.push_back(add(str::kAboutAuthoringLink, x, in.Y + box.S(36) + shift, false,
-                         str::kAuthoringHomePage));
+  lowerIds.push_back(
+      add(str::kAboutAuthoringLink, x, in.Y + box.S(36) + shift, false, str::kAuthoringHomePage));
   for (int i = 0; i < str::kAboutFeatureCount; ++i)
     lowerIds.push_back(
         add(str::kAboutFeature1 + i, x, in.Y + box.S(52 + 16 * i) + shift, false, 0));
@@ -123,9 +123,7 @@ void LayOut(AboutBox& box, HWND dialog, HINSTANCE instance) {
 
 // Fixes the client size and centres the dialog on the screen, by its outer frame.
 void Place(HWND dialog, const AboutBox& box) {
-  const DWORD style = DWORD(GetWindowLongPtrW(dialog, GWL_STYLE));
-  const DWORD exStyle = DWORD(GetWindowLongPtrW(dialog, GWL_EXSTYLE));
-  const Rect outer = OuterSizeForDpi(box.S(kWidth), box.height, style, exStyle, box.dpi);
+  const Rect outer = SetClientSize(dialog, box.S(kWidth), box.height, box.dpi);
   const Rect r = ScreenOf(GetWindow(dialog, GW_OWNER)).Centred(outer.Width(), outer.Height());
   SetWindowPos(dialog, nullptr, r.Left, r.Top, r.Width(), r.Height(),
                SWP_NOZORDER | SWP_NOACTIVATE);

@@ -47,6 +47,22 @@ Rect OuterSizeForDpi(int32_t clientWidth, int32_t clientHeight, DWORD style, DWO
   return Rect{0, 0, r.right - r.left, r.bottom - r.top};
 }
 
+Rect SetClientSize(HWND window, int32_t clientWidth, int32_t clientHeight, uint32_t dpi) {
+  const auto style = DWORD(GetWindowLongPtrW(window, GWL_STYLE));
+  const auto exStyle = DWORD(GetWindowLongPtrW(window, GWL_EXSTYLE));
+  Rect outer = OuterSizeForDpi(clientWidth, clientHeight, style, exStyle, dpi);
+  constexpr UINT kSizeOnly = SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE;
+  SetWindowPos(window, nullptr, 0, 0, outer.Width(), outer.Height(), kSizeOnly);
+  RECT client{};
+  GetClientRect(window, &client);
+  const int32_t dw = clientWidth - client.right, dh = clientHeight - client.bottom;
+  if (dw != 0 || dh != 0) {
+    outer = Rect{0, 0, outer.Width() + dw, outer.Height() + dh};
+    SetWindowPos(window, nullptr, 0, 0, outer.Width(), outer.Height(), kSizeOnly);
+  }
+  return outer;
+}
+
 LOGFONTW MessageFontForDpi(uint32_t dpi) {
   static const auto forDpi =
       UserFunction<SystemParametersInfoForDpiFn>("SystemParametersInfoForDpi");

@@ -22,6 +22,11 @@ namespace tessora::win32 {
 [[nodiscard]] Rect OuterSizeForDpi(int32_t clientWidth, int32_t clientHeight, DWORD style,
                                    DWORD exStyle, uint32_t dpi);
 
+// Sizes window (its place kept) so that its client area is clientWidth x clientHeight, with the
+// frame the system draws at dpi (as measured on the window: a system may draw it a little
+// otherwise than it computes it). Returns the outer size.
+Rect SetClientSize(HWND window, int32_t clientWidth, int32_t clientHeight, uint32_t dpi);
+
 // The system's message font (what dialogs and message boxes use) at dpi dots per inch.
 [[nodiscard]] LOGFONTW MessageFontForDpi(uint32_t dpi);
 

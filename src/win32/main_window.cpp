@@ -423,9 +423,9 @@ void TFormMain::DpiChanged(uint32_t dpi, const Rect& suggested) {
   // screen), as at the start; the game is told of a new logical size, and shows the board it
   // drew for the old density stretched until the next game.
   const RECT target = RectOf(suggested);
-  const MonitorAreas areas =
-      suggested.IsEmpty() ? AreasOf(hwnd_)
-                          : AreasOf(MonitorFromRect(&target, MONITOR_DEFAULTTONEAREST));
+  const MonitorAreas areas = suggested.IsEmpty()
+                                 ? AreasOf(hwnd_)
+                                 : AreasOf(MonitorFromRect(&target, MONITOR_DEFAULTTONEAREST));
   const FrameStyle frame = game_ && game_->FullScreen() ? FrameStyle::None : FrameStyle::Single;
   const Rect place = WindowPlaceOf(frame, areas.Work, areas.Whole);
   if (frame == FrameStyle::None)

@@ -47,16 +47,13 @@ void TOrgWindow::SetPicture(const Image24* picture, double pixelRatio) {
 }
 
 void TOrgWindow::FitSize() {
-  Rect outer;
   if (shownPicture_) {
-    outer = OuterSizeForDpi(ThumbnailLength(shownPicture_->Width(), pixelRatio_, dpi_),
-                            ThumbnailLength(shownPicture_->Height(), pixelRatio_, dpi_), kStyle,
-                            kExStyle, dpi_);
+    SetClientSize(hwnd_, ThumbnailLength(shownPicture_->Width(), pixelRatio_, dpi_),
+                  ThumbnailLength(shownPicture_->Height(), pixelRatio_, dpi_), dpi_);
   } else {
-    outer = Rect{0, 0, ScaledToDpi(kDesignedWidth, dpi_), ScaledToDpi(kDesignedHeight, dpi_)};
+    SetWindowPos(hwnd_, nullptr, 0, 0, ScaledToDpi(kDesignedWidth, dpi_),
+                 ScaledToDpi(kDesignedHeight, dpi_), SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
   }
-  SetWindowPos(hwnd_, nullptr, 0, 0, outer.Width(), outer.Height(),
-               SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
 }
 
 void TOrgWindow::PlaceInCorner() {

@@ -72,10 +72,10 @@ TEST(ClientScaleTest, DesignedLengthsGrowWithTheDensityRoundedToTheNearest) {
     uint32_t dpi;
     int32_t pixels;
   };
-  for (const Case& c : {Case{323, 96, 323}, Case{469, 96, 469}, Case{323, 144, 485},
-                        Case{469, 144, 704}, Case{323, 192, 646}, Case{469, 192, 938},
-                        Case{16, 144, 24}, Case{3, 144, 5}, Case{-3, 144, -5}, Case{0, 192, 0},
-                        Case{2, 120, 3}, Case{8, 120, 10}}) {
+  for (const Case& c :
+       {Case{323, 96, 323}, Case{469, 96, 469}, Case{323, 144, 485}, Case{469, 144, 704},
+        Case{323, 192, 646}, Case{469, 192, 938}, Case{16, 144, 24}, Case{3, 144, 5},
+        Case{-3, 144, -5}, Case{0, 192, 0}, Case{2, 120, 3}, Case{8, 120, 10}}) {
     EXPECT_EQ(ScaledToDpi(c.logical, c.dpi), c.pixels) << c.logical << " at " << c.dpi;
   }
   EXPECT_EQ(ScaledToDpi(Rect{10, 416, 313, 433}, 144), (Rect{15, 624, 470, 650}));
@@ -104,9 +104,9 @@ TEST(ClientScaleTest, TheGameGetsLogicalSizesCoveringEveryPixelOfTheWindow) {
     uint32_t dpi;
     int32_t pixels, logical;
   };
-  for (const Case& c : {Case{96, 1280, 1280}, Case{144, 2560, 1707}, Case{144, 2559, 1706},
-                        Case{144, 3, 2}, Case{192, 3840, 1920}, Case{192, 3839, 1920},
-                        Case{192, 1, 1}, Case{192, 0, 0}}) {
+  for (const Case& c :
+       {Case{96, 1280, 1280}, Case{144, 2560, 1707}, Case{144, 2559, 1706}, Case{144, 3, 2},
+        Case{192, 3840, 1920}, Case{192, 3839, 1920}, Case{192, 1, 1}, Case{192, 0, 0}}) {
     EXPECT_EQ(ClientScale(c.dpi, PixelScale{}).Logical(c.pixels), c.logical)
         << c.pixels << " at " << c.dpi;
   }
@@ -117,10 +117,11 @@ TEST(ClientScaleTest, PaintsOfTheWindowBecomeTheLogicalPixelsTheyTouch) {
     uint32_t dpi;
     Rect pixels, logical;
   };
-  for (const Case& c : {Case{96, {3, 5, 7, 9}, {3, 5, 7, 9}}, Case{144, {0, 0, 3, 3}, {0, 0, 2, 2}},
-                        Case{144, {1, 1, 2, 2}, {0, 0, 2, 2}}, Case{144, {3, 6, 4, 7}, {2, 4, 3, 5}},
-                        Case{192, {3, 5, 7, 9}, {1, 2, 4, 5}}, Case{192, {4, 4, 6, 6}, {2, 2, 3, 3}},
-                        Case{192, {0, 0, 3840, 2100}, {0, 0, 1920, 1050}}}) {
+  for (const Case& c :
+       {Case{96, {3, 5, 7, 9}, {3, 5, 7, 9}}, Case{144, {0, 0, 3, 3}, {0, 0, 2, 2}},
+        Case{144, {1, 1, 2, 2}, {0, 0, 2, 2}}, Case{144, {3, 6, 4, 7}, {2, 4, 3, 5}},
+        Case{192, {3, 5, 7, 9}, {1, 2, 4, 5}}, Case{192, {4, 4, 6, 6}, {2, 2, 3, 3}},
+        Case{192, {0, 0, 3840, 2100}, {0, 0, 1920, 1050}}}) {
     EXPECT_EQ(ClientScale(c.dpi, PixelScale{}).LogicalCover(c.pixels), c.logical) << c.dpi;
   }
 }
@@ -143,11 +144,10 @@ TEST(ClientScaleTest, TheMouseIsKeptOnThePixelsInsideALogicalRectangle) {
     uint32_t dpi;
     Rect logical, pixels;
   };
-  for (const Case& c : {Case{96, {10, 20, 110, 220}, {10, 20, 110, 220}},
-                        Case{144, {10, 20, 110, 220}, {15, 30, 165, 330}},
-                        Case{144, {1, 1, 3, 3}, {2, 2, 5, 5}},
-                        Case{192, {10, 20, 110, 220}, {20, 40, 220, 440}},
-                        Case{120, {1, 1, 3, 3}, {2, 2, 4, 4}}}) {
+  for (const Case& c :
+       {Case{96, {10, 20, 110, 220}, {10, 20, 110, 220}},
+        Case{144, {10, 20, 110, 220}, {15, 30, 165, 330}}, Case{144, {1, 1, 3, 3}, {2, 2, 5, 5}},
+        Case{192, {10, 20, 110, 220}, {20, 40, 220, 440}}, Case{120, {1, 1, 3, 3}, {2, 2, 4, 4}}}) {
     const ClientScale scale(c.dpi, PixelScale{});
     const Rect inside = scale.PixelsInside(c.logical);
     EXPECT_EQ(inside, c.pixels) << c.dpi;

@@ -22,7 +22,9 @@
 #include "support/picture_files.h"
 #include "support/scoped_env.h"
 #include "support/temp_dir.h"
+#include "win32/dpi.h"
 #include "win32/main_window.h"
+#include "win32/window_layout.h"
 
 namespace tessora {
 namespace {
@@ -123,15 +125,17 @@ class MainWindowTest : public testing::Test {
     t.RotationAllowed = 0;
     t.GhostAllowed = 0;
     t.ThumbnailAllowed = 0;
-    test::WriteTestFile(puzzle_, test::AssemblePackage(test::PatternBytes(500, 1, test::kElfHead),
-                                                       {}, picture, t));
+    test::WriteTestFile(
+        puzzle_, test::AssemblePackage(test::PatternBytes(500, 1, test::kElfHead), {}, picture, t));
     form_ = std::make_unique<TFormMain>(GetModuleHandleW(nullptr));
     form_->StartGame(ui_, ui_);
     form_->Game().SetPackagePath(puzzle_);
     ShowWindow(form_->Handle(), SW_SHOWNORMAL);
     ASSERT_TRUE(PumpUntil([&] { return b().Picture && b().Pieces && !b().Pieces->empty(); }))
         << "the game was not built";
-    ASSERT_EQ(b().Scale, PixelScale{4}) << "this display is not of a density of 1";
+    // Dealt at the density of this display (run at 96 and at 192 dots per inch).
+    dpi_ = win32::WindowDpi(Window());
+    ASSERT_EQ(b().Scale, PixelScale::Nearest(dpi_ / 96.0));
     // Its drawing done.
     Settle();
   }
@@ -163,15 +167,17 @@ class MainWindowTest : public testing::Test {
   std::vector<std::unique_ptr<test::ScopedEnv>> env_;
   test::FakePlatform ui_;
   std::unique_ptr<TFormMain> form_;
+  uint32_t dpi_ = 96;
 };
 
 // A drag ends where the button is released, or, when another window takes the mouse on the
 // way, where the mouse was last seen on the board; the mouse is free again either way, and
-// moves afterwards carry nothing.
+// moves afterwards carry nothing. (The game dealt for this display: its device pixels are the
+// window's.)
 TEST_F(MainWindowTest, ADragEndsWhenAnotherWindowTakesTheMouse) {
   struct Case {
     const char* name;
-    bool taken;  // another window takes the mouse after the first move, before any release
+    bool taken;   // another window takes the mouse after the first move, before any release
     Point moved;  // where the piece ends, from where it was
   };
   for (const Case& c : {Case{"released", false, {50, 30}}, Case{"taken", true, {30, 20}}}) {
@@ -186,8 +192,8 @@ TEST_F(MainWindowTest, ADragEndsWhenAnotherWindowTakesTheMouse) {
     EXPECT_EQ(piece.Rect, before.Translated(30, 20));
     if (c.taken) {
       // A window of ours takes the mouse, as a window of another program could.
-      HWND other = CreateWindowExW(0, L"STATIC", L"other", WS_POPUP, 0, 0, 10, 10, nullptr,
-                                   nullptr, GetModuleHandleW(nullptr), nullptr);
+      HWND other = CreateWindowExW(0, L"STATIC", L"other", WS_POPUP, 0, 0, 10, 10, nullptr, nullptr,
+                                   GetModuleHandleW(nullptr), nullptr);
       SetCapture(other);
       EXPECT_EQ(b().Held.GrabbedPiece, nullptr) << "the drag goes on without the mouse";
       ReleaseCapture();
@@ -212,6 +218,7 @@ TEST_F(MainWindowTest, ADragEndsWhenAnotherWindowTakesTheMouse) {
 // the board it drew for a density of 1 is shown twice as large, smoothly, until the next game,
 // which is dealt at the new density; and back again.
 TEST_F(MainWindowTest, OnAScreenOfAnotherDensityTheBoardIsShownStretched) {
+  if (dpi_ != 96) GTEST_SKIP() << "starts on a screen of 96 dots per inch; this one has " << dpi_;
   RECT window{};
   GetWindowRect(Window(), &window);
   RECT client{};
@@ -291,12 +298,14 @@ TEST_F(MainWindowTest, TheStatusBarIsLaidOutForTheDensity) {
   };
   const std::array<int, 3> one = edges();
   const LONG oneFont = fontHeight();
-  EXPECT_GE(one[0], 200);
+  EXPECT_GE(one[0], ScaledToDpi(200, dpi_));
   RECT window{};
   GetWindowRect(Window(), &window);
-  SendMessageW(Window(), WM_DPICHANGED, MAKEWPARAM(192, 192), reinterpret_cast<LPARAM>(&window));
+  const auto twice = WORD(2 * dpi_);
+  SendMessageW(Window(), WM_DPICHANGED, MAKEWPARAM(twice, twice),
+               reinterpret_cast<LPARAM>(&window));
   const std::array<int, 3> two = edges();
-  EXPECT_GE(two[0], 400);
+  EXPECT_GE(two[0], ScaledToDpi(400, dpi_));
   EXPECT_NEAR(two[0], 2 * one[0], 8);
   EXPECT_NEAR(two[1] - two[0], 2 * (one[1] - one[0]), 8);
   EXPECT_EQ(two[2], -1);
