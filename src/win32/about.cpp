@@ -29,6 +29,7 @@ struct AboutBox {
   TextLines lines;
   FontHandle buttonFont;
   HICON icon = nullptr;
+  bool iconOwned = false;  // loaded for the box (not the system's shared one)
   Rect groupBox1 = S(Rect{8, 0, 8 + 273, 151});
   Rect image1 = S(Rect{16, 16, 16 + 33, 16 + 33});
   Rect panel1 = S(Rect{8, 154, 8 + 273, 154 + 207});
@@ -51,6 +52,12 @@ HICON ProgramIcon(HINSTANCE instance, int size) {
   if (!name.empty()) first = name.c_str();
   HICON icon = first ? HICON(LoadImageW(instance, first, IMAGE_ICON, size, size, 0)) : nullptr;
   return icon ? icon : LoadIconW(nullptr, IDI_APPLICATION);
+}
+
+void ReleaseIcon(AboutBox& box) {
+  if (box.iconOwned && box.icon) DestroyIcon(box.icon);
+  box.icon = nullptr;
+  box.iconOwned = false;
 }
 
 void LayOut(AboutBox& box, HWND dialog, HINSTANCE instance) {
@@ -119,6 +126,7 @@ void LayOut(AboutBox& box, HWND dialog, HINSTANCE instance) {
   SendMessageW(ok, WM_SETFONT, WPARAM(box.buttonFont.get()), FALSE);
   SetFocus(ok);
   box.icon = ProgramIcon(instance, box.image1.Width() - box.S(1));
+  box.iconOwned = box.icon != LoadIconW(nullptr, IDI_APPLICATION);
 }
 
 // Fixes the client size and centres the dialog on the screen, by its outer frame.
@@ -160,6 +168,20 @@ INT_PTR CALLBACK AboutProc(HWND dialog, UINT message, WPARAM w, LPARAM l) {
       if (!box) return FALSE;
       Paint(dialog, *box);
       return TRUE;
+    case WM_DPICHANGED: {
+      // Moved to a screen of another density: laid out anew for it, where the system puts it.
+      if (!box) return FALSE;
+      if (HWND ok = GetDlgItem(dialog, IDOK)) DestroyWindow(ok);
+      ReleaseIcon(*box);
+      *box = AboutBox(LOWORD(w));
+      LayOut(*box, dialog, HINSTANCE(GetWindowLongPtrW(dialog, GWLP_HINSTANCE)));
+      SetClientSize(dialog, box->S(kWidth), box->height, box->dpi);
+      if (const auto* suggested = reinterpret_cast<const RECT*>(l))
+        SetWindowPos(dialog, nullptr, suggested->left, suggested->top, 0, 0,
+                     SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+      InvalidateRect(dialog, nullptr, TRUE);
+      return TRUE;
+    }
     case WM_SETCURSOR: {
       if (!box || HWND(w) != dialog) return FALSE;
       POINT p;
@@ -207,6 +229,7 @@ void ShowAboutBox(HINSTANCE instance, HWND owner) {
   AboutBox box(WindowDpi(owner));
   DialogStart start{instance, &box};
   DialogBoxIndirectParamW(instance, &tmpl.dialog, owner, &AboutProc, LPARAM(&start));
+  ReleaseIcon(box);
 }
 
 }  // namespace tessora::win32

@@ -131,6 +131,9 @@ void TFormProgress::Show() {
     SetWindowPos(hwnd_, nullptr, r.Left, r.Top, r.Width(), r.Height(),
                  SWP_NOZORDER | SWP_NOACTIVATE);
     placed_ = true;
+  } else {
+    // At the density of the screen it was left on.
+    FitToDpi(WindowDpi(hwnd_));
   }
   ShowWindow(hwnd_, SW_SHOW);
   SetWindowPos(hwnd_, HWND_TOPMOST, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE);

@@ -130,6 +130,24 @@ TEST_F(CompanionWindowsTest, ProgressWindowStartsTheGameOnReturnOnlyOnceBuilt) {
   const Rect screen{0, 0, GetSystemMetrics(SM_CXSCREEN), GetSystemMetrics(SM_CYSCREEN)};
   EXPECT_EQ(r, screen.Centred(S(323), S(469)));
   EXPECT_FALSE(IsWindowEnabled(button));
+  const Rect buttonPlace = WindowRect(button);
+  EXPECT_EQ(buttonPlace.Width(), S(305));
+  EXPECT_EQ(buttonPlace.Height(), S(25));
+
+  // Moved to a screen of twice the density: twice the size, the place the system suggests, the
+  // button with it; and back.
+  const RECT moved{r.Left + 10, r.Top + 20, r.Left + 10 + 2 * r.Width(),
+                   r.Top + 20 + 2 * r.Height()};
+  const auto twice = WORD(2 * dpi_);
+  SendMessageW(progress, WM_DPICHANGED, MAKEWPARAM(twice, twice), LPARAM(&moved));
+  const Rect doubled = WindowRect(progress);
+  EXPECT_EQ(doubled, (Rect{r.Left + 10, r.Top + 20, r.Left + 10 + ScaledToDpi(323, twice),
+                           r.Top + 20 + ScaledToDpi(469, twice)}));
+  EXPECT_EQ(WindowRect(button).Width(), ScaledToDpi(305, twice));
+  const RECT back{r.Left, r.Top, r.Right, r.Bottom};
+  SendMessageW(progress, WM_DPICHANGED, MAKEWPARAM(WORD(dpi_), WORD(dpi_)), LPARAM(&back));
+  EXPECT_EQ(WindowRect(progress), r);
+  EXPECT_EQ(WindowRect(button), buttonPlace);
 
   HWND bar = FindWindowExW(progress, nullptr, PROGRESS_CLASSW, nullptr);
   ASSERT_TRUE(bar);
@@ -266,6 +284,16 @@ TEST_F(CompanionWindowsTest, ThumbnailSitsInTheWorkAreasCornerAndShowsThePicture
   for (int32_t x = 100; x < 110; ++x)
     EXPECT_EQ(GetPixel(dc, x, 50), x % 2 ? RGB(255, 255, 255) : RGB(0, 0, 0)) << x;
   ReleaseDC(thumb, dc);
+  // On a screen of twice the density the same picture takes twice as many pixels.
+  RECT place{};
+  GetWindowRect(thumb, &place);
+  const auto twice = WORD(2 * dpi_);
+  SendMessageW(thumb, WM_DPICHANGED, MAKEWPARAM(twice, twice), LPARAM(&place));
+  EXPECT_EQ(ClientSize(thumb), (Rect{0, 0, 480, 360}));
+  r = WindowRect(thumb);
+  EXPECT_EQ(r.Right, work.Right - 1);
+  EXPECT_EQ(r.Bottom, work.Bottom - 1);
+  SendMessageW(thumb, WM_DPICHANGED, MAKEWPARAM(WORD(dpi_), WORD(dpi_)), LPARAM(&place));
   windows.Thumbnail()->SetPicture(&picture, 1.0);
 
   // The user's close box: the window goes and the owner hears of it once.
@@ -290,6 +318,8 @@ struct AboutSeen {
   bool ownerEnabled = true;
   bool onTop = false;  // what is seen at the dialog's middle is the dialog
   HWND owner = nullptr;
+  uint32_t dpi = 96;
+  Rect clientAfter;  // after a move to a screen of twice the density
 };
 AboutSeen* g_seen = nullptr;
 
@@ -314,6 +344,11 @@ void CALLBACK LookAtAbout(HWND, UINT, UINT_PTR id, DWORD) {
   const Rect& r = g_seen->outer;
   const POINT middle{(r.Left + r.Right) / 2, (r.Top + r.Bottom) / 2};
   g_seen->onTop = GetAncestor(WindowFromPoint(middle), GA_ROOT) == dialog;
+  const RECT place{r.Left, r.Top, r.Right, r.Bottom};
+  const auto twice = WORD(2 * g_seen->dpi);
+  SendMessageW(dialog, WM_DPICHANGED, MAKEWPARAM(twice, twice), reinterpret_cast<LPARAM>(&place));
+  g_seen->clientAfter = ClientSize(dialog);
+  // Its OK button, made anew, still ends it.
   PostMessageW(dialog, WM_KEYDOWN, VK_RETURN, 0);
 }
 
@@ -324,6 +359,7 @@ TEST_F(CompanionWindowsTest, AboutBoxIsModalCentredAndClosesWithReturn) {
   Pump(windows);
   AboutSeen seen;
   seen.owner = main_;
+  seen.dpi = dpi_;
   g_seen = &seen;
   SetTimer(nullptr, 0, 100, &LookAtAbout);
   ShowAboutBox(instance_, main_);
@@ -335,6 +371,8 @@ TEST_F(CompanionWindowsTest, AboutBoxIsModalCentredAndClosesWithReturn) {
   EXPECT_FALSE(IsWindow(seen.dialog));
   EXPECT_EQ(seen.client.Width(), S(288));
   EXPECT_GE(seen.client.Height(), S(397));
+  EXPECT_EQ(seen.clientAfter.Width(), ScaledToDpi(288, 2 * dpi_));
+  EXPECT_GE(seen.clientAfter.Height(), ScaledToDpi(397, 2 * dpi_));
   const Rect screen{0, 0, GetSystemMetrics(SM_CXSCREEN), GetSystemMetrics(SM_CYSCREEN)};
   EXPECT_EQ(seen.outer, screen.Centred(seen.outer.Width(), seen.outer.Height()));
 }
