@@ -25,35 +25,6 @@ of() { echo $(($1 * scale)); }
 # The progress window: 323 x 469 logical pixels, no frame.
 is_progress_size() { [[ "$1 $2" == "$(of 323) $(of 469)" ]]; }
 is_main_size() { (($1 > $2)); }
-button_label_dark() {
-  local id x y
-  id=$(progress_window) || return 1
-  read -r x y _ _ _ <<<"$(geometry "$id")"
-  shot progress
-  (($(px progress count-dark $((x + $(of 60))) $((y + $(of 438))) "$(of 200)" "$(of 21)") > 20))
-}
-# start_scaled_game SHOT WIDTH: waits for the progress window of the puzzle started, presses its
-# button and waits for pieces on the board (from 10 logical pixels in, WIDTH across); sets bx, by.
-start_scaled_game() {
-  wait_until 60 "the progress window (646 x 938)" has_progress_window
-  wait_until 60 "the progress window's button to be enabled" button_label_dark
-  local id x y wx wy
-  id=$(progress_window) || fail "the progress window went away by itself"
-  read -r x y _ _ _ <<<"$(geometry "$id")"
-  pointer_to $((x + $(of 160))) $((y + $(of 448)))
-  xdotool click 1
-  wait_until 20 "the progress window to close after its button" no_progress_window
-  wait_until 20 "the main window" has_main_window
-  read -r wx wy _ _ _ <<<"$(geometry "$(main_window)")"
-  bx=$wx
-  board_top() {
-    shot "$1"
-    by=$(px "$1" first-row $back $((bx + 3)) $((wy + 1)))
-    [[ $by != none ]] && ((by > wy)) &&
-      (($(px "$1" count-other $back $((bx + $(of 10))) $((by + $(of 10))) "$(of "$2")" "$(of 96)") > 0))
-  }
-  wait_until 30 "pieces on the board" board_top "$1" "$2"
-}
 
 # --- the detail of a photo, on the board and in the thumbnail ---------------------------------
 # A picture with detail at every pixel, 3200 x 480: columns of black, red, white, red, again and
@@ -69,7 +40,7 @@ start_scaled_game() {
 pack_windows "$work/checker" --picture "$work/checker.bmp" --size 1 --arrange 1 --rotation off \
   --ghost off --thumbnail on --color $back
 wine_start "$work/checker.exe"
-start_scaled_game checker 600
+await_scaled_game checker 600
 # The middle of the first piece's body.
 read -r differ grey <<<"$(px checker detail $((bx + $(of 34))) $((by + $(of 34))) "$(of 40)" "$(of 40)")"
 ((differ >= 90 && grey <= 5)) ||
@@ -100,17 +71,12 @@ read -r differ grey <<<"$(px thumbnail detail $((x0 + 100)) $((y0 + 50)) 200 100
 ((differ >= 90 && grey <= 5)) ||
   fail "the thumbnail shows at $differ % of pixels differing from the next, $grey % grey"
 no_crash
-focus_main
-xdotool key alt+g x
-expect_box 1 "Do you really want to quit this program?"
-answer_box y
-wine_ended 0
-temp_as_before
+quit_by_menu 1
 
 # --- a 2 x 2 puzzle: the grid places, solved by dragging --------------------------------------
 cells_puzzle "$work/grid" off
 wine_start "$work/grid.exe"
-start_scaled_game grid 400
+await_scaled_game grid 400
 # In a grid arrangement the loose pieces of size class 1 (96-pixel cells, the body 16 pixels
 # inside) lie in a row at 10 + k * 101 logical pixels.
 slot_left() { echo $((10 + $1 * 101)); }
@@ -148,12 +114,6 @@ for cell in 0 1 2 3; do
 done
 answer_box Return
 no_crash
-focus_main
-xdotool key alt+g x
-expect_box 2 "Do you really want to quit this program?"
-answer_box y
-wine_ended 0
-no_crash
-temp_as_before
+quit_by_menu 2
 
 echo "PASS: the Windows player under wine at 192 dots per inch"
