@@ -34,11 +34,11 @@ is_main_size() { (($1 > $2)); }
 # picture's own 3200 x 480 on the screen, cut into whole pieces only (a pitch of 80), so that the
 # piece in the first place, whichever it is, has a whole body.
 /usr/bin/convert -size 4x1 xc:black -fill red -draw 'point 1,0' -draw 'point 3,0' -fill white \
-  -draw 'point 2,0' "$work/tile.png" &&
-  /usr/bin/convert -size 3200x480 "tile:$work/tile.png" -type TrueColor "BMP3:$work/checker.bmp" ||
+  -draw 'point 2,0' "$work/tile.png" || fail "could not make the stripes"
+/usr/bin/convert -size 3200x480 "tile:$work/tile.png" -type TrueColor "BMP3:$work/checker.bmp" ||
   fail "could not make the striped picture"
 pack_windows "$work/checker" --picture "$work/checker.bmp" --size 1 --arrange 1 --rotation off \
-  --ghost off --thumbnail on --color $back
+  --ghost off --thumbnail on --color "$back"
 wine_start "$work/checker.exe"
 await_scaled_game checker 600
 # The middle of the first piece's body.
