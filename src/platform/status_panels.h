@@ -13,9 +13,11 @@ inline constexpr int kStatusPanelMinWidth = 200;
 std::string WidestStatusText(int panel);
 
 // The width of a fixed panel whose widest text is textWidth pixels, with margin pixels of
-// borders and padding around it.
-[[nodiscard]] constexpr int StatusPanelWidth(int textWidth, int margin) {
-  return textWidth + margin > kStatusPanelMinWidth ? textWidth + margin : kStatusPanelMinWidth;
+// borders and padding around it, and minWidth at least (kStatusPanelMinWidth in the pixels the
+// text is measured in: more on a denser screen when they are the screen's own).
+[[nodiscard]] constexpr int StatusPanelWidth(int textWidth, int margin,
+                                             int minWidth = kStatusPanelMinWidth) {
+  return textWidth + margin > minWidth ? textWidth + margin : minWidth;
 }
 
 }  // namespace tessora

@@ -37,22 +37,6 @@ Rect ScreenOf(HWND window) {
   return Rect{0, 0, GetSystemMetrics(SM_CXSCREEN), GetSystemMetrics(SM_CYSCREEN)};
 }
 
-Rect OuterSizeFor(int32_t clientWidth, int32_t clientHeight, DWORD style, DWORD exStyle) {
-  RECT r{0, 0, clientWidth, clientHeight};
-  AdjustWindowRectEx(&r, style, FALSE, exStyle);
-  return Rect{0, 0, r.right - r.left, r.bottom - r.top};
-}
-
-LOGFONTW MessageFont() {
-  NONCLIENTMETRICSW metrics{};
-  metrics.cbSize = sizeof metrics;
-  if (SystemParametersInfoW(SPI_GETNONCLIENTMETRICS, sizeof metrics, &metrics, 0))
-    return metrics.lfMessageFont;
-  LOGFONTW font{};
-  GetObjectW(GetStockObject(DEFAULT_GUI_FONT), sizeof font, &font);
-  return font;
-}
-
 namespace {
 
 // A memory drawing context for measuring text.

@@ -26,9 +26,6 @@ Rect WorkArea();
 // The whole screen of the monitor window is on (the primary one without a window).
 Rect ScreenOf(HWND window);
 
-// The outer rectangle, at (0, 0), of a window with that client size, styles and no menu.
-Rect OuterSizeFor(int32_t clientWidth, int32_t clientHeight, DWORD style, DWORD exStyle);
-
 inline Rect ToRect(const RECT& r) {
   return Rect{r.left, r.top, r.right, r.bottom};
 }
@@ -43,9 +40,6 @@ struct FontDeleter {
   }
 };
 using FontHandle = std::unique_ptr<std::remove_pointer_t<HFONT>, FontDeleter>;
-
-// The system's message font (what dialogs and message boxes use).
-LOGFONTW MessageFont();
 
 // A line of text a window paints: at its place, in the window's font (bold, or a link: blue and
 // underlined with the hand cursor), on one line or wrapped at its width.

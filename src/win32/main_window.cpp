@@ -11,6 +11,7 @@
 #include "platform/strings.h"
 #include "platform/system.h"
 #include "win32/about.h"
+#include "win32/dpi.h"
 #include "win32/menu_bar.h"
 #include "win32/window_layout.h"
 
@@ -26,6 +27,8 @@ constexpr UINT kKeepMs = 1000;
 // Posted by a show of the window: the game's show step runs from the message loop, once the
 // window is on the screen.
 constexpr UINT kShownMessage = WM_APP + 1;
+// Posted when the mouse was taken away while the game ran a step of it: the drag ends after it.
+constexpr UINT kCaptureLostMessage = WM_APP + 2;
 constexpr int kStatusBarId = 1;
 
 Rect RectOf(const RECT& r) {
@@ -36,20 +39,27 @@ RECT RectOf(const Rect& r) {
   return RECT{LONG(r.Left), LONG(r.Top), LONG(r.Right), LONG(r.Bottom)};
 }
 
-Rect WorkArea() {
-  RECT area{};
-  if (!SystemParametersInfoW(SPI_GETWORKAREA, 0, &area, 0)) {
-    area = RECT{0, 0, GetSystemMetrics(SM_CXSCREEN), GetSystemMetrics(SM_CYSCREEN)};
-  }
-  return RectOf(area);
+// The work area and the whole area of a monitor (the primary one's without one).
+struct MonitorAreas {
+  Rect Work, Whole;
+};
+MonitorAreas AreasOf(HMONITOR monitor) {
+  MONITORINFO info{};
+  info.cbSize = sizeof info;
+  if (monitor && GetMonitorInfoW(monitor, &info))
+    return MonitorAreas{RectOf(info.rcWork), RectOf(info.rcMonitor)};
+  const Rect screen{0, 0, GetSystemMetrics(SM_CXSCREEN), GetSystemMetrics(SM_CYSCREEN)};
+  RECT work{};
+  if (!SystemParametersInfoW(SPI_GETWORKAREA, 0, &work, 0)) return MonitorAreas{screen, screen};
+  return MonitorAreas{RectOf(work), screen};
+}
+MonitorAreas AreasOf(HWND hwnd) {
+  return AreasOf(hwnd ? MonitorFromWindow(hwnd, MONITOR_DEFAULTTONEAREST)
+                      : MonitorFromPoint(POINT{0, 0}, MONITOR_DEFAULTTOPRIMARY));
 }
 
 Rect MonitorArea(HWND hwnd) {
-  MONITORINFO info{};
-  info.cbSize = sizeof info;
-  if (GetMonitorInfoW(MonitorFromWindow(hwnd, MONITOR_DEFAULTTONEAREST), &info))
-    return RectOf(info.rcMonitor);
-  return Rect{0, 0, GetSystemMetrics(SM_CXSCREEN), GetSystemMetrics(SM_CYSCREEN)};
+  return AreasOf(hwnd).Whole;
 }
 
 // Where the window's frame is seen, when the system draws parts of it invisible (Windows 10's
@@ -83,10 +93,28 @@ void PlaceWindow(HWND hwnd, HWND after, const Rect& place, UINT flags) {
                  SWP_NOZORDER | SWP_NOACTIVATE);
 }
 
-// Puts the parts of the board the game hands out onto a device context, as 32-bit pixels.
+// Puts the parts of the board the game hands out onto a device context, as 32-bit pixels. They
+// come in the game's device pixels: on a screen of the density the game was dealt at, each lands
+// on its own pixel of the window; on another (the window moved to another screen since), they
+// are stretched smoothly until the next game.
 class DcSink : public PaintSink {
  public:
-  explicit DcSink(HDC dc) : dc_(dc) {}
+  DcSink(HDC dc, const ClientScale& scale) : dc_(dc), scale_(scale) {
+    if (!scale_.OneToOne()) {
+      oldMode_ = SetStretchBltMode(dc_, HALFTONE);
+      // HALFTONE needs the brush origin set again after the mode.
+      SetBrushOrgEx(dc_, 0, 0, &oldOrigin_);
+    }
+  }
+  ~DcSink() override {
+    if (!scale_.OneToOne()) {
+      SetStretchBltMode(dc_, oldMode_);
+      SetBrushOrgEx(dc_, oldOrigin_.x, oldOrigin_.y, nullptr);
+    }
+  }
+  DcSink(const DcSink&) = delete;
+  DcSink& operator=(const DcSink&) = delete;
+
   void Put(const Surface& pixels, Point from, const Rect& to) override {
     const int32_t w = to.Width(), h = to.Height();
     if (w <= 0 || h <= 0 || from.Y < 0 || from.Y + h > pixels.Height()) return;
@@ -99,12 +127,23 @@ class DcSink : public PaintSink {
     info.bmiHeader.biPlanes = 1;
     info.bmiHeader.biBitCount = 32;
     info.bmiHeader.biCompression = BI_RGB;
-    SetDIBitsToDevice(dc_, to.Left, to.Top, DWORD(w), DWORD(h), from.X, 0, 0, UINT(h),
-                      pixels.Row(from.Y), &info, DIB_RGB_COLORS);
+    if (scale_.OneToOne()) {
+      SetDIBitsToDevice(dc_, to.Left, to.Top, DWORD(w), DWORD(h), from.X, 0, 0, UINT(h),
+                        pixels.Row(from.Y), &info, DIB_RGB_COLORS);
+      return;
+    }
+    const Rect shown = scale_.Shown(to);
+    if (shown.IsEmpty()) return;
+    // A top-down DIB counts the source rectangle's rows from its top.
+    StretchDIBits(dc_, shown.Left, shown.Top, shown.Width(), shown.Height(), from.X, 0, w, h,
+                  pixels.Row(from.Y), &info, DIB_RGB_COLORS, SRCCOPY);
   }
 
  private:
   HDC dc_;
+  ClientScale scale_;
+  int oldMode_ = 0;
+  POINT oldOrigin_{};
 };
 
 MouseButton ButtonOf(UINT message) {
@@ -136,7 +175,7 @@ TFormMain::TFormMain(HINSTANCE instance) : instance_(instance) {
   menu_ = BuildMenuBar();
   accelerators_ = BuildAccelerators();
   // Made where the first show puts it, so that nothing moves when it appears.
-  const Rect area = WorkArea();
+  const Rect area = AreasOf(HWND(nullptr)).Work;
   hwnd_ = CreateWindowExW(0, kClassName, Wide(Text(str::kMainCaption)).c_str(),
                           WindowStyleOf(FrameStyle::Single), area.Left, area.Top, area.Width(),
                           area.Height(), nullptr, menu_, instance, this);
@@ -153,6 +192,7 @@ TFormMain::TFormMain(HINSTANCE instance) : instance_(instance) {
     DeleteMenu(system, SC_MAXIMIZE, MF_BYCOMMAND);
     DeleteMenu(system, SC_SIZE, MF_BYCOMMAND);
   }
+  dpi_ = win32::WindowDpi(hwnd_);
   MakeStatusBar();
   SetTimerEnabled(true);
 }
@@ -184,25 +224,47 @@ void TFormMain::MakeStatusBar() {
   statusBar_ =
       CreateWindowExW(0, STATUSCLASSNAMEW, nullptr, WS_CHILD | WS_VISIBLE, 0, 0, 0, 0, hwnd_,
                       reinterpret_cast<HMENU>(INT_PTR(kStatusBarId)), instance_, nullptr);
+  FitStatusBar();
+}
+
+void TFormMain::FitStatusBar() {
   if (!statusBar_) return;
-  // 200 pixels each at least, wider where the language's longest text of the panel needs more.
+  // The message font of the window's density (the bar's own is the system's).
+  const LOGFONTW logFont = win32::MessageFontForDpi(dpi_);
+  win32::FontHandle font(CreateFontIndirectW(&logFont));
+  if (font) {
+    SendMessageW(statusBar_, WM_SETFONT, WPARAM(font.get()), FALSE);
+    statusFont_ = std::move(font);
+  }
+  // 200 logical pixels each at least, wider where the language's longest text of the panel
+  // needs more.
   std::array<int, 2> widths{};
   HDC dc = GetDC(statusBar_);
-  HFONT font = reinterpret_cast<HFONT>(SendMessageW(statusBar_, WM_GETFONT, 0, 0));
-  HGDIOBJ old = font ? SelectObject(dc, font) : nullptr;
+  HFONT shown = reinterpret_cast<HFONT>(SendMessageW(statusBar_, WM_GETFONT, 0, 0));
+  HGDIOBJ old = shown ? SelectObject(dc, shown) : nullptr;
   std::array<int, 3> borders{};
   SendMessageW(statusBar_, SB_GETBORDERS, 0, reinterpret_cast<LPARAM>(borders.data()));
-  const int margin = 2 * borders[0] + 2 * borders[2] + 8;
+  const int margin = 2 * borders[0] + 2 * borders[2] + ScaledToDpi(8, dpi_);
   for (int panel : {kTimePanel, kSizePanel}) {
     const std::wstring text = Wide(WidestStatusText(panel));
     SIZE size{};
     GetTextExtentPoint32W(dc, text.c_str(), int(text.size()), &size);
-    widths[size_t(panel)] = StatusPanelWidth(int(size.cx), margin);
+    widths[size_t(panel)] =
+        StatusPanelWidth(int(size.cx), margin, ScaledToDpi(kStatusPanelMinWidth, dpi_));
   }
   if (old) SelectObject(dc, old);
   ReleaseDC(statusBar_, dc);
   std::array<int, 3> edges = StatusPartEdges(widths[0], widths[1]);
   SendMessageW(statusBar_, SB_SETPARTS, edges.size(), reinterpret_cast<LPARAM>(edges.data()));
+  PlaceStatusBar();
+}
+
+ClientScale TFormMain::Scale() const {
+  return ClientScale(dpi_, game_ ? game_->Scale() : PixelScale{});
+}
+
+Rect TFormMain::WorkArea() const {
+  return AreasOf(hwnd_).Work;
 }
 
 void TFormMain::PlaceStatusBar() {
@@ -216,6 +278,7 @@ LRESULT CALLBACK TFormMain::WindowProc(HWND hwnd, UINT message, WPARAM wParam, L
     auto* self = static_cast<TFormMain*>(create->lpCreateParams);
     self->hwnd_ = hwnd;
     SetWindowLongPtrW(hwnd, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(self));
+    win32::ScaleNonClientArea(hwnd);
   }
   auto* self = reinterpret_cast<TFormMain*>(GetWindowLongPtrW(hwnd, GWLP_USERDATA));
   if (!self) return DefWindowProcW(hwnd, message, wParam, lParam);
@@ -261,6 +324,30 @@ LRESULT TFormMain::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) {
       return 1;
     case WM_PAINT:
       Paint();
+      return 0;
+    case WM_PRINTCLIENT: {
+      // The board drawn on a context of the caller's (a print of the window).
+      RECT client{};
+      GetClientRect(hwnd, &client);
+      PaintOn(reinterpret_cast<HDC>(wParam), RectOf(client));
+      return 0;
+    }
+    case WM_DPICHANGED: {
+      const auto* suggested = reinterpret_cast<const RECT*>(lParam);
+      DpiChanged(LOWORD(wParam), suggested ? RectOf(*suggested) : Rect{});
+      return 0;
+    }
+    case WM_CAPTURECHANGED:
+      // Taken by another window (a release of our own is told to the game by then).
+      if (reinterpret_cast<HWND>(lParam) != hwnd && held_) {
+        if (inMouse_)
+          PostMessageW(hwnd, kCaptureLostMessage, 0, 0);
+        else
+          CaptureLost();
+      }
+      return 0;
+    case kCaptureLostMessage:
+      if (held_ && GetCapture() != hwnd) CaptureLost();
       return 0;
     case WM_SETCURSOR:
       if (hourglass_) {
@@ -329,6 +416,29 @@ LRESULT TFormMain::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) {
   return DefWindowProcW(hwnd, message, wParam, lParam);
 }
 
+void TFormMain::DpiChanged(uint32_t dpi, const Rect& suggested) {
+  dpi_ = dpi > 0 ? dpi : kLogicalDpi;
+  FitStatusBar();
+  // On the work area of the screen the system moves the window to (the whole screen in full
+  // screen), as at the start; the game is told of a new logical size, and shows the board it
+  // drew for the old density stretched until the next game.
+  const RECT target = RectOf(suggested);
+  const MonitorAreas areas = suggested.IsEmpty()
+                                 ? AreasOf(hwnd_)
+                                 : AreasOf(MonitorFromRect(&target, MONITOR_DEFAULTTONEAREST));
+  const FrameStyle frame = game_ && game_->FullScreen() ? FrameStyle::None : FrameStyle::Single;
+  const Rect place = WindowPlaceOf(frame, areas.Work, areas.Whole);
+  if (frame == FrameStyle::None)
+    SetWindowPos(hwnd_, nullptr, place.Left, place.Top, place.Width(), place.Height(),
+                 SWP_NOZORDER | SWP_NOACTIVATE);
+  else
+    PlaceWindow(hwnd_, nullptr, place, SWP_NOZORDER | SWP_NOACTIVATE);
+  PlaceStatusBar();
+  // The window's pixels may not have changed, its logical size has.
+  Resized();
+  InvalidateRect(hwnd_, nullptr, FALSE);
+}
+
 void TFormMain::Resized() {
   if (!game_ || game_->Closed()) return;
   const bool visible = IsWindowVisible(hwnd_) != FALSE;
@@ -359,34 +469,81 @@ void TFormMain::Paint() {
     HDC dc_;
   };
   const PaintScope paint(hwnd_);
-  if (paint.Dc() && game_) {
-    DcSink sink(paint.Dc());
-    game_->Paint(paint.Area(), sink);
-  }
+  if (paint.Dc()) PaintOn(paint.Dc(), paint.Area());
+}
+
+void TFormMain::PaintOn(HDC dc, const Rect& area) {
+  if (!game_ || area.IsEmpty()) return;
+  const ClientScale scale = Scale();
+  DcSink sink(dc, scale);
+  game_->Paint(scale.LogicalCover(area), sink);
 }
 
 void TFormMain::Mouse(UINT message, WPARAM wParam, LPARAM lParam) {
-  const int32_t x = GET_X_LPARAM(lParam), y = GET_Y_LPARAM(lParam);
+  // In logical coordinates, the fractions of a denser screen kept: the game finds its device
+  // pixel.
+  const ClientScale scale = Scale();
+  const double x = scale.LogicalPosition(GET_X_LPARAM(lParam));
+  const double y = scale.LogicalPosition(GET_Y_LPARAM(lParam));
   const KeyState keys{(wParam & MK_SHIFT) != 0, GetKeyState(VK_MENU) < 0,
                       (wParam & MK_CONTROL) != 0};
+  class Step {
+   public:
+    explicit Step(bool& inMouse) : inMouse_(inMouse), was_(std::exchange(inMouse, true)) {}
+    ~Step() { inMouse_ = was_; }
+    Step(const Step&) = delete;
+    Step& operator=(const Step&) = delete;
+
+   private:
+    bool& inMouse_;
+    bool was_;
+  };
   switch (message) {
     case WM_MOUSEMOVE:
-      if (game_) game_->MouseMove(keys, x, y);
+      if (held_) {
+        lastX_ = x;
+        lastY_ = y;
+        lastKeys_ = keys;
+      }
+      if (game_) {
+        const Step step(inMouse_);
+        game_->MouseMove(keys, x, y);
+      }
       return;
     case WM_LBUTTONDOWN:
     case WM_RBUTTONDOWN:
     case WM_MBUTTONDOWN:
       // The moves and the release reach the window wherever the mouse goes meanwhile.
       SetCapture(hwnd_);
-      if (game_) game_->MouseDown(ButtonOf(message), keys, x, y);
+      if (!held_) held_ = ButtonOf(message);
+      lastX_ = x;
+      lastY_ = y;
+      lastKeys_ = keys;
+      if (game_) {
+        const Step step(inMouse_);
+        game_->MouseDown(ButtonOf(message), keys, x, y);
+      }
       return;
     default:
       // Let go before the game runs: what it does may open a message box, which needs the mouse.
-      if ((wParam & (MK_LBUTTON | MK_RBUTTON | MK_MBUTTON)) == 0 && GetCapture() == hwnd_)
-        ReleaseCapture();
-      if (game_) game_->MouseUp(ButtonOf(message), keys, x, y);
+      if ((wParam & (MK_LBUTTON | MK_RBUTTON | MK_MBUTTON)) == 0) {
+        held_.reset();
+        if (GetCapture() == hwnd_) ReleaseCapture();
+      }
+      if (game_) {
+        const Step step(inMouse_);
+        game_->MouseUp(ButtonOf(message), keys, x, y);
+      }
       return;
   }
+}
+
+void TFormMain::CaptureLost() {
+  // The release would go to the other window: the drag ends where the mouse was last seen here,
+  // as a release there would end it, and the mouse is free again.
+  const std::optional<MouseButton> button = std::exchange(held_, std::nullopt);
+  if (button && game_) game_->MouseUp(*button, lastKeys_, lastX_, lastY_);
+  ReleaseCursor();
 }
 
 MsgResult TFormMain::ShowMessage(const std::string& text, MsgIcon icon, MsgButtons buttons) {
@@ -404,7 +561,9 @@ MsgResult TFormMain::ShowMessage(const std::string& text, MsgIcon icon, MsgButto
   }
   HWND owner = hwnd_;
   if (!owner) flags |= MB_TASKMODAL;
-  // The box needs the mouse, and shows the normal arrow over it even while the game is busy.
+  // The box needs the mouse, and shows the normal arrow over it even while the game is busy. The
+  // game, which asks, knows that the mouse goes: no release is made up for it.
+  held_.reset();
   if (owner && GetCapture() == owner) ReleaseCapture();
   const bool busy = std::exchange(hourglass_, false);
   if (busy) SetCursor(LoadCursorW(nullptr, IDC_ARROW));
@@ -429,7 +588,8 @@ void TFormMain::ConfineCursor(const Rect& r) {
   if (!hwnd_) return;
   POINT origin{0, 0};
   ClientToScreen(hwnd_, &origin);
-  const RECT area = RectOf(r.Translated(int32_t(origin.x), int32_t(origin.y)));
+  const Rect inside = Scale().PixelsInside(r);
+  const RECT area = RectOf(inside.Translated(int32_t(origin.x), int32_t(origin.y)));
   confined_ = ClipCursor(&area) != FALSE;
 }
 
@@ -439,37 +599,40 @@ void TFormMain::ReleaseCursor() {
   ClipCursor(nullptr);
 }
 
+// The sizes the game lays out with are logical.
 int32_t TFormMain::ClientWidth() {
   RECT r{};
   if (hwnd_) GetClientRect(hwnd_, &r);
-  return int32_t(r.right - r.left);
+  return Scale().Logical(int32_t(r.right - r.left));
 }
 
 int32_t TFormMain::ClientHeight() {
   RECT r{};
   if (hwnd_) GetClientRect(hwnd_, &r);
-  return int32_t(r.bottom - r.top);
+  return Scale().Logical(int32_t(r.bottom - r.top));
 }
 
 int32_t TFormMain::StatusBarHeight() {
   RECT r{};
   if (statusBar_) GetWindowRect(statusBar_, &r);
-  return int32_t(r.bottom - r.top);
+  return Scale().Logical(int32_t(r.bottom - r.top));
 }
 
 void TFormMain::WindowUpdated(const Rect& r) {
   if (!hwnd_) return;
+  const ClientScale scale = Scale();
   if (!game_ || !IsWindowVisible(hwnd_)) {
-    const RECT area = RectOf(r);
+    const RECT area = RectOf(scale.ShownCover(r));
     InvalidateRect(hwnd_, &area, FALSE);
     return;
   }
   // Straight to the screen: a drag step costs no paint message.
   HDC dc = GetDC(hwnd_);
   if (!dc) return;
-  DcSink sink(dc);
   try {
-    game_->ShowDrawn(r, sink);
+    DcSink sink(dc, scale);
+    // The game names its device pixels; it shows the logical pixels that hold them.
+    game_->ShowDrawn(LogicalRect(game_->Scale(), r), sink);
   } catch (...) {
     ReleaseDC(hwnd_, dc);
     throw;

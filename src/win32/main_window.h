@@ -12,7 +12,10 @@
 #include <string>
 
 #include "game/puzzle_game.h"
+#include "platform/input.h"
 #include "platform/platform.h"
+#include "win32/controls.h"
+#include "win32/window_layout.h"
 
 namespace tessora {
 
@@ -43,9 +46,9 @@ class TFormMain : public GameWindow {
   int32_t ClientWidth() override;
   int32_t ClientHeight() override;
   int32_t StatusBarHeight() override;
-  // The program is not aware of the screen's density (its manifest says so): the system scales
-  // its windows, and it draws one pixel per pixel it is given.
-  double DevicePixelRatio() override { return 1.0; }
+  // The density of the screen the window is on (its dots per inch / 96): the sizes above and the
+  // mouse positions are logical, the board is drawn in the screen's own pixels.
+  double DevicePixelRatio() override { return double(dpi_) / kLogicalDpi; }
   void WindowUpdated(const Rect& r) override;
   void InvalidateWindow() override;
   void SetStatusText(int panel, const std::string& text) override;
@@ -66,23 +69,44 @@ class TFormMain : public GameWindow {
  private:
   static LRESULT CALLBACK WindowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
   LRESULT HandleMessage(UINT message, WPARAM wParam, LPARAM lParam);
+  // The window's pixels against the game's logical and device ones.
+  [[nodiscard]] ClientScale Scale() const;
   void MakeStatusBar();
+  // The status bar's font and panels for the window's density.
+  void FitStatusBar();
   // The status bar laid out along the bottom of the client area again.
   void PlaceStatusBar();
   void Paint();
+  // Puts area (the window's pixels) of the board on dc.
+  void PaintOn(HDC dc, const Rect& area);
   void Mouse(UINT message, WPARAM wParam, LPARAM lParam);
+  // Another window took the mouse while a button was held down here.
+  void CaptureLost();
   void Resized();
+  // The window is now on a screen of dpi dots per inch; the system suggests suggested for it.
+  void DpiChanged(uint32_t dpi, const Rect& suggested);
+  // The work area and the whole area of the monitor the window is on.
+  [[nodiscard]] Rect WorkArea() const;
 
   HINSTANCE instance_;
   HWND hwnd_ = nullptr;
   HWND statusBar_ = nullptr;
   HMENU menu_ = nullptr;
   HACCEL accelerators_ = nullptr;
+  win32::FontHandle statusFont_;
+  uint32_t dpi_ = kLogicalDpi;
   std::unique_ptr<PuzzleGame> game_;
   bool tickOn_ = false;
   bool keepPending_ = false;
   bool hourglass_ = false;
   bool confined_ = false;
+  // The button held down on the board since its press, with the last position and keys the game
+  // was told of; none once it is released (or the game let go of the mouse itself).
+  std::optional<MouseButton> held_;
+  double lastX_ = 0, lastY_ = 0;
+  KeyState lastKeys_{};
+  // While the game runs a step of the mouse: a loss of the mouse then is handled after it.
+  bool inMouse_ = false;
   // The client size the game was last told of.
   int32_t toldWidth_ = -1;
   int32_t toldHeight_ = -1;

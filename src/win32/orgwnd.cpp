@@ -7,6 +7,8 @@
 #include "platform/surface.h"
 #include "platform/window_layout.h"
 #include "win32/controls.h"
+#include "win32/dpi.h"
+#include "win32/window_layout.h"
 
 namespace tessora::win32 {
 
@@ -20,8 +22,11 @@ constexpr DWORD kExStyle = WS_EX_TOOLWINDOW | WS_EX_TOPMOST;
 TOrgWindow::TOrgWindow(HINSTANCE instance, HWND owner, std::function<void()> onClosed)
     : onClosed_(std::move(onClosed)) {
   const wchar_t* cls = RegisterWindowClass(instance, L"TessoraThumbnail", &Proc);
+  // At the density of the main window's screen, where it shows.
+  dpi_ = WindowDpi(owner);
   hwnd_ = CreateWindowExW(kExStyle, cls, UiText(str::kThumbnailCaption).c_str(), kStyle, 0, 0,
-                          kDesignedWidth, kDesignedHeight, owner, nullptr, instance, this);
+                          ScaledToDpi(kDesignedWidth, dpi_), ScaledToDpi(kDesignedHeight, dpi_),
+                          owner, nullptr, instance, this);
 }
 
 TOrgWindow::~TOrgWindow() {
@@ -31,17 +36,24 @@ TOrgWindow::~TOrgWindow() {
   }
 }
 
-void TOrgWindow::SetPicture(const Image24* picture, double /*pixelRatio*/) {
+void TOrgWindow::SetPicture(const Image24* picture, double pixelRatio) {
   shownPicture_ = picture;
+  pixelRatio_ = pixelRatio > 0 ? pixelRatio : 1.0;
   if (picture && hwnd_) {
-    // A window can not be smaller than one pixel.
-    const Rect outer = OuterSizeFor(std::max(picture->Width(), 1), std::max(picture->Height(), 1),
-                                    kStyle, kExStyle);
-    SetWindowPos(hwnd_, nullptr, 0, 0, outer.Width(), outer.Height(),
-                 SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+    FitSize();
     PlaceInCorner();
   }
   if (hwnd_) InvalidateRect(hwnd_, nullptr, FALSE);
+}
+
+void TOrgWindow::FitSize() {
+  if (shownPicture_) {
+    SetClientSize(hwnd_, ThumbnailLength(shownPicture_->Width(), pixelRatio_, dpi_),
+                  ThumbnailLength(shownPicture_->Height(), pixelRatio_, dpi_), dpi_);
+  } else {
+    SetWindowPos(hwnd_, nullptr, 0, 0, ScaledToDpi(kDesignedWidth, dpi_),
+                 ScaledToDpi(kDesignedHeight, dpi_), SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+  }
 }
 
 void TOrgWindow::PlaceInCorner() {
@@ -98,6 +110,12 @@ LRESULT TOrgWindow::Handle(UINT message, WPARAM w, LPARAM l) {
     case WM_SIZE:
       // Stretched anew to the new size.
       InvalidateRect(hwnd_, nullptr, FALSE);
+      return 0;
+    case WM_DPICHANGED:
+      // On a screen of another density: the picture's logical size in its pixels, in the corner.
+      dpi_ = LOWORD(w);
+      FitSize();
+      PlaceInCorner();
       return 0;
     default:
       break;

@@ -22,10 +22,9 @@ class TOrgWindow : public ThumbnailView {
   TOrgWindow& operator=(const TOrgWindow&) = delete;
 
   // The picture to show, or null (painted white). Not owned: the owner hands over null before
-  // it releases the picture. A picture also sets the client size to its own size and moves
-  // the window back to the bottom-right corner of the work area.
-  // The Windows player draws at one pixel per pixel of the screen (the system scales the
-  // windows of a program that is not aware of the screen's density): pixelRatio is always 1.
+  // it releases the picture. A picture also sets the client size to its logical size (its
+  // pixels / pixelRatio) and moves the window back to the bottom-right corner of the work area:
+  // a picture drawn for the density of the window's screen is shown pixel for pixel.
   void SetPicture(const Image24* picture, double pixelRatio) override;
   [[nodiscard]] const Image24* ShownPicture() const { return shownPicture_; }
   // Shows the window in the bottom-right corner of the work area, without taking the focus.
@@ -42,11 +41,15 @@ class TOrgWindow : public ThumbnailView {
   LRESULT Handle(UINT message, WPARAM w, LPARAM l);
   // Moves the window, its size kept, to the bottom-right corner of the work area.
   void PlaceInCorner();
+  // Sizes the window for its picture (or as designed without one) on a screen of dpi_.
+  void FitSize();
   void FormPaint();
 
   HWND hwnd_ = nullptr;
   std::function<void()> onClosed_;
   const Image24* shownPicture_ = nullptr;
+  double pixelRatio_ = 1;
+  uint32_t dpi_ = 96;
 };
 
 }  // namespace tessora::win32

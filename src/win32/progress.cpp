@@ -7,6 +7,8 @@
 #include "platform/resources.h"
 #include "platform/strings.h"
 #include "platform/window_layout.h"
+#include "win32/dpi.h"
+#include "win32/window_layout.h"
 
 namespace tessora::win32 {
 
@@ -25,17 +27,14 @@ TFormProgress::TFormProgress(HINSTANCE instance, HWND owner, std::function<void(
   const wchar_t* cls = RegisterWindowClass(instance, L"TessoraProgress", &Proc);
   hwnd_ = CreateWindowExW(kExStyle, cls, UiText(str::kMainCaption).c_str(), kStyle, 0, 0, kWidth,
                           kHeight, owner, nullptr, instance, this);
-  const LOGFONTW font = MessageFont();
-  buttonFont_.reset(CreateFontIndirectW(&font));
-  progressBar_ = CreateWindowExW(0, PROGRESS_CLASSW, L"", WS_CHILD | WS_VISIBLE, 10, 416, 303, 17,
-                                 hwnd_, nullptr, instance, nullptr);
+  progressBar_ = CreateWindowExW(0, PROGRESS_CLASSW, L"", WS_CHILD | WS_VISIBLE, 0, 0, 0, 0, hwnd_,
+                                 nullptr, instance, nullptr);
   buttonClose_ = CreateWindowExW(0, L"BUTTON", UiText(str::kStartGame).c_str(),
-                                 WS_CHILD | WS_VISIBLE | WS_TABSTOP | BS_DEFPUSHBUTTON, 8, 436, 305,
-                                 25, hwnd_, HMENU(INT_PTR(kButtonId)), instance, nullptr);
-  SendMessageW(buttonClose_, WM_SETFONT, WPARAM(buttonFont_.get()), FALSE);
+                                 WS_CHILD | WS_VISIBLE | WS_TABSTOP | BS_DEFPUSHBUTTON, 0, 0, 0, 0,
+                                 hwnd_, HMENU(INT_PTR(kButtonId)), instance, nullptr);
   EnableWindow(buttonClose_, FALSE);
-  labels_ = std::make_unique<TextLines>(font);
-  LayOut();
+  // For the screen of the main window, where it is shown.
+  FitToDpi(WindowDpi(owner));
   UpdateBar();
 }
 
@@ -46,12 +45,37 @@ TFormProgress::~TFormProgress() {
   }
 }
 
+int32_t TFormProgress::Scaled(int32_t logical) const {
+  return ScaledToDpi(logical, dpi_);
+}
+
+void TFormProgress::FitToDpi(uint32_t dpi) {
+  if (dpi == dpi_) return;
+  dpi_ = dpi;
+  const LOGFONTW font = MessageFontForDpi(dpi);
+  FontHandle buttonFont(CreateFontIndirectW(&font));
+  SendMessageW(buttonClose_, WM_SETFONT, WPARAM(buttonFont.get()), FALSE);
+  buttonFont_ = std::move(buttonFont);
+  labels_ = std::make_unique<TextLines>(font);
+  LayOut();
+  const Rect bar = ScaledToDpi(Rect{10, 416, 10 + 303, 416 + 17}, dpi);
+  const Rect button = ScaledToDpi(Rect{8, 436, 8 + 305, 436 + 25}, dpi);
+  SetWindowPos(progressBar_, nullptr, bar.Left, bar.Top, bar.Width(), bar.Height(),
+               SWP_NOZORDER | SWP_NOACTIVATE);
+  SetWindowPos(buttonClose_, nullptr, button.Left, button.Top, button.Width(), button.Height(),
+               SWP_NOZORDER | SWP_NOACTIVATE);
+  SetWindowPos(hwnd_, nullptr, 0, 0, Scaled(kWidth), Scaled(kHeight),
+               SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+  InvalidateRect(hwnd_, nullptr, TRUE);
+}
+
 void TFormProgress::LayOut() {
-  panel2_ = Rect{9, 9, 9 + 304, 9 + 128};
-  image1Rect_ = panel2_.Inflated(-2);
-  panel3_ = Rect{9, 136, 9 + 304, 136 + 201};
-  image2Rect_ = panel3_.Inflated(-2);
-  panel4_ = Rect{10, 339, 10 + 303, 339 + 73};
+  // The designed places, in the pixels of the screen.
+  panel2_ = ScaledToDpi(Rect{9, 9, 9 + 304, 9 + 128}, dpi_);
+  image1Rect_ = panel2_.Inflated(-Scaled(2));
+  panel3_ = ScaledToDpi(Rect{9, 136, 9 + 304, 136 + 201}, dpi_);
+  image2Rect_ = panel3_.Inflated(-Scaled(2));
+  panel4_ = ScaledToDpi(Rect{10, 339, 10 + 303, 339 + 73}, dpi_);
 
   // The "How to play?" lines, in the panel's coordinates until placed.
   struct Line {
@@ -67,14 +91,15 @@ void TFormProgress::LayOut() {
   for (const Line& l : lines) {
     TextLine t;
     t.Text = UiText(l.textId);
-    t.Place = Rect{l.x, l.y, l.x, l.y};
+    const int32_t x = Scaled(l.x), y = Scaled(l.y);
+    t.Place = Rect{x, y, x, y};
     t.Bold = l.bold;
     ids.push_back(labels_->Add(std::move(t)));
   }
   // A little narrower when the font is wider than the layout allows for; what is still too long
   // wraps at the panel's edge, the lines below move down, and when they need more room than the
   // panel has, it grows upwards over the picture above it.
-  const int32_t right = panel4_.Width() - 2;
+  const int32_t right = panel4_.Width() - Scaled(2);
   labels_->FitLines(ids, right, 80);
   std::vector<int32_t> counts;
   for (size_t i : ids) {
@@ -86,8 +111,8 @@ void TFormProgress::LayOut() {
     }
     counts.push_back(count);
   }
-  const StackedLines stacked =
-      StackLines((*labels_)[ids.front()].Place.Top, counts, kLineStep, panel4_.Height(), 3);
+  const StackedLines stacked = StackLines((*labels_)[ids.front()].Place.Top, counts,
+                                          Scaled(kLineStep), panel4_.Height(), Scaled(3));
   panel4_.Top -= stacked.Growth;
   panel3_.Bottom -= stacked.Growth;
   image2Rect_.Bottom -= stacked.Growth;
@@ -100,9 +125,15 @@ void TFormProgress::LayOut() {
 void TFormProgress::Show() {
   if (!placed_) {
     // Centred on the screen at the first showing only; later showings keep the place.
-    const Rect r = ScreenOf(GetWindow(hwnd_, GW_OWNER)).Centred(kWidth, kHeight);
-    SetWindowPos(hwnd_, nullptr, r.Left, r.Top, kWidth, kHeight, SWP_NOZORDER | SWP_NOACTIVATE);
+    const HWND owner = GetWindow(hwnd_, GW_OWNER);
+    FitToDpi(WindowDpi(owner));
+    const Rect r = ScreenOf(owner).Centred(Scaled(kWidth), Scaled(kHeight));
+    SetWindowPos(hwnd_, nullptr, r.Left, r.Top, r.Width(), r.Height(),
+                 SWP_NOZORDER | SWP_NOACTIVATE);
     placed_ = true;
+  } else {
+    // At the density of the screen it was left on.
+    FitToDpi(WindowDpi(hwnd_));
   }
   ShowWindow(hwnd_, SW_SHOW);
   SetWindowPos(hwnd_, HWND_TOPMOST, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE);
@@ -155,13 +186,15 @@ void TFormProgress::FormClose() {
 void TFormProgress::FormPaint() {
   PAINTSTRUCT ps;
   HDC dc = BeginPaint(hwnd_, &ps);
-  DrawRaisedPanel(dc, Rect{0, 0, kWidth, kHeight});
+  RECT client{};
+  GetClientRect(hwnd_, &client);
+  DrawRaisedPanel(dc, ToRect(client));
   DrawBevelPanel(dc, panel2_);
   image1_.Paint(dc, image1Rect_);
   DrawBevelPanel(dc, panel3_);
   image2_.Paint(dc, image2Rect_);
   // The text panel is painted over what it covers of the picture above it.
-  RECT inside = ToRECT(panel4_.Inflated(-2));
+  RECT inside = ToRECT(panel4_.Inflated(-Scaled(2)));
   FillRect(dc, &inside, GetSysColorBrush(COLOR_BTNFACE));
   DrawBevelPanel(dc, panel4_);
   labels_->Paint(dc);
@@ -192,6 +225,13 @@ LRESULT TFormProgress::Handle(UINT message, WPARAM w, LPARAM l) {
     case WM_PAINT:
       FormPaint();
       return 0;
+    case WM_DPICHANGED: {  // moved to a screen of another density
+      FitToDpi(LOWORD(w));
+      if (const auto* suggested = reinterpret_cast<const RECT*>(l))
+        SetWindowPos(hwnd_, nullptr, suggested->left, suggested->top, 0, 0,
+                     SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+      return 0;
+    }
     case WM_COMMAND:
       // The button is of the closing kind.
       if (LOWORD(w) == kButtonId && HIWORD(w) == BN_CLICKED) FormClose();

@@ -37,14 +37,22 @@ class TFormProgress : public ProgressView {
   [[nodiscard]] HWND Handle() const { return hwnd_; }
   [[nodiscard]] HWND Button() const { return buttonClose_; }
 
-  // The client size as designed (the window has no frame).
+  // The client size as designed, in logical pixels (the window has no frame); on a denser screen
+  // the window, its parts and its fonts are scaled with the screen.
   static constexpr int32_t kWidth = 323;
   static constexpr int32_t kHeight = 469;
+  // The dots per inch the window is laid out for.
+  [[nodiscard]] uint32_t Dpi() const { return dpi_; }
 
  private:
   static LRESULT CALLBACK Proc(HWND hwnd, UINT message, WPARAM w, LPARAM l);
   LRESULT Handle(UINT message, WPARAM w, LPARAM l);
+  // Lays the window out for a screen of dpi dots per inch: its size, its controls, its fonts
+  // and its lines of text.
+  void FitToDpi(uint32_t dpi);
   void LayOut();
+  // A designed length in the pixels of the screen the window is on.
+  [[nodiscard]] int32_t Scaled(int32_t logical) const;
   void FormPaint();
   // Hides the window; when it was shown, the owner starts the clock.
   void FormClose();
@@ -55,6 +63,7 @@ class TFormProgress : public ProgressView {
   void Image2Click();
 
   HWND hwnd_ = nullptr;
+  uint32_t dpi_ = 0;
   HWND progressBar_ = nullptr;
   HWND buttonClose_ = nullptr;
   std::function<void()> onClose_;

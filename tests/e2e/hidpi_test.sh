@@ -20,33 +20,10 @@ of() { awk -v v="$1" -v s="$scale" 'BEGIN { printf "%d", int(v * s + 1e-9) }'; }
 # title.
 is_progress_size() { (($1 < $2)); }
 is_main_size() { (($1 > $2)); }
-button_label_dark() {
-  local id x y
-  id=$(progress_window) || return 1
-  read -r x y _ _ _ <<<"$(geometry "$id")"
-  shot progress
-  (($(px progress count-dark $((x + $(of 60))) $((y + $(of 438))) "$(of 200)" "$(of 21)") > 20))
-}
+# start_scaled_game PUZZLE SHOT WIDTH: runs the puzzle and starts its game (await_scaled_game).
 start_scaled_game() {
   start_app "$1"
-  wait_until 30 "the progress window" has_progress_window
-  wait_until 60 "the progress window's button to be enabled" button_label_dark
-  local id x y wx wy
-  id=$(progress_window) || fail "the progress window went away by itself"
-  read -r x y _ _ _ <<<"$(geometry "$id")"
-  pointer_to $((x + $(of 160))) $((y + $(of 448)))
-  xdotool click 1
-  wait_until 20 "the progress window to close after its button" no_progress_window
-  wait_until 20 "the main window" has_main_window
-  read -r wx wy _ _ _ <<<"$(geometry "$(main_window)")"
-  bx=$wx
-  board_top() {
-    shot "$2"
-    by=$(px "$2" first-row $back $((bx + 3)) $((wy + 1)))
-    [[ $by != none ]] && ((by > wy)) &&
-      (($(px "$2" count-other $back $((bx + $(of 10))) $((by + $(of 10))) "$(of "$1")" "$(of 96)") > 0))
-  }
-  wait_until 30 "pieces on the board" board_top "$3" "$2"
+  await_scaled_game "$2" "$3"
 }
 
 # In a grid arrangement the loose pieces of size class 1 (96-pixel cells, the body 16 pixels

@@ -255,6 +255,41 @@ start_game() {
   wait_until 20 "the progress window to close after its button" no_progress_window
 }
 
+# On a screen of another density a script defines of V (the screen pixel where logical coordinate
+# V begins) and the sizes of its windows (is_progress_size, is_main_size), and starts its games
+# with await_scaled_game.
+scaled_button_label_dark() {
+  local id x y
+  id=$(progress_window) || return 1
+  read -r x y _ _ _ <<<"$(geometry "$id")"
+  shot progress
+  (($(px progress count-dark $((x + $(of 60))) $((y + $(of 438))) "$(of 200)" "$(of 21)") > 20))
+}
+# await_scaled_game SHOT WIDTH: for a puzzle started, on a board of colour back: waits for the
+# progress window, presses its button once enabled, and waits until pieces show on the board
+# (from 10 logical pixels in, WIDTH across; screenshot SHOT). Sets bx, by: the board's top-left
+# corner on the screen.
+await_scaled_game() {
+  wait_until 60 "the progress window" has_progress_window
+  wait_until 60 "the progress window's button to be enabled" scaled_button_label_dark
+  local id x y wx wy
+  id=$(progress_window) || fail "the progress window went away by itself"
+  read -r x y _ _ _ <<<"$(geometry "$id")"
+  pointer_to $((x + $(of 160))) $((y + $(of 448)))
+  xdotool click 1
+  wait_until 20 "the progress window to close after its button" no_progress_window
+  wait_until 20 "the main window" has_main_window
+  read -r wx wy _ _ _ <<<"$(geometry "$(main_window)")"
+  bx=$wx
+  scaled_board_top() {
+    shot "$1"
+    by=$(px "$1" first-row "$back" $((bx + 3)) $((wy + 1)))
+    [[ $by != none ]] && ((by > wy)) &&
+      (($(px "$1" count-other "$back" $((bx + $(of 10))) $((by + $(of 10))) "$(of "$2")" "$(of 96)") > 0))
+  }
+  wait_until 30 "pieces on the board" scaled_board_top "$1" "$2"
+}
+
 # start_grid_game PUZZLE BACK SHOT WIDTH PIECES: runs a puzzle packed with a grid arrangement and
 # board colour BACK, starts the game, and waits until the row of loose pieces (from 10 pixels
 # into the board, WIDTH across, 100 high) shows PIECES pieces; keeps that screenshot as SHOT.

@@ -21,6 +21,10 @@ Usage: pixels.py SHOT COMMAND ARGS...
                                    rectangle near the colour, or "none"
   bbox-other RRGGBB X Y W H [TOL [STEP]]
                                    the same for the pixels that are not near the colour
+  bbox-detail X Y W H               the bounding box of the pixels that differ strongly (more than
+                                   100 in a channel) from both their left and right neighbours,
+                                   which are alike (within 40): a pattern of single-pixel
+                                   columns, as for bbox
   first-row RRGGBB X [Y]           the first row (from row Y, 0 by default) whose pixel in column X
                                    is near the colour
   first-other RRGGBB X Y DX DY     walking from X,Y in steps DX,DY: the first point that is not
@@ -127,6 +131,17 @@ def main(argv):
         step = int(args[6]) if len(args) > 6 else 1
         want = cmd == "bbox"
         print_bbox([p for p in shot.points(x, y, w, h, step) if near(shot.at(*p), colour, tol) == want])
+    elif cmd == "bbox-detail":
+        x, y, w, h = map(int, args[0:4])
+
+        def differs(p, q):
+            return max(abs(a - b) for a, b in zip(p, q)) > 100
+
+        print_bbox([(px, py) for (px, py) in shot.points(x, y, w, h)
+                    if shot.inside(px - 1, py) and shot.inside(px + 1, py)
+                    and differs(shot.at(px, py), shot.at(px - 1, py))
+                    and differs(shot.at(px, py), shot.at(px + 1, py))
+                    and near(shot.at(px - 1, py), shot.at(px + 1, py), 40)])
     elif cmd == "detail":
         # How much of the region holds detail at the pixel: the percentage of pixels that differ
         # strongly from their right-hand neighbour, and the percentage of middle greys (neither

@@ -16,6 +16,10 @@ TEST(StatusPanelsTest, PanelIsAtLeast200PixelsAndGrowsWithItsText) {
                         Case{400, 12, 412}}) {
     EXPECT_EQ(StatusPanelWidth(c.textWidth, c.margin), c.width) << c.textWidth << "+" << c.margin;
   }
+  // Measured in the pixels of a screen of twice the density: 400 of them at least.
+  for (const Case& c : {Case{300, 24, 400}, Case{376, 24, 400}, Case{377, 24, 401}}) {
+    EXPECT_EQ(StatusPanelWidth(c.textWidth, c.margin, 400), c.width) << c.textWidth;
+  }
 }
 
 TEST(StatusPanelsTest, WidestTextsAreTheLongestTimeAndSizeInTheLanguageInUse) {

@@ -1,5 +1,6 @@
 // The Windows resources the player carries (this test program carries the same): the manifest
-// that asks for the current common controls, declares Windows 10 and 11 and no DPI awareness; the
+// that asks for the current common controls, declares Windows 10 and 11 and per-monitor DPI
+// awareness (version 2, with the older per-monitor awareness for older systems); the
 // icon in the sizes Windows shows; the version of the project.
 #include <gtest/gtest.h>
 #include <windows.h>
@@ -27,7 +28,9 @@ TEST(Win32ResourcesTest, TheManifestAsksForWhatThePlayerNeeds) {
        {std::string_view(R"(name="Microsoft.Windows.Common-Controls" version="6.0.0.0")"),
         std::string_view(R"(<supportedOS Id="{8e0f7a12-bfb3-4fe8-b9a5-48fd50a15a9a}"/>)"),
         std::string_view("<dpiAware xmlns=\"http://schemas.microsoft.com/SMI/2005/"
-                         "WindowsSettings\">false</dpiAware>"),
+                         "WindowsSettings\">true/pm</dpiAware>"),
+        std::string_view("<dpiAwareness xmlns=\"http://schemas.microsoft.com/SMI/2016/"
+                         "WindowsSettings\">PerMonitorV2, PerMonitor</dpiAwareness>"),
         std::string_view(R"(<requestedExecutionLevel level="asInvoker")")}) {
     std::string flat;
     // Attributes may be spread over lines: compare with runs of blanks made one space.

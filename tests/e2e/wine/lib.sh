@@ -146,6 +146,18 @@ temp_as_before() {
     fail "left behind in the temp folder: $(comm -13 "$work/temp-before" <(echo "$now"))"
 }
 
+# quit_by_menu N: Game > Exit from the keyboard and Yes to the quit question (message box N of
+# the run); the program ends well and leaves the temp folder as it found it.
+quit_by_menu() {
+  focus_main
+  xdotool key alt+g x
+  expect_box "$1" "Do you really want to quit this program?"
+  answer_box y
+  wine_ended 0
+  no_crash
+  temp_as_before
+}
+
 # wine_kill: SIGKILL to the program, as a crash or a lost session would end it.
 wine_kill() {
   kill -9 "$app_pid"

@@ -25,12 +25,7 @@ wait_until 20 "the demo's outer frame to cover the work area $ax $ay $aw $ah" ma
 shot demo
 (($(boxes_shown) == 0)) || fail "the demo showed a message: $(box_texts)"
 no_crash
-focus_main
-xdotool key alt+g x
-expect_box 1 "Do you really want to quit this program?"
-answer_box y
-wine_ended 0
-temp_as_before
+quit_by_menu 1
 
 # --- a puzzle of our own: the frame on the work area, the status bar on the screen ------------
 wine_start "$work/puzzle.exe"

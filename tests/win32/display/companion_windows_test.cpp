@@ -13,6 +13,8 @@
 #include "platform/utf16.h"
 #include "win32/about.h"
 #include "win32/companion_windows.h"
+#include "win32/dpi.h"
+#include "win32/window_layout.h"
 
 namespace tessora {
 namespace {
@@ -80,6 +82,7 @@ class CompanionWindowsTest : public ::testing::Test {
         CreateWindowExW(0, L"CompanionTestMain", L"Main", WS_OVERLAPPEDWINDOW, work.Left, work.Top,
                         work.Width(), work.Height(), nullptr, nullptr, instance_, nullptr);
     ShowWindow(main_, SW_SHOW);
+    dpi_ = win32::WindowDpi(main_);
   }
   void TearDown() override {
     windows_.reset();
@@ -91,8 +94,12 @@ class CompanionWindowsTest : public ::testing::Test {
     return *windows_;
   }
 
+  // A designed length in the pixels of this display (run at 96 and at 192 dots per inch).
+  [[nodiscard]] int32_t S(int32_t logical) const { return ScaledToDpi(logical, dpi_); }
+
   HINSTANCE instance_ = nullptr;
   HWND main_ = nullptr;
+  uint32_t dpi_ = 96;
   std::unique_ptr<CompanionWindows> windows_;
   int progressClosed_ = 0;
   int thumbnailClosed_ = 0;
@@ -115,13 +122,32 @@ TEST_F(CompanionWindowsTest, ProgressWindowStartsTheGameOnReturnOnlyOnceBuilt) {
   Pump(windows);
   EXPECT_TRUE(windows.Progress().Visible());
   EXPECT_TRUE(IsWindowVisible(progress));
-  // No frame: the designed size is the outer size; centred on the screen.
+  // No frame: the designed size, scaled with the screen's density, is the outer size; centred
+  // on the screen.
   const Rect r = WindowRect(progress);
-  EXPECT_EQ(r.Width(), 323);
-  EXPECT_EQ(r.Height(), 469);
+  EXPECT_EQ(r.Width(), S(323));
+  EXPECT_EQ(r.Height(), S(469));
   const Rect screen{0, 0, GetSystemMetrics(SM_CXSCREEN), GetSystemMetrics(SM_CYSCREEN)};
-  EXPECT_EQ(r, screen.Centred(323, 469));
+  EXPECT_EQ(r, screen.Centred(S(323), S(469)));
   EXPECT_FALSE(IsWindowEnabled(button));
+  const Rect buttonPlace = WindowRect(button);
+  EXPECT_EQ(buttonPlace.Width(), S(305));
+  EXPECT_EQ(buttonPlace.Height(), S(25));
+
+  // Moved to a screen of twice the density: twice the size, the place the system suggests, the
+  // button with it; and back.
+  const RECT moved{r.Left + 10, r.Top + 20, r.Left + 10 + 2 * r.Width(),
+                   r.Top + 20 + 2 * r.Height()};
+  const auto twice = WORD(2 * dpi_);
+  SendMessageW(progress, WM_DPICHANGED, MAKEWPARAM(twice, twice), LPARAM(&moved));
+  const Rect doubled = WindowRect(progress);
+  EXPECT_EQ(doubled, (Rect{r.Left + 10, r.Top + 20, r.Left + 10 + ScaledToDpi(323, twice),
+                           r.Top + 20 + ScaledToDpi(469, twice)}));
+  EXPECT_EQ(WindowRect(button).Width(), ScaledToDpi(305, twice));
+  const RECT back{r.Left, r.Top, r.Right, r.Bottom};
+  SendMessageW(progress, WM_DPICHANGED, MAKEWPARAM(WORD(dpi_), WORD(dpi_)), LPARAM(&back));
+  EXPECT_EQ(WindowRect(progress), r);
+  EXPECT_EQ(WindowRect(button), buttonPlace);
 
   HWND bar = FindWindowExW(progress, nullptr, PROGRESS_CLASSW, nullptr);
   ASSERT_TRUE(bar);
@@ -213,31 +239,62 @@ TEST_F(CompanionWindowsTest, ThumbnailSitsInTheWorkAreasCornerAndShowsThePicture
   EXPECT_TRUE(GetWindowLongPtrW(thumb, GWL_EXSTYLE) & WS_EX_TOOLWINDOW);
   EXPECT_EQ(WindowText(thumb), Utf16(Text(str::kThumbnailCaption)));
   Rect r = WindowRect(thumb);
-  EXPECT_EQ(r.Width(), 172);
-  EXPECT_EQ(r.Height(), 151);
+  EXPECT_EQ(r.Width(), S(172));
+  EXPECT_EQ(r.Height(), S(151));
   EXPECT_EQ(r.Right, work.Right - 1);
   EXPECT_EQ(r.Bottom, work.Bottom - 1);
 
-  // A picture: the client area takes its size, back in the corner even after the user moved it.
+  // A picture drawn for a density of 1: the client area takes its logical size, back in the
+  // corner even after the user moved it.
   SetWindowPos(thumb, nullptr, 10, 10, 300, 300, SWP_NOZORDER | SWP_NOACTIVATE);
   const Image24 picture = Quarters(120, 90);
   windows.Thumbnail()->SetPicture(&picture, 1.0);
   Pump(windows);
-  EXPECT_EQ(ClientSize(thumb), (Rect{0, 0, 120, 90}));
+  EXPECT_EQ(ClientSize(thumb), (Rect{0, 0, S(120), S(90)}));
   r = WindowRect(thumb);
   EXPECT_EQ(r.Right, work.Right - 1);
   EXPECT_EQ(r.Bottom, work.Bottom - 1);
   EXPECT_GE(r.Left, 0);
   EXPECT_GE(r.Top, 0);
 
-  // What it shows: the picture pixel for pixel.
+  // What it shows: the picture, pixel for pixel on a screen of a density of 1.
   UpdateWindow(thumb);
   HDC dc = GetDC(thumb);
-  EXPECT_EQ(GetPixel(dc, 10, 10), RGB(200, 0, 0));
-  EXPECT_EQ(GetPixel(dc, 110, 10), RGB(0, 0, 255));
-  EXPECT_EQ(GetPixel(dc, 10, 80), RGB(0, 255, 0));
-  EXPECT_EQ(GetPixel(dc, 110, 80), RGB(200, 255, 255));
+  EXPECT_EQ(GetPixel(dc, S(10), S(10)), RGB(200, 0, 0));
+  EXPECT_EQ(GetPixel(dc, S(110), S(10)), RGB(0, 0, 255));
+  EXPECT_EQ(GetPixel(dc, S(10), S(80)), RGB(0, 255, 0));
+  EXPECT_EQ(GetPixel(dc, S(110), S(80)), RGB(200, 255, 255));
   ReleaseDC(thumb, dc);
+
+  // A picture drawn for this screen's density (ratio times as many pixels as logical ones): its
+  // logical size on as many of the screen's pixels as the picture has, every one of them shown
+  // (columns alternating in colour, not in pairs).
+  const double ratio = double(dpi_) / 96;
+  Image24 detailed(2 * 120, 2 * 90);
+  for (int32_t y = 0; y < detailed.Height(); ++y)
+    for (int32_t x = 0; x < detailed.Width(); ++x) {
+      uint8_t* p = detailed.Row(y) + 3 * x;
+      p[0] = p[1] = p[2] = x % 2 ? 255 : 0;
+    }
+  windows.Thumbnail()->SetPicture(&detailed, ratio);
+  Pump(windows);
+  EXPECT_EQ(ClientSize(thumb), (Rect{0, 0, 240, 180}));
+  UpdateWindow(thumb);
+  dc = GetDC(thumb);
+  for (int32_t x = 100; x < 110; ++x)
+    EXPECT_EQ(GetPixel(dc, x, 50), x % 2 ? RGB(255, 255, 255) : RGB(0, 0, 0)) << x;
+  ReleaseDC(thumb, dc);
+  // On a screen of twice the density the same picture takes twice as many pixels.
+  RECT place{};
+  GetWindowRect(thumb, &place);
+  const auto twice = WORD(2 * dpi_);
+  SendMessageW(thumb, WM_DPICHANGED, MAKEWPARAM(twice, twice), LPARAM(&place));
+  EXPECT_EQ(ClientSize(thumb), (Rect{0, 0, 480, 360}));
+  r = WindowRect(thumb);
+  EXPECT_EQ(r.Right, work.Right - 1);
+  EXPECT_EQ(r.Bottom, work.Bottom - 1);
+  SendMessageW(thumb, WM_DPICHANGED, MAKEWPARAM(WORD(dpi_), WORD(dpi_)), LPARAM(&place));
+  windows.Thumbnail()->SetPicture(&picture, 1.0);
 
   // The user's close box: the window goes and the owner hears of it once.
   SendMessageW(thumb, WM_CLOSE, 0, 0);
@@ -248,7 +305,7 @@ TEST_F(CompanionWindowsTest, ThumbnailSitsInTheWorkAreasCornerAndShowsThePicture
   // Opened again, then closed by the menu command: no word to the owner.
   windows.OpenThumbnail(&picture, 1.0);
   thumb = windows.ThumbnailWindow();
-  EXPECT_EQ(ClientSize(thumb), (Rect{0, 0, 120, 90}));
+  EXPECT_EQ(ClientSize(thumb), (Rect{0, 0, S(120), S(90)}));
   windows.CloseThumbnail();
   EXPECT_FALSE(IsWindow(thumb));
   EXPECT_EQ(thumbnailClosed_, 1);
@@ -261,6 +318,8 @@ struct AboutSeen {
   bool ownerEnabled = true;
   bool onTop = false;  // what is seen at the dialog's middle is the dialog
   HWND owner = nullptr;
+  uint32_t dpi = 96;
+  Rect clientAfter;  // after a move to a screen of twice the density
 };
 AboutSeen* g_seen = nullptr;
 
@@ -285,6 +344,11 @@ void CALLBACK LookAtAbout(HWND, UINT, UINT_PTR id, DWORD) {
   const Rect& r = g_seen->outer;
   const POINT middle{(r.Left + r.Right) / 2, (r.Top + r.Bottom) / 2};
   g_seen->onTop = GetAncestor(WindowFromPoint(middle), GA_ROOT) == dialog;
+  const RECT place{r.Left, r.Top, r.Right, r.Bottom};
+  const auto twice = WORD(2 * g_seen->dpi);
+  SendMessageW(dialog, WM_DPICHANGED, MAKEWPARAM(twice, twice), reinterpret_cast<LPARAM>(&place));
+  g_seen->clientAfter = ClientSize(dialog);
+  // Its OK button, made anew, still ends it.
   PostMessageW(dialog, WM_KEYDOWN, VK_RETURN, 0);
 }
 
@@ -295,6 +359,7 @@ TEST_F(CompanionWindowsTest, AboutBoxIsModalCentredAndClosesWithReturn) {
   Pump(windows);
   AboutSeen seen;
   seen.owner = main_;
+  seen.dpi = dpi_;
   g_seen = &seen;
   SetTimer(nullptr, 0, 100, &LookAtAbout);
   ShowAboutBox(instance_, main_);
@@ -304,8 +369,10 @@ TEST_F(CompanionWindowsTest, AboutBoxIsModalCentredAndClosesWithReturn) {
   EXPECT_TRUE(seen.onTop);
   EXPECT_TRUE(IsWindowEnabled(main_));
   EXPECT_FALSE(IsWindow(seen.dialog));
-  EXPECT_EQ(seen.client.Width(), 288);
-  EXPECT_GE(seen.client.Height(), 397);
+  EXPECT_EQ(seen.client.Width(), S(288));
+  EXPECT_GE(seen.client.Height(), S(397));
+  EXPECT_EQ(seen.clientAfter.Width(), ScaledToDpi(288, 2 * dpi_));
+  EXPECT_GE(seen.clientAfter.Height(), ScaledToDpi(397, 2 * dpi_));
   const Rect screen{0, 0, GetSystemMetrics(SM_CXSCREEN), GetSystemMetrics(SM_CYSCREEN)};
   EXPECT_EQ(seen.outer, screen.Centred(seen.outer.Width(), seen.outer.Height()));
 }

@@ -8,7 +8,10 @@ if [[ -z "${TESSORA_IN_XVFB:-}" ]]; then
     command -v "$tool" >/dev/null || { echo "FAIL: $tool is not installed" >&2; exit 1; }
   done
   export TESSORA_IN_XVFB=1
-  exec "$(dirname "$(realpath "$0")")/../../e2e/in-xvfb" 1280x800 "$0" "$@"
+  # 1280 x 800 logical pixels at any density (TESSORA_DPI below).
+  size=1280x800
+  [[ "${TESSORA_DPI:-96}" == 192 ]] && size=2560x1600
+  exec "$(dirname "$(realpath "$0")")/../../e2e/in-xvfb" "$size" "$0" "$@"
 fi
 work=$(mktemp -d "${TMPDIR:-/tmp}/tessora-wine-x.XXXXXX")
 wm_pid=""
@@ -30,4 +33,10 @@ until xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id' &&
 done
 # Under a heavy load wineboot has been seen to fail once; a second start completes the prefix.
 wineboot -i >"$work/wineboot.log" 2>&1 || wineboot -i >/dev/null 2>&1
+# TESSORA_DPI: the screen's dots per inch for the programs of the prefix (96 without).
+if [[ -n "${TESSORA_DPI:-}" ]]; then
+  wine reg add 'HKCU\Control Panel\Desktop' /v LogPixels /t REG_DWORD /d "$TESSORA_DPI" /f \
+    >"$work/reg.log" 2>&1 || { cat "$work/reg.log" >&2; exit 1; }
+  wineserver -w
+fi
 wine "$@"
