@@ -140,6 +140,13 @@ progress_gone() {
   (($(px wl-started count-other $back 10 300 1260 465 40 4) == 0))
 }
 wait_until 20 "the progress window to close after Return" progress_gone
+# Keys go to the active window: the compositor hands the keyboard back to the main window a
+# moment after a window in front of it closes. Its title is dark then (grey while inactive).
+main_active() {
+  shot wl-active
+  (($(px wl-active count-dark 450 $((top - 45)) 380 22) > 100))
+}
+wait_until 20 "the main window to be active again" main_active
 
 # Full screen: no panel, no title bar: the board starts right below the menu bar, more than the
 # panel's height higher than before; the status bar at the bottom. Back: as at the start.
@@ -185,6 +192,7 @@ thumbnail_gone() {
   [[ $(px wl-no-thumb bbox-diff wl-back-ref.png 0 "$top" 1280 $((bottom - top)) 40 2) == none ]]
 }
 wait_until 20 "the thumbnail to close" thumbnail_gone
+wait_until 20 "the main window to be active after the thumbnail" main_active
 
 # Quit through the menu: Alt+G, X, and Y for the question. What shows is found by comparing
 # with the screen before: the menu below "Game", the question over the board,
