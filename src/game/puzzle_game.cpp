@@ -134,7 +134,11 @@ void PuzzleGame::Paint(const Rect& r, PaintSink& sink) {
 }
 
 void PuzzleGame::ShowDrawn(const Rect& r, PaintSink& sink) {
-  ForEachShownPart(*b_, DeviceRect(b_->Scale, r), band_,
+  ShowUpdated(DeviceRect(b_->Scale, r), sink);
+}
+
+void PuzzleGame::ShowUpdated(const Rect& device, PaintSink& sink) {
+  ForEachShownPart(*b_, device, band_,
                    [&](const ShownPart& part) { sink.Put(*part.Pixels, part.From, part.To); });
 }
 

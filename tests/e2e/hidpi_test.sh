@@ -11,32 +11,15 @@ e2e_init "$@"
 start_wm openbox
 
 back=808080
-scale=1
-
-# of V: the screen pixel where logical coordinate V begins.
-of() { awk -v v="$1" -v s="$scale" 'BEGIN { printf "%d", int(v * s + 1e-9) }'; }
 
 # The progress window (portrait, its size scaled) and the main window (landscape) share their
 # title.
 is_progress_size() { (($1 < $2)); }
 is_main_size() { (($1 > $2)); }
-button_label_dark() {
-  local id x y
-  id=$(progress_window) || return 1
-  read -r x y _ _ _ <<<"$(geometry "$id")"
-  shot progress
-  (($(px progress count-dark $((x + $(of 60))) $((y + $(of 438))) "$(of 200)" "$(of 21)") > 20))
-}
 start_scaled_game() {
   start_app "$1"
-  wait_until 30 "the progress window" has_progress_window
-  wait_until 60 "the progress window's button to be enabled" button_label_dark
-  local id x y wx wy
-  id=$(progress_window) || fail "the progress window went away by itself"
-  read -r x y _ _ _ <<<"$(geometry "$id")"
-  pointer_to $((x + $(of 160))) $((y + $(of 448)))
-  xdotool click 1
-  wait_until 20 "the progress window to close after its button" no_progress_window
+  start_game
+  local wx wy
   wait_until 20 "the main window" has_main_window
   read -r wx wy _ _ _ <<<"$(geometry "$(main_window)")"
   bx=$wx

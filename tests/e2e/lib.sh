@@ -228,24 +228,30 @@ px() {
 
 # --- the game ---------------------------------------------------------------------------------
 
+# The device pixel ratio the player is run at (QT_SCALE_FACTOR); a script on a scaled screen
+# sets it.
+scale=1
+# of V: the screen pixel where logical coordinate V begins at that ratio.
+of() { awk -v v="$1" -v s="$scale" 'BEGIN { printf "%d", int(v * s + 1e-9) }'; }
+
 # The progress window's button, relative to the window: its label turns dark once enabled.
 button_label_dark() {
   local id
   id=$(progress_window) || return 1
   read -r x y _ _ _ <<<"$(geometry "$id")"
   shot progress
-  (($(px progress count-dark $((x + 60)) $((y + 438)) 200 21) > 20))
+  (($(px progress count-dark $((x + $(of 60))) $((y + $(of 438))) "$(of 200)" "$(of 21)") > 20))
 }
 
 # start_game: waits for the progress window, presses its button once enabled, and waits until
 # the window has gone.
 start_game() {
-  wait_until 20 "the progress window" has_progress_window
-  wait_until 20 "the progress window's button to be enabled" button_label_dark
+  wait_until 30 "the progress window" has_progress_window
+  wait_until 60 "the progress window's button to be enabled" button_label_dark
   local id
   id=$(progress_window) || fail "the progress window went away by itself"
   read -r x y _ _ _ <<<"$(geometry "$id")"
-  pointer_to $((x + 160)) $((y + 448))
+  pointer_to $((x + $(of 160))) $((y + $(of 448)))
   xdotool click 1
   wait_until 20 "the progress window to close after its button" no_progress_window
 }

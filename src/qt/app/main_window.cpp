@@ -117,32 +117,42 @@ class BoardView : public QWidget {
     setAttribute(Qt::WA_OpaquePaintEvent);
     if (ScreenBlit::Supported()) {
       // Its own X window, painted straight from the game's surfaces instead of through the
-      // toolkit's backing store; only this widget, not the menu and status bars beside it.
+      // toolkit's backing store while the game draws at the window's ratio; only this widget,
+      // not the menu and status bars beside it.
       blit_ = std::make_unique<ScreenBlit>();
       shown_ = std::make_unique<ExposeWatch>(*this);
       // Without this, the menu and status bars beside it would become X windows too.
       QCoreApplication::setAttribute(Qt::AA_DontCreateNativeWidgetSiblings);
       setAttribute(Qt::WA_DontCreateNativeAncestors);
       setAttribute(Qt::WA_NativeWindow);
-      setAttribute(Qt::WA_PaintOnScreen);
       setAttribute(Qt::WA_NoSystemBackground);
     }
   }
 
-  // Whether regions the game drew can go to the screen at once, without a paint event.
-  [[nodiscard]] bool ShowsAtOnce() const {
-    return blit_ && isVisible() && internalWinId() != 0 && shown_->Shown();
+  // Whether the board's window can be sent pixels straight from the game's surfaces when the
+  // game's scale allows it; only a window painted by the toolkit alone needs the window surface
+  // kept (with the X window, the toolkit's paints take the parts made from the scene as well).
+  [[nodiscard]] bool TakesScreenPixels() const { return blit_ != nullptr; }
+
+  // Sends the board straight to the X window, or lets the toolkit paint it, as the game's scale
+  // and the window's ratio are now; on a change the whole board is painted again the new way.
+  void FollowPaintPath() {
+    const bool straight = GoesStraight();
+    if (straight == straight_) return;
+    straight_ = straight;
+    setAttribute(Qt::WA_PaintOnScreen, straight);
+    update();
   }
 
-  // Whether the board goes straight to the screen, made from the scene as it is sent; only a
-  // painter needs the window surface kept.
-  [[nodiscard]] bool PaintsStraight() const { return blit_ != nullptr; }
+  // Whether regions the game drew can go to the screen at once, without a paint event.
+  [[nodiscard]] bool ShowsAtOnce() const {
+    return straight_ && GoesStraight() && isVisible() && internalWinId() != 0 && shown_->Shown();
+  }
 
-  // Shows region as the game drew it, on the screen directly.
-  void ShowDrawn(const QRegion& region) {
+  // Shows device rectangle r as the game drew it, on the screen directly.
+  void ShowUpdated(const Rect& r) {
     BlitSink sink(*blit_, *this);
-    for (const QRect& r : region)
-      owner_->game_->ShowDrawn(RectOf(r), sink);
+    owner_->game_->ShowUpdated(r, sink);
     blit_->Flush();
   }
 
@@ -151,13 +161,34 @@ class BoardView : public QWidget {
  private:
   // The game, while there is one to tell.
   [[nodiscard]] PuzzleGame* Game() const { return owner_ ? owner_->game_.get() : nullptr; }
+  // Whether the game's device pixels are the X window's now.
+  [[nodiscard]] bool GoesStraight() const {
+    const PuzzleGame* game = Game();
+    return blit_ && game && PaintsStraight(true, devicePixelRatioF(), game->Scale());
+  }
+  // The paint path follows a change found while painting once the paint is over.
+  void FollowPaintPathLater() {
+    QMetaObject::invokeMethod(
+        this, [this] { FollowPaintPath(); }, Qt::QueuedConnection);
+  }
 
  protected:
-  QPaintEngine* paintEngine() const override { return blit_ ? nullptr : QWidget::paintEngine(); }
+  QPaintEngine* paintEngine() const override {
+    return straight_ ? nullptr : QWidget::paintEngine();
+  }
+  bool event(QEvent* e) override {
+    // On another screen the window may have another ratio (the game is drawn for it from the
+    // next game on).
+    if (e->type() == QEvent::ScreenChangeInternal) FollowPaintPathLater();
+    return QWidget::event(e);
+  }
   void paintEvent(QPaintEvent* e) override {
     PuzzleGame* game = Game();
     if (!game) return;
-    if (blit_) {
+    if (straight_) {
+      // The ratio changed under a window painted straight: its pixels would land at the wrong
+      // places. The toolkit paints it from now on.
+      if (!GoesStraight()) return FollowPaintPathLater();
       // Until the server shows the window, the pixels would be dropped, or sent again for the
       // Expose events that its mapping brings; those events paint it (the game's repaint stays
       // due until then).
@@ -170,6 +201,7 @@ class BoardView : public QWidget {
     PainterSink sink(*this, game->Scale().Ratio());
     for (const QRect& r : e->region())
       game->Paint(RectOf(r), sink);
+    if (GoesStraight()) FollowPaintPathLater();
   }
   // Positions go as the toolkit has them, fractions included: the game finds the device pixel.
   void mousePressEvent(QMouseEvent* e) override {
@@ -192,6 +224,8 @@ class BoardView : public QWidget {
  private:
   std::unique_ptr<ScreenBlit> blit_;
   std::unique_ptr<ExposeWatch> shown_;
+  // The board goes to the X window straight (the toolkit paints nothing of it).
+  bool straight_ = false;
 };
 
 ThumbnailView* CompanionWindows::Thumbnail() {
@@ -235,7 +269,8 @@ TFormMain::TFormMain(QWidget* parent) : QMainWindow(parent) {
   sound_ = std::make_unique<SoundEngine>([this] { MediaPlayerNotify(); });
   soundEvents_ = std::make_unique<SoundEvents>(*sound_);
   game_ = std::make_unique<PuzzleGame>(*this, views_, *soundEvents_);
-  game_->KeepSurfaces(false, !board_->PaintsStraight());
+  game_->KeepSurfaces(false, !board_->TakesScreenPixels());
+  board_->FollowPaintPath();
 
   timer_ = new QTimer(this);
   timer_->setObjectName("Timer");
@@ -559,20 +594,22 @@ int32_t TFormMain::StatusBarHeight() {
 }
 
 void TFormMain::WindowUpdated(const Rect& device) {
-  // The game names device pixels of its scale; the widget counts logical ones.
+  // Straight to the screen when it can go there, in the device pixels the game named (they are
+  // the X window's): a drag step then costs one pass of the event loop, as any mouse move does,
+  // instead of a second one for a paint event. A full repaint the game asked for still comes as
+  // a paint event and shows these pixels too.
+  if (board_->ShowsAtOnce()) return board_->ShowUpdated(device);
+  // The widget counts logical pixels: those the rectangle touches. A deferred paint shows the
+  // same pixels or newer ones; update() lets Qt merge the many small rectangles of a fast drag
+  // into one paint per pass of the event loop instead of painting (and flushing) once per
+  // rectangle.
   const Rect r = game_ ? LogicalRect(game_->Scale(), device) : device;
-  const QRect rect(r.Left, r.Top, r.Width(), r.Height());
-  // Straight to the screen when it can go there: a drag step then costs one pass of the event
-  // loop, as any mouse move does, instead of a second one for a paint event. A full repaint
-  // the game asked for still comes as a paint event and shows these pixels too.
-  if (board_->ShowsAtOnce()) return board_->ShowDrawn(QRegion(rect));
-  // The window keeps what the game drew, so a deferred paint shows the same pixels;
-  // update() lets Qt merge the many small rectangles of a fast drag into one paint per pass
-  // of the event loop instead of painting (and flushing) once per rectangle.
-  board_->update(rect);
+  board_->update(QRect(r.Left, r.Top, r.Width(), r.Height()));
 }
 
 void TFormMain::InvalidateWindow() {
+  // A new game may be drawn at another scale than the last one.
+  board_->FollowPaintPath();
   board_->update();
 }
 

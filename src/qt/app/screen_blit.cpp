@@ -2,7 +2,6 @@
 
 #include <QCoreApplication>
 #include <QGuiApplication>
-#include <QScreen>
 #include <QWidget>
 #include <QtGlobal>
 
@@ -40,8 +39,6 @@ bool ScreenBlit::Supported() {
 #if QT_CONFIG(xcb)
   Display* display = XDisplay();
   if (!display) return false;
-  const QScreen* screen = QGuiApplication::primaryScreen();
-  if (!screen || screen->devicePixelRatio() != 1.0) return false;
   const int number = DefaultScreen(display);
   const Visual* visual = DefaultVisual(display, number);
   if (DefaultDepth(display, number) != 24 || visual->c_class != TrueColor ||
@@ -114,16 +111,14 @@ void ScreenBlit::Put(QWidget& widget, const Surface& surface, QPoint from, const
 #endif
 }
 
-void ScreenBlit::Put(QWidget& widget, const Surface& surface, const QRegion& region) {
-  for (const QRect& r : region)
-    Put(widget, surface, r.topLeft(), r);
-  Flush();
-}
-
 void ScreenBlit::Flush() {
 #if QT_CONFIG(xcb)
   if (display_) XFlush(static_cast<Display*>(display_));
 #endif
+}
+
+bool PaintsStraight(bool screenTakesPixels, double windowRatio, PixelScale gameScale) {
+  return screenTakesPixels && windowRatio == gameScale.Ratio();
 }
 
 ExposeWatch::ExposeWatch(QWidget& widget) : widget_(widget) {

@@ -8,6 +8,8 @@
 #include <QAbstractNativeEventFilter>
 #include <QRegion>
 
+#include "platform/geometry.h"
+
 class QWidget;
 
 namespace tessora {
@@ -23,14 +25,12 @@ class ScreenBlit {
 
   // Whether the screen takes the surface's pixels as they are: an X11 display whose default
   // visual is 24-bit TrueColor with 32 bits a pixel and red, green, blue in the bytes of a
-  // surface pixel, at a device pixel ratio of 1. Elsewhere the toolkit paints the board.
+  // surface pixel. Elsewhere the toolkit paints the board.
   static bool Supported();
 
-  // Sends the parts of region (widget coordinates) that lie in the surface to widget's native
-  // window, at the same place.
-  void Put(QWidget& widget, const Surface& surface, const QRegion& region);
-  // Sends to (widget coordinates) from the surface's pixels at from on; Flush sends what was
-  // put on to the server.
+  // Sends to (device pixels of widget's native window) from the surface's pixels at from on;
+  // Flush sends what was put on to the server. The X window counts device pixels at any device
+  // pixel ratio.
   void Put(QWidget& widget, const Surface& surface, QPoint from, const QRect& to);
   void Flush();
 
@@ -42,6 +42,13 @@ class ScreenBlit {
   unsigned long window_ = 0;
   void* gc_ = nullptr;
 };
+
+// Whether the board goes straight to its X window: the screen takes the surfaces' pixels as they
+// are (ScreenBlit::Supported) and the game draws at exactly the window's device pixel ratio, so
+// that each device pixel of the game is one pixel of the window. A game drawn at another scale
+// (dealt before the window moved to a screen of another density, or for a ratio with no exact
+// drawing scale of its size class) is painted by the toolkit, which scales it.
+[[nodiscard]] bool PaintsStraight(bool screenTakesPixels, double windowRatio, PixelScale gameScale);
 
 // Tells whether the X server shows a widget's native window, by the window's Expose events: a
 // window becomes shown with its first Expose after its top-level window was mapped, and stops
