@@ -156,6 +156,10 @@ bool CutPicture(BoardState& b, const KeptGame* kept) {
   return true;
 }
 
+void ScaleForScreen(BoardState& b) {
+  b.Scale = DrawingScale(PixelScale::Nearest(b.Ui->DevicePixelRatio()), b.Options.SizeIndex);
+}
+
 bool LoadPicture(BoardState& b, const std::string& path, const KeptGame* kept) {
   b.ClearPieces();
   ReleaseImages(b);
@@ -172,9 +176,7 @@ bool LoadPicture(BoardState& b, const std::string& path, const KeptGame* kept) {
     return false;
   }
 
-  // The game is drawn for the window's screen as it is now; a screen of another density shows
-  // it scaled until the next game.
-  b.Scale = DrawingScale(PixelScale::Nearest(b.Ui->DevicePixelRatio()), b.Options.SizeIndex);
+  ScaleForScreen(b);
   const int32_t cell = b.DeviceCell();
   if (b.Surfaces.ScratchBitmap &&
       (b.Surfaces.ScratchBitmap->Width() < cell || b.Surfaces.ScratchBitmap->Height() < cell))
