@@ -72,12 +72,16 @@ Rect RectOf(const QRect& r) {
   return Rect{r.left(), r.top(), r.right() + 1, r.bottom() + 1};
 }
 
-// Draws the parts of the board the game hands out with a painter. They come in device pixels of
-// the game's scale: on a screen of that ratio each lands on its own screen pixel; on another
-// (the window moved to another screen since the game was dealt) the toolkit scales them.
+// Draws the parts of the board the game hands out with a painter on device, whose logical
+// coordinates are the board's less origin. They come in device pixels of the game's scale: on a
+// device of that ratio each lands on its own device pixel; on another (the window moved to a
+// screen of another density since the game was dealt) the painter scales them.
 class PainterSink : public PaintSink {
  public:
-  PainterSink(QWidget& widget, double ratio) : painter_(&widget), ratio_(ratio) {}
+  PainterSink(QPaintDevice& device, double ratio, QPointF origin = {})
+      : painter_(&device), ratio_(ratio) {
+    painter_.translate(-origin);
+  }
   void Put(const Surface& pixels, Point from, const Rect& to) override {
     QImage image(reinterpret_cast<const uchar*>(pixels.Data()), pixels.Width(), pixels.Height(),
                  qsizetype(pixels.Width()) * 4, QImage::Format_RGB32);
@@ -117,36 +121,25 @@ class BoardView : public QWidget {
     setAttribute(Qt::WA_OpaquePaintEvent);
     if (ScreenBlit::Supported()) {
       // Its own X window, painted straight from the game's surfaces instead of through the
-      // toolkit's backing store while the game draws at the window's ratio; only this widget,
-      // not the menu and status bars beside it.
+      // toolkit's backing store; only this widget, not the menu and status bars beside it.
       blit_ = std::make_unique<ScreenBlit>();
       shown_ = std::make_unique<ExposeWatch>(*this);
       // Without this, the menu and status bars beside it would become X windows too.
       QCoreApplication::setAttribute(Qt::AA_DontCreateNativeWidgetSiblings);
       setAttribute(Qt::WA_DontCreateNativeAncestors);
       setAttribute(Qt::WA_NativeWindow);
+      setAttribute(Qt::WA_PaintOnScreen);
       setAttribute(Qt::WA_NoSystemBackground);
     }
   }
 
-  // Whether the board's window can be sent pixels straight from the game's surfaces when the
-  // game's scale allows it; only a window painted by the toolkit alone needs the window surface
-  // kept (with the X window, the toolkit's paints take the parts made from the scene as well).
-  [[nodiscard]] bool TakesScreenPixels() const { return blit_ != nullptr; }
-
-  // Sends the board straight to the X window, or lets the toolkit paint it, as the game's scale
-  // and the window's ratio are now; on a change the whole board is painted again the new way.
-  void FollowPaintPath() {
-    const bool straight = GoesStraight();
-    if (straight == straight_) return;
-    straight_ = straight;
-    setAttribute(Qt::WA_PaintOnScreen, straight);
-    update();
-  }
+  // Whether the board goes to its X window from the game's surfaces as it is sent; only a
+  // window painted by the toolkit needs the window surface kept.
+  [[nodiscard]] bool PaintsOnScreen() const { return blit_ != nullptr; }
 
   // Whether regions the game drew can go to the screen at once, without a paint event.
   [[nodiscard]] bool ShowsAtOnce() const {
-    return straight_ && GoesStraight() && isVisible() && internalWinId() != 0 && shown_->Shown();
+    return blit_ && GoesStraight() && isVisible() && internalWinId() != 0 && shown_->Shown();
   }
 
   // Shows device rectangle r as the game drew it, on the screen directly.
@@ -166,42 +159,50 @@ class BoardView : public QWidget {
     const PuzzleGame* game = Game();
     return blit_ && game && PaintsStraight(true, devicePixelRatioF(), game->Scale());
   }
-  // The paint path follows a change found while painting once the paint is over.
-  void FollowPaintPathLater() {
-    QMetaObject::invokeMethod(
-        this, [this] { FollowPaintPath(); }, Qt::QueuedConnection);
+  // Paints logical rectangle r of a game drawn at another scale than the window's ratio: its
+  // pixels scaled to the window's device pixels in a picture of their own, then sent.
+  void PaintScaled(PuzzleGame& game, const QRect& r) {
+    const double ratio = devicePixelRatioF();
+    // The window's device pixels that r touches.
+    const QRect device =
+        QRectF(r.x() * ratio, r.y() * ratio, r.width() * ratio, r.height() * ratio).toAlignedRect();
+    if (device.isEmpty()) return;
+    QImage picture(device.size(), QImage::Format_RGB32);
+    // Outside the game's window surface the window shows black, as everywhere.
+    picture.fill(Qt::black);
+    picture.setDevicePixelRatio(ratio);
+    {
+      PainterSink sink(picture, game.Scale().Ratio(), QPointF(device.topLeft()) / ratio);
+      game.Paint(RectOf(r), sink);
+    }
+    blit_->Put(*this, picture, device.topLeft());
   }
 
  protected:
-  QPaintEngine* paintEngine() const override {
-    return straight_ ? nullptr : QWidget::paintEngine();
-  }
-  bool event(QEvent* e) override {
-    // On another screen the window may have another ratio (the game is drawn for it from the
-    // next game on).
-    if (e->type() == QEvent::ScreenChangeInternal) FollowPaintPathLater();
-    return QWidget::event(e);
-  }
+  QPaintEngine* paintEngine() const override { return blit_ ? nullptr : QWidget::paintEngine(); }
   void paintEvent(QPaintEvent* e) override {
     PuzzleGame* game = Game();
     if (!game) return;
-    if (straight_) {
-      // The ratio changed under a window painted straight: its pixels would land at the wrong
-      // places. The toolkit paints it from now on.
-      if (!GoesStraight()) return FollowPaintPathLater();
+    if (blit_) {
       // Until the server shows the window, the pixels would be dropped, or sent again for the
       // Expose events that its mapping brings; those events paint it (the game's repaint stays
       // due until then).
       if (!shown_->Shown()) return;
-      BlitSink sink(*blit_, *this);
-      for (const QRect& r : e->region())
-        game->Paint(RectOf(r), sink);
+      if (GoesStraight()) {
+        BlitSink sink(*blit_, *this);
+        for (const QRect& r : e->region())
+          game->Paint(RectOf(r), sink);
+      } else {
+        // The window is on a screen of another ratio than the game's: drawn scaled until the
+        // next game, which is dealt for this one.
+        for (const QRect& r : e->region())
+          PaintScaled(*game, r);
+      }
       return blit_->Flush();
     }
     PainterSink sink(*this, game->Scale().Ratio());
     for (const QRect& r : e->region())
       game->Paint(RectOf(r), sink);
-    if (GoesStraight()) FollowPaintPathLater();
   }
   // Positions go as the toolkit has them, fractions included: the game finds the device pixel.
   void mousePressEvent(QMouseEvent* e) override {
@@ -224,8 +225,6 @@ class BoardView : public QWidget {
  private:
   std::unique_ptr<ScreenBlit> blit_;
   std::unique_ptr<ExposeWatch> shown_;
-  // The board goes to the X window straight (the toolkit paints nothing of it).
-  bool straight_ = false;
 };
 
 ThumbnailView* CompanionWindows::Thumbnail() {
@@ -269,8 +268,7 @@ TFormMain::TFormMain(QWidget* parent) : QMainWindow(parent) {
   sound_ = std::make_unique<SoundEngine>([this] { MediaPlayerNotify(); });
   soundEvents_ = std::make_unique<SoundEvents>(*sound_);
   game_ = std::make_unique<PuzzleGame>(*this, views_, *soundEvents_);
-  game_->KeepSurfaces(false, !board_->TakesScreenPixels());
-  board_->FollowPaintPath();
+  game_->KeepSurfaces(false, !board_->PaintsOnScreen());
 
   timer_ = new QTimer(this);
   timer_->setObjectName("Timer");
@@ -608,8 +606,6 @@ void TFormMain::WindowUpdated(const Rect& device) {
 }
 
 void TFormMain::InvalidateWindow() {
-  // A new game may be drawn at another scale than the last one.
-  board_->FollowPaintPath();
   board_->update();
 }
 
