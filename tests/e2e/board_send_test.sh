@@ -10,8 +10,10 @@
 # On a 2560 x 1600 screen at device pixel ratios (QT_SCALE_FACTOR) of 1 and 2 the game draws at
 # the window's ratio and its pixels go straight to the board's X window (core PutImage requests
 # of the board's device pixels, nothing through the toolkit's backing store). At 1.25 a puzzle
-# of size class 2 has no exact drawing scale: it is drawn at 1 and the toolkit paints it scaled,
-# and nothing may be put on the board's window straight.
+# of size class 2 has no exact drawing scale: it is drawn at 1 and must be scaled to the
+# window's device pixels before it is sent (put as drawn, it would cover only the top-left
+# 80 % of the board's window, and the rest would not show the board), the same pixels whichever
+# rectangle is painted.
 # Usage: board_send_test.sh <tessora> <tessora-pack> <source dir>
 set -euo pipefail
 e2e_screen=2560x1600
@@ -49,11 +51,11 @@ is_main_size() { (($1 > $2)); }
   fail "could not make the picture"
 colour=c8d8a0
 
-# QT_SCALE_FACTOR, size class, whether the board goes straight to its window.
-cases=("1 1 straight" "2 1 straight" "1.25 2 painted")
+# QT_SCALE_FACTOR, size class.
+cases=("1 1" "2 1" "1.25 2")
 for case in "${cases[@]}"; do
-  read -r scale size path <<<"$case"
-  echo "--- ratio $scale, size class $size: $path"
+  read -r scale size <<<"$case"
+  echo "--- ratio $scale, size class $size"
   export QT_SCALE_FACTOR=$scale
   pack "$work/puzzle-$size" --picture "$work/picture.jpg" --size "$size" --arrange 3 \
     --ghost off --color "$colour"
@@ -100,19 +102,14 @@ for case in "${cases[@]}"; do
   wait_until 60 "the board everywhere after the progress window closed" board_everywhere
   shot started
   area=$((bw * bh))
-  if [[ $path == straight ]]; then
-    total=$(sent_to_board put)
-    echo "sent straight to the board at start: $total pixels (the board: $area)"
-    ((total >= area)) ||
-      fail "only $total of the board's $area pixels were sent: part of it was never shown"
-    ((total <= area + area / 10)) ||
-      fail "the board was sent $(awk -v t="$total" -v a="$area" 'BEGIN { printf "%.2f", t / a }') times at start ($total pixels for $area), not once"
-    (($(sent_to_board shmput) == 0)) ||
-      fail "the toolkit's backing store sent $(sent_to_board shmput) pixels to the board's window"
-  else
-    (($(sent_to_board put) == 0)) ||
-      fail "$(sent_to_board put) pixels were put straight on the board's window of a game drawn at another ratio"
-  fi
+  total=$(sent_to_board put)
+  echo "sent straight to the board at start: $total pixels (the board: $area)"
+  ((total >= area)) ||
+    fail "only $total of the board's $area pixels were sent: part of it was never shown"
+  ((total <= area + area / 10)) ||
+    fail "the board was sent $(awk -v t="$total" -v a="$area" 'BEGIN { printf "%.2f", t / a }') times at start ($total pixels for $area), not once"
+  (($(sent_to_board shmput) == 0)) ||
+    fail "the toolkit's backing store sent $(sent_to_board shmput) pixels to the board's window"
 
   # --- exposes after the start ----------------------------------------------------------------
   same_as_started() {
@@ -125,9 +122,7 @@ for case in "${cases[@]}"; do
   if [[ -n "$probe" ]]; then
     "$probe" steal-focus 300 || fail "xprobe could not map its window"
     wait_until 60 "the board back after a window covered it" same_as_started
-    if [[ $path == straight ]]; then
-      (($(sent_to_board) > before)) || fail "nothing was sent for the uncovered part of the board"
-    fi
+    (($(sent_to_board) > before)) || fail "nothing was sent for the uncovered part of the board"
   else
     echo "TESSORA_XPROBE not set: the covering window is left out"
   fi
@@ -136,12 +131,8 @@ for case in "${cases[@]}"; do
   xdotool windowunmap --sync "$main"
   xdotool windowmap --sync "$main"
   wait_until 60 "the board back after the window was mapped again" same_as_started
-  if [[ $path == straight ]]; then
-    (($(sent_to_board) - before >= area)) ||
-      fail "the board was not sent again after the window was mapped again"
-  else
-    (($(sent_to_board put) == 0)) || fail "pixels were put straight on the board's window after it was mapped again"
-  fi
+  (($(sent_to_board) - before >= area)) ||
+    fail "the board was not sent again after the window was mapped again"
 
   kill "$app_pid"
   wait "$app_pid" 2>/dev/null || true

@@ -22,8 +22,11 @@
 #include <QWindow>
 
 #include <algorithm>
+#include <cmath>
+#include <cstdint>
 #include <optional>
 #include <utility>
+#include <vector>
 
 #include "platform/status_panels.h"
 #include "platform/strings.h"
@@ -72,16 +75,12 @@ Rect RectOf(const QRect& r) {
   return Rect{r.left(), r.top(), r.right() + 1, r.bottom() + 1};
 }
 
-// Draws the parts of the board the game hands out with a painter on device, whose logical
-// coordinates are the board's less origin. They come in device pixels of the game's scale: on a
-// device of that ratio each lands on its own device pixel; on another (the window moved to a
-// screen of another density since the game was dealt) the painter scales them.
+// Draws the parts of the board the game hands out with a painter. They come in device pixels of
+// the game's scale: on a screen of that ratio each lands on its own screen pixel; on another
+// (the window moved to another screen since the game was dealt) the toolkit scales them.
 class PainterSink : public PaintSink {
  public:
-  PainterSink(QPaintDevice& device, double ratio, QPointF origin = {})
-      : painter_(&device), ratio_(ratio) {
-    painter_.translate(-origin);
-  }
+  PainterSink(QPaintDevice& device, double ratio) : painter_(&device), ratio_(ratio) {}
   void Put(const Surface& pixels, Point from, const Rect& to) override {
     QImage image(reinterpret_cast<const uchar*>(pixels.Data()), pixels.Width(), pixels.Height(),
                  qsizetype(pixels.Width()) * 4, QImage::Format_RGB32);
@@ -159,21 +158,42 @@ class BoardView : public QWidget {
     const PuzzleGame* game = Game();
     return blit_ && game && PaintsStraight(true, devicePixelRatioF(), game->Scale());
   }
-  // Paints logical rectangle r of a game drawn at another scale than the window's ratio: its
-  // pixels scaled to the window's device pixels in a picture of their own, then sent.
+  // Paints logical rectangle r of a game drawn at another scale than the window's ratio: each
+  // device pixel of the window shows the game's device pixel under its centre (the same one
+  // whichever rectangle it is painted with), in a picture of its own that is then sent.
   void PaintScaled(PuzzleGame& game, const QRect& r) {
     const double ratio = devicePixelRatioF();
     // The window's device pixels that r touches.
     const QRect device =
         QRectF(r.x() * ratio, r.y() * ratio, r.width() * ratio, r.height() * ratio).toAlignedRect();
     if (device.isEmpty()) return;
+    const double k = game.Scale().Ratio() / ratio;
+    const auto source = [k](int v) { return int(std::floor((v + 0.5) * k)); };
+    // The game's device pixels those show.
+    const Rect from{source(device.left()), source(device.top()), source(device.right()) + 1,
+                    source(device.bottom()) + 1};
+    Surface drawn(from.Width(), from.Height());
+    drawn.Fill(drawn.Bounds(), kBlack);  // outside the game's window surface, as everywhere
+    struct Copy : PaintSink {
+      Surface& drawn;
+      Point at;
+      Copy(Surface& d, Point a) : drawn(d), at(a) {}
+      void Put(const Surface& pixels, Point from, const Rect& to) override {
+        drawn.CopyFrom(to.Left - at.X, to.Top - at.Y, to.Width(), to.Height(), pixels, from.X,
+                       from.Y);
+      }
+    } copy(drawn, from.TopLeft());
+    game.Paint(Rect{}, copy);  // the paint handler, when the game asked for it
+    game.ShowUpdated(from, copy);
     QImage picture(device.size(), QImage::Format_RGB32);
-    // Outside the game's window surface the window shows black, as everywhere.
-    picture.fill(Qt::black);
-    picture.setDevicePixelRatio(ratio);
-    {
-      PainterSink sink(picture, game.Scale().Ratio(), QPointF(device.topLeft()) / ratio);
-      game.Paint(RectOf(r), sink);
+    std::vector<int> columns(size_t(device.width()));
+    for (int x = 0; x < device.width(); ++x)
+      columns[size_t(x)] = std::clamp(source(device.left() + x) - from.Left, 0, from.Width() - 1);
+    for (int y = 0; y < device.height(); ++y) {
+      const int sy = std::clamp(source(device.top() + y) - from.Top, 0, from.Height() - 1);
+      auto* line = reinterpret_cast<uint32_t*>(picture.scanLine(y));
+      for (int x = 0; x < device.width(); ++x)
+        line[x] = drawn.PixelAt(columns[size_t(x)], sy);
     }
     blit_->Put(*this, picture, device.topLeft());
   }
