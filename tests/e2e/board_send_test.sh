@@ -69,17 +69,7 @@ for case in "${cases[@]}"; do
   read -r progress_x progress_y progress_w progress_h _ <<<"$(geometry "$(progress_window)")"
   start_game
 
-  # The board's own X window: the child of the main window that is as wide as it.
-  read -r mx my mw mh _ <<<"$(geometry "$main")"
-  board=""
-  for id in $(xwininfo -children -id "$main" | awk '$1 ~ /^0x/ { print $1 }'); do
-    read -r bx by bw bh bm <<<"$(geometry "$id")"
-    if [[ $bw -eq $mw && $bm == IsViewable ]]; then
-      board=$id
-      break
-    fi
-  done
-  [[ -n "$board" ]] || fail "no board window in the main window"
+  find_board "$main" || fail "no board window in the main window"
   echo "board window $board: ${bw} x ${bh} at $bx, $by"
 
   # The pixels sent to the board's window since this start by requests of KINDS (put: core

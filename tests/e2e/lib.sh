@@ -213,6 +213,22 @@ x.XSync(d, 0)
 PY
 }
 
+# find_board MAIN: the board's own X window, the child of main window MAIN that is as wide as it
+# and viewable; sets board and bx, by, bw, bh (its place and size on the screen).
+find_board() {
+  local mw id
+  read -r _ _ mw _ _ <<<"$(geometry "$1")"
+  board=""
+  for id in $(xwininfo -children -id "$1" | awk '$1 ~ /^0x/ { print $1 }'); do
+    read -r bx by bw bh bm <<<"$(geometry "$id")"
+    if [[ $bw -eq $mw && $bm == IsViewable ]]; then
+      board=$id
+      return 0
+    fi
+  done
+  return 1
+}
+
 # --- screenshots and pixels -------------------------------------------------------------------
 
 # shot NAME: a screenshot of the whole screen, $shots/NAME.png.

@@ -21,34 +21,23 @@ back=3c6ea5
 pack "$work/puzzle" --picture "$work/picture.jpg" --size 1 --arrange 2 --rotation on \
   --ghost off --color $back
 
-# The board's own X window: the child of the main window that is as wide as it. Sets main,
-# board and bx by bw bh (its place and size on the screen).
-find_board() {
+# The main window and its board (find_board).
+find_main_board() {
   main=$(main_window) || return 1
-  local mw id
-  read -r _ _ mw _ _ <<<"$(geometry "$main")"
-  board=""
-  for id in $(xwininfo -children -id "$main" | awk '$1 ~ /^0x/ { print $1 }'); do
-    read -r bx by bw bh bm <<<"$(geometry "$id")"
-    if [[ $bw -eq $mw && $bm == IsViewable ]]; then
-      board=$id
-      return 0
-    fi
-  done
-  return 1
+  find_board "$main"
 }
 
 # --- dealt on A ---------------------------------------------------------------------------------
 start_app "$work/puzzle"
 start_game
-wait_until 20 "the board on A" find_board
+wait_until 20 "the board on A" find_main_board
 ((bx + bw <= 1280)) || fail "the main window is not on A: board at $bx, $by, $bw x $bh"
 shot on-a
 read -r ax ay aw ah <<<"$bx $by $bw $bh"
 
 # --- moved to B: the same board, each pixel doubled ---------------------------------------------
 xdotool windowmove --sync "$main" 1280 0
-on_b() { find_board && ((bx >= 1280)) && ((bh < ah)); }
+on_b() { find_main_board && ((bx >= 1280)) && ((bh < ah)); }
 wait_until 20 "the board on B at a ratio of 2" on_b
 # The window keeps its size in device pixels: half of it in logical ones, and the board shows
 # the top-left part of what it showed on A.
@@ -74,7 +63,7 @@ wait_until 30 "the board on B to show the board of A doubled" doubled_as_on_a
 xdotool windowfocus --sync "$main" 2>/dev/null || true
 xdotool key F2
 start_game
-wait_until 20 "the board after the new game" find_board
+wait_until 20 "the board after the new game" find_main_board
 ((bx >= 1280)) || fail "the main window left B"
 # Drawn at B's pixels: the board painted (its colour on most of it, sampled every fourth pixel
 # of every fourth row), and the same pixels as a full repaint after the window was unmapped
