@@ -4,6 +4,7 @@
 #include <new>
 #include <optional>
 #include <stdexcept>
+#include <utility>
 #include <vector>
 
 #include "game/kept_game.h"
@@ -88,7 +89,21 @@ bool CutPicture(BoardState& b, const KeptGame* kept) {
   }
   b.Pieces = std::make_unique<PieceList>();
 
-  RebuildBuffers(b);
+  {
+    // The board shows the picture as the ghost while the pieces are cut, lent to it for the
+    // composition instead of copied (a board composed again meanwhile shows no ghost until the
+    // cutting ends).
+    const bool lend = b.Options.GhostOn && b.GhostImage && b.Picture;
+    struct Lent {
+      BoardState& b;
+      bool on;
+      ~Lent() {
+        if (on) std::swap(*b.GhostImage, *b.Picture);
+      }
+    } lent{b, lend};
+    if (lend) std::swap(*b.GhostImage, *b.Picture);
+    RebuildBuffers(b);
+  }
   b.Kept.DealtWidth = kept ? kept->DealtWidth : b.BoardWidth;
   b.Kept.DealtHeight = kept ? kept->DealtHeight : b.BoardHeight;
 
@@ -111,8 +126,7 @@ bool CutPicture(BoardState& b, const KeptGame* kept) {
   b.Ui->ProcessMessages();
 
   ProgressBarSteps steps(*b.Views);
-  // The ghost shown meanwhile (when it is on) is a copy; the picture's own memory becomes the
-  // ghost when cutting ends.
+  // The picture's own memory becomes the ghost when cutting ends.
   std::optional<CutResult> pieces = CutPieces(std::move(*b.Picture), cut, b.Rng, steps);
   if (!pieces) {
     b.Ui->ShowMessage(Text(str::kCutNoMemory), MsgIcon::Error, MsgButtons::Ok);
@@ -156,6 +170,10 @@ bool CutPicture(BoardState& b, const KeptGame* kept) {
   return true;
 }
 
+void ScaleForScreen(BoardState& b) {
+  b.Scale = DrawingScale(PixelScale::Nearest(b.Ui->DevicePixelRatio()), b.Options.SizeIndex);
+}
+
 bool LoadPicture(BoardState& b, const std::string& path, const KeptGame* kept) {
   b.ClearPieces();
   ReleaseImages(b);
@@ -172,9 +190,7 @@ bool LoadPicture(BoardState& b, const std::string& path, const KeptGame* kept) {
     return false;
   }
 
-  // The game is drawn for the window's screen as it is now; a screen of another density shows
-  // it scaled until the next game.
-  b.Scale = DrawingScale(PixelScale::Nearest(b.Ui->DevicePixelRatio()), b.Options.SizeIndex);
+  ScaleForScreen(b);
   const int32_t cell = b.DeviceCell();
   if (b.Surfaces.ScratchBitmap &&
       (b.Surfaces.ScratchBitmap->Width() < cell || b.Surfaces.ScratchBitmap->Height() < cell))
@@ -207,9 +223,9 @@ bool LoadPicture(BoardState& b, const std::string& path, const KeptGame* kept) {
   b.Finished = false;
   if (b.Picture->Width() != b.Dev(b.PictureWidth) || b.Picture->Height() != b.Dev(b.PictureHeight))
     *b.Picture = CropTopLeft(*b.Picture, b.Dev(b.PictureWidth), b.Dev(b.PictureHeight));
-  // The ghost is the picture itself until cutting ends by fading it. A copy is made now only to
-  // be shown while the pieces are cut; otherwise the picture's own memory becomes the ghost then.
-  b.GhostImage = std::make_unique<Image24>(b.Options.GhostOn ? *b.Picture : Image24());
+  // The ghost is the picture itself: the board is composed with it before the pieces are cut,
+  // and cutting ends by fading the picture's own memory into the ghost.
+  b.GhostImage = std::make_unique<Image24>();
 
   bool ok = CutPicture(b, kept);
   b.Finished = !ok;

@@ -20,6 +20,9 @@ bool NewGame(BoardState& b, const std::string& path, const KeptGame* kept = null
 // The first game of a run: when this puzzle has a kept game that fits, asks whether to go on
 // with it and builds it (Yes) or a new game (No, and the kept game is removed).
 bool StartFirstGame(BoardState& b);
+// Scale := the drawing scale of the game's size class on the window's screen as it is now (a
+// screen of another density shows the game scaled until the next game).
+void ScaleForScreen(BoardState& b);
 // Loads, scales and crops the picture, lays out the grid and cuts the pieces.
 bool LoadPicture(BoardState& b, const std::string& path, const KeptGame* kept = nullptr);
 // Cuts Picture into the pieces of the laid-out grid (the kept game's when kept is of this grid)

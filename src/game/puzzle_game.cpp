@@ -105,6 +105,10 @@ void PuzzleGame::ShowFirst() {
   if (!b.FirstShow) return;
   b.FirstShow = false;
 
+  // The board's buffers, made as the window is fitted, are those of the first game on this
+  // screen (every size class but two at ratios 1.25 and 1.75 draws at the same scale), not
+  // ones of logical pixels made and thrown away when the game is dealt.
+  ScaleForScreen(b);
   window_.FitToWorkArea();
   b.BoardWidth = window_.ClientWidth();
   b.BoardHeight = window_.ClientHeight();
@@ -134,7 +138,11 @@ void PuzzleGame::Paint(const Rect& r, PaintSink& sink) {
 }
 
 void PuzzleGame::ShowDrawn(const Rect& r, PaintSink& sink) {
-  ForEachShownPart(*b_, DeviceRect(b_->Scale, r), band_,
+  ShowUpdated(DeviceRect(b_->Scale, r), sink);
+}
+
+void PuzzleGame::ShowUpdated(const Rect& device, PaintSink& sink) {
+  ForEachShownPart(*b_, device, band_,
                    [&](const ShownPart& part) { sink.Put(*part.Pixels, part.From, part.To); });
 }
 

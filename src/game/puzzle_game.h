@@ -55,9 +55,12 @@ class PuzzleGame {
   // asked for a full repaint or the client size changed, then the pixels of r. The sink gets
   // device pixels of Scale(), places included.
   void Paint(const Rect& r, PaintSink& sink);
-  // The pixels of r as the game last drew them, without the paint handler (for showing what
-  // GameWindow::WindowUpdated names, at once); r and the sink as for Paint.
+  // The pixels of r as the game last drew them, without the paint handler; r and the sink as
+  // for Paint.
   void ShowDrawn(const Rect& r, PaintSink& sink);
+  // The same for a rectangle GameWindow::WindowUpdated named, in device pixels of Scale() as it
+  // came (for showing it at once, on a window that counts the same device pixels).
+  void ShowUpdated(const Rect& device, PaintSink& sink);
   // The scale the game in play is drawn at: the window surface and every rectangle the game
   // names (but for ConfineCursor's) are in its device pixels.
   [[nodiscard]] PixelScale Scale() const;

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <numbers>
 #include <stdexcept>
+#include <unordered_map>
 #include <vector>
 
 namespace tessora {
@@ -83,30 +84,54 @@ class Outline {
   [[nodiscard]] bool InRegion(double x, double y) const {
     if (x > xc_) x = cell_ - x;  // symmetric about the band's middle
     if (x <= sh_[0].X) return y < sh_[0].Y;
-    if (x < sh_[3].X && y < ShoulderY(x)) return true;
+    if (x < sh_[3].X && y < Shoulder(x)) return true;
     return std::abs(x - xc_) < KnobHalf(y);
   }
 
-  // The unit normal of the boundary segment nearest (x, y), pointing away from the region.
+  // The unit normal of the boundary segment nearest (x, y), pointing away from the region; of
+  // equally near ones the first.
   [[nodiscard]] Vec NearestNormal(double x, double y) const {
-    double best = -1.0, bdx = 0.0, bdy = 0.0;
-    for (size_t i = 0; i + 1 < polyline_.size(); ++i) {
+    // The squared distance to segment i; negative for a segment of no length.
+    const auto distance = [&](size_t i) {
       const Vec a = polyline_[i], b = polyline_[i + 1];
       const double dx = b.X - a.X, dy = b.Y - a.Y;
       const double ll = dx * dx + dy * dy;
-      if (ll == 0.0) continue;
+      if (ll == 0.0) return -1.0;
       double t = ((x - a.X) * dx + (y - a.Y) * dy) / ll;
       t = t < 0.0 ? 0.0 : t > 1.0 ? 1.0 : t;
       const double ex = a.X + t * dx - x, ey = a.Y + t * dy - y;
-      const double d2 = ex * ex + ey * ey;
-      if (best < 0.0 || d2 < best) {
-        best = d2;
-        bdx = dx;
-        bdy = dy;
+      return ex * ex + ey * ey;
+    };
+    // Neighbouring pixels are nearest to the same segment or one close to it: starting from the
+    // last one found, most segments are passed over by their boxes.
+    size_t found = hint_ + 1 < polyline_.size() ? hint_ : 0;
+    double best = distance(found);
+    // Segments (or runs of them) whose box lies farther than the nearest one so far can not be
+    // nearer (the margin keeps rounding from passing over one that would tie).
+    const auto farther = [&](const Box& box) {
+      if (best < 0.0) return false;
+      const double ox = std::max(std::max(box.Left - x, x - box.Right), 0.0);
+      const double oy = std::max(std::max(box.Top - y, y - box.Bottom), 0.0);
+      return ox * ox + oy * oy > best * (1.0 + 1e-9) + 1e-12;
+    };
+    const size_t segments = polyline_.size() - 1;
+    for (size_t run = 0; run * kRun < segments; ++run) {
+      if (farther(runs_[run])) continue;
+      for (size_t i = run * kRun; i < std::min(segments, (run + 1) * kRun); ++i) {
+        if ((i == found && best >= 0.0) || farther(boxes_[i])) continue;
+        const double d2 = distance(i);
+        if (d2 < 0.0) continue;
+        if (best < 0.0 || d2 < best || (d2 == best && i < found)) {
+          best = d2;
+          found = i;
+        }
       }
     }
-    const double n = std::hypot(bdx, bdy);
-    return Vec{-bdy / n, bdx / n};
+    hint_ = found;
+    const double dx = polyline_[found + 1].X - polyline_[found].X;
+    const double dy = polyline_[found + 1].Y - polyline_[found].Y;
+    const double n = std::hypot(dx, dy);
+    return Vec{-dy / n, dx / n};
   }
 
  private:
@@ -126,7 +151,28 @@ class Outline {
     polyline_ = pts;
     for (size_t i = pts.size() - 1; i-- > 0;)
       polyline_.push_back(Vec{cell_ - pts[i].X, pts[i].Y});
+    for (size_t i = 0; i + 1 < polyline_.size(); ++i) {
+      const Vec a = polyline_[i], b = polyline_[i + 1];
+      boxes_.push_back(
+          Box{std::min(a.X, b.X), std::min(a.Y, b.Y), std::max(a.X, b.X), std::max(a.Y, b.Y)});
+      if (i % kRun == 0) runs_.push_back(boxes_.back());
+      Box& run = runs_.back();
+      run =
+          Box{std::min(run.Left, boxes_.back().Left), std::min(run.Top, boxes_.back().Top),
+              std::max(run.Right, boxes_.back().Right), std::max(run.Bottom, boxes_.back().Bottom)};
+    }
   }
+
+  // ShoulderY, found once for each x: every row of a strip asks again for the same columns.
+  [[nodiscard]] double Shoulder(double x) const {
+    const auto [it, made] = shoulder_.try_emplace(x, 0.0);
+    if (made) it->second = ShoulderY(x);
+    return it->second;
+  }
+
+  struct Box {
+    double Left, Top, Right, Bottom;
+  };
 
   int32_t cell_, tab_;
   ShapeParams p_;
@@ -134,6 +180,11 @@ class Outline {
   double headTop_ = 0.0;
   std::array<Vec, 4> sh_{};
   std::vector<Vec> polyline_;
+  std::vector<Box> boxes_;  // of each segment of polyline_
+  static constexpr size_t kRun = 32;
+  std::vector<Box> runs_;  // of each kRun segments in a row
+  mutable std::unordered_map<double, double> shoulder_;
+  mutable size_t hint_ = 0;  // the segment NearestNormal found last
 };
 
 enum class Orient { Id, Flip, Swap, SwapFlip };

@@ -7,8 +7,16 @@
 # the screen everywhere, the place of the progress window included, and it comes back exactly
 # after another window covered part of it and after the main window was unmapped and mapped
 # again (as a window manager does to minimise and restore it).
+# On a 2560 x 1600 screen at device pixel ratios (QT_SCALE_FACTOR) of 1 and 2 the game draws at
+# the window's ratio and its pixels go straight to the board's X window (core PutImage requests
+# of the board's device pixels, nothing through the toolkit's backing store). At 1.25 a puzzle
+# of size class 2 has no exact drawing scale: it is drawn at 1 and must be scaled to the
+# window's device pixels before it is sent (put as drawn, it would cover only the top-left
+# 80 % of the board's window, and the rest would not show the board), the same pixels whichever
+# rectangle is painted.
 # Usage: board_send_test.sh <tessora> <tessora-pack> <source dir>
 set -euo pipefail
+e2e_screen=2560x1600
 source "$(dirname "$(realpath "$0")")/lib.sh"
 e2e_init "$@"
 
@@ -33,77 +41,93 @@ wait_until 20 "the pass-through display" test -S "/tmp/.X11-unix/X$n"
 cookie=$(xauth list "$real_display" 2>/dev/null | awk '{ print $3; exit }')
 [[ -z "$cookie" ]] || xauth add ":$n" MIT-MAGIC-COOKIE-1 "$cookie"
 
+# The progress window (portrait, its size scaled) and the main window (landscape) share their
+# title.
+is_progress_size() { (($1 < $2)); }
+is_main_size() { (($1 > $2)); }
+
 # --- the puzzle: four pieces on a plain board colour -------------------------------------------
-/usr/bin/convert -size 160x160 gradient:red-yellow "$work/picture.jpg" ||
+/usr/bin/convert -size 120x120 gradient:red-yellow "$work/picture.jpg" ||
   fail "could not make the picture"
 colour=c8d8a0
-pack "$work/puzzle" --picture "$work/picture.jpg" --size 1 --arrange 3 --ghost off \
-  --color "$colour"
 
-DISPLAY=":$n" start_app "$work/puzzle"
-wait_until 30 "the main window" has_main_window
-main=$(main_window)
-wait_until 20 "the progress window" has_progress_window
-read -r progress_x progress_y _ _ _ <<<"$(geometry "$(progress_window)")"
-start_game
+# QT_SCALE_FACTOR, size class.
+cases=("1 1" "2 1" "1.25 2")
+for case in "${cases[@]}"; do
+  read -r scale size <<<"$case"
+  echo "--- ratio $scale, size class $size"
+  export QT_SCALE_FACTOR=$scale
+  pack "$work/puzzle-$size" --picture "$work/picture.jpg" --size "$size" --arrange 3 \
+    --ghost off --color "$colour"
+  # What this start sends is written down from here on.
+  first_line=$(($(wc -l <"$sends") + 1))
 
-# The board's own X window: the child of the main window that is as wide as it.
-read -r mx my mw mh _ <<<"$(geometry "$main")"
-board=""
-for id in $(xwininfo -children -id "$main" | awk '$1 ~ /^0x/ { print $1 }'); do
-  read -r bx by bw bh bm <<<"$(geometry "$id")"
-  if [[ $bw -eq $mw && $bm == IsViewable ]]; then
-    board=$id
-    break
+  DISPLAY=":$n" start_app "$work/puzzle-$size"
+  wait_until 30 "the main window" has_main_window
+  main=$(main_window)
+  wait_until 20 "the progress window" has_progress_window
+  read -r progress_x progress_y progress_w progress_h _ <<<"$(geometry "$(progress_window)")"
+  start_game
+
+  find_board "$main" || fail "no board window in the main window"
+  echo "board window $board: ${bw} x ${bh} at $bx, $by"
+
+  # The pixels sent to the board's window since this start by requests of KINDS (put: core
+  # PutImage, shmput: MIT-SHM PutImage).
+  sent_to_board() {
+    tail -n "+$first_line" "$sends" | awk -v w="$(printf '%x' "$board")" -v kinds="${1:-put shmput}" '
+      BEGIN { split(kinds, k, " "); for (i in k) want[k[i]] = 1 }
+      ($1 in want) && $2 == w { s += $3 * $4 }
+      END { print s + 0 }'
+  }
+  # The board shows its colour where the progress window was and all over: no black, no stale
+  # picture. (Sampled every fourth pixel of every fourth row; the four pieces cover far less
+  # than a tenth of the progress window's place and a hundred-and-sixtieth of the board.)
+  board_everywhere() {
+    shot board
+    (($(px board count-other "$colour" "$progress_x" "$progress_y" "$progress_w" "$progress_h" 40 4) < \
+      progress_w * progress_h / 32)) || return 1
+    (($(px board count-other "$colour" "$bx" "$by" "$bw" "$bh" 40 4) < bw * bh / 160))
+  }
+  wait_until 60 "the board everywhere after the progress window closed" board_everywhere
+  shot started
+  area=$((bw * bh))
+  total=$(sent_to_board put)
+  echo "sent straight to the board at start: $total pixels (the board: $area)"
+  ((total >= area)) ||
+    fail "only $total of the board's $area pixels were sent: part of it was never shown"
+  ((total <= area + area / 10)) ||
+    fail "the board was sent $(awk -v t="$total" -v a="$area" 'BEGIN { printf "%.2f", t / a }') times at start ($total pixels for $area), not once"
+  (($(sent_to_board shmput) == 0)) ||
+    fail "the toolkit's backing store sent $(sent_to_board shmput) pixels to the board's window"
+
+  # --- exposes after the start ----------------------------------------------------------------
+  same_as_started() {
+    shot again
+    (($(px again count-diff started.png "$bx" "$by" "$bw" "$bh") == 0))
+  }
+  # Another window over the board's top-left corner, then gone.
+  before=$(sent_to_board)
+  probe=${TESSORA_XPROBE:-}
+  if [[ -n "$probe" ]]; then
+    "$probe" steal-focus 300 || fail "xprobe could not map its window"
+    wait_until 60 "the board back after a window covered it" same_as_started
+    (($(sent_to_board) > before)) || fail "nothing was sent for the uncovered part of the board"
+  else
+    echo "TESSORA_XPROBE not set: the covering window is left out"
   fi
+  # Unmapped and mapped again, as when minimised and restored.
+  before=$(sent_to_board)
+  xdotool windowunmap --sync "$main"
+  xdotool windowmap --sync "$main"
+  wait_until 60 "the board back after the window was mapped again" same_as_started
+  (($(sent_to_board) - before >= area)) ||
+    fail "the board was not sent again after the window was mapped again"
+
+  kill "$app_pid"
+  wait "$app_pid" 2>/dev/null || true
+  app_pid=""
 done
-[[ -n "$board" ]] || fail "no board window in the main window"
-echo "board window $board: ${bw} x ${bh} at $bx, $by"
-
-# The pixels sent to the board's window so far, and to it in the rectangle x y w h.
-sent_to_board() {
-  awk -v w="$(printf '%x' "$board")" '($1 == "put" || $1 == "shmput") && $2 == w { s += $3 * $4 }
-    END { print s + 0 }' "$sends"
-}
-# The board shows its colour where the progress window was and all over: no black, no stale
-# picture. (Sampled every fourth pixel of every fourth row; the four pieces cover far less than
-# a tenth of the board, and at most half of the progress window's place.)
-board_everywhere() {
-  shot board
-  (($(px board count-other "$colour" "$progress_x" "$progress_y" 323 469 40 4) < 323 * 469 / 32)) ||
-    return 1
-  (($(px board count-other "$colour" "$bx" "$by" "$bw" "$bh" 40 4) < bw * bh / 160))
-}
-wait_until 20 "the board everywhere after the progress window closed" board_everywhere
-shot started
-area=$((bw * bh))
-total=$(sent_to_board)
-echo "sent to the board at start: $total pixels (the board: $area)"
-((total >= area)) || fail "only $total of the board's $area pixels were sent: part of it was never shown"
-((total <= area + area / 10)) ||
-  fail "the board was sent $(awk -v t="$total" -v a="$area" 'BEGIN { printf "%.2f", t / a }') times at start ($total pixels for $area), not once"
-
-# --- exposes after the start ------------------------------------------------------------------
-same_as_started() {
-  shot again
-  (($(px again count-diff started.png "$bx" "$by" "$bw" "$bh") == 0))
-}
-# Another window over the board's top-left corner, then gone.
-before=$(sent_to_board)
-probe=${TESSORA_XPROBE:-}
-if [[ -n "$probe" ]]; then
-  "$probe" steal-focus 300 || fail "xprobe could not map its window"
-  wait_until 20 "the board back after a window covered it" same_as_started
-  (($(sent_to_board) > before)) || fail "nothing was sent for the uncovered part of the board"
-else
-  echo "TESSORA_XPROBE not set: the covering window is left out"
-fi
-# Unmapped and mapped again, as when minimised and restored.
-before=$(sent_to_board)
-xdotool windowunmap --sync "$main"
-xdotool windowmap --sync "$main"
-wait_until 20 "the board back after the window was mapped again" same_as_started
-(($(sent_to_board) - before >= area)) || fail "the board was not sent again after the window was mapped again"
 
 stop_proxy
 echo "PASS"

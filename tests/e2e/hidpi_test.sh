@@ -11,10 +11,6 @@ e2e_init "$@"
 start_wm openbox
 
 back=808080
-scale=1
-
-# of V: the screen pixel where logical coordinate V begins.
-of() { awk -v v="$1" -v s="$scale" 'BEGIN { printf "%d", int(v * s + 1e-9) }'; }
 
 # The progress window (portrait, its size scaled) and the main window (landscape) share their
 # title.

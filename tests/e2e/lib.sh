@@ -218,6 +218,22 @@ x.XSync(d, 0)
 PY
 }
 
+# find_board MAIN: the board's own X window, the child of main window MAIN that is as wide as it
+# and viewable; sets board and bx, by, bw, bh (its place and size on the screen).
+find_board() {
+  local mw id
+  read -r _ _ mw _ _ <<<"$(geometry "$1")"
+  board=""
+  for id in $(xwininfo -children -id "$1" | awk '$1 ~ /^0x/ { print $1 }'); do
+    read -r bx by bw bh bm <<<"$(geometry "$id")"
+    if [[ $bw -eq $mw && $bm == IsViewable ]]; then
+      board=$id
+      return 0
+    fi
+  done
+  return 1
+}
+
 # --- screenshots and pixels -------------------------------------------------------------------
 
 # shot NAME: a screenshot of the whole screen, $shots/NAME.png.
@@ -233,51 +249,41 @@ px() {
 
 # --- the game ---------------------------------------------------------------------------------
 
+# The device pixel ratio the player is run at (QT_SCALE_FACTOR); a script on a scaled screen
+# sets it.
+scale=1
+# of V: the screen pixel where logical coordinate V begins at that ratio.
+of() { awk -v v="$1" -v s="$scale" 'BEGIN { printf "%d", int(v * s + 1e-9) }'; }
+
 # The progress window's button, relative to the window: its label turns dark once enabled.
 button_label_dark() {
   local id
   id=$(progress_window) || return 1
   read -r x y _ _ _ <<<"$(geometry "$id")"
   shot progress
-  (($(px progress count-dark $((x + 60)) $((y + 438)) 200 21) > 20))
+  (($(px progress count-dark $((x + $(of 60))) $((y + $(of 438))) "$(of 200)" "$(of 21)") > 20))
 }
 
 # start_game: waits for the progress window, presses its button once enabled, and waits until
 # the window has gone.
 start_game() {
-  wait_until 20 "the progress window" has_progress_window
-  wait_until 20 "the progress window's button to be enabled" button_label_dark
-  local id
-  id=$(progress_window) || fail "the progress window went away by itself"
-  read -r x y _ _ _ <<<"$(geometry "$id")"
-  pointer_to $((x + 160)) $((y + 448))
-  xdotool click 1
-  wait_until 20 "the progress window to close after its button" no_progress_window
-}
-
-# On a screen of another density a script defines of V (the screen pixel where logical coordinate
-# V begins) and the sizes of its windows (is_progress_size, is_main_size), and starts its games
-# with await_scaled_game.
-scaled_button_label_dark() {
-  local id x y
-  id=$(progress_window) || return 1
-  read -r x y _ _ _ <<<"$(geometry "$id")"
-  shot progress
-  (($(px progress count-dark $((x + $(of 60))) $((y + $(of 438))) "$(of 200)" "$(of 21)") > 20))
-}
-# await_scaled_game SHOT WIDTH: for a puzzle started, on a board of colour back: waits for the
-# progress window, presses its button once enabled, and waits until pieces show on the board
-# (from 10 logical pixels in, WIDTH across; screenshot SHOT). Sets bx, by: the board's top-left
-# corner on the screen.
-await_scaled_game() {
   wait_until 60 "the progress window" has_progress_window
-  wait_until 60 "the progress window's button to be enabled" scaled_button_label_dark
-  local id x y wx wy
+  wait_until 60 "the progress window's button to be enabled" button_label_dark
+  local id
   id=$(progress_window) || fail "the progress window went away by itself"
   read -r x y _ _ _ <<<"$(geometry "$id")"
   pointer_to $((x + $(of 160))) $((y + $(of 448)))
   xdotool click 1
   wait_until 20 "the progress window to close after its button" no_progress_window
+}
+
+# await_scaled_game SHOT WIDTH: for a puzzle started, on a board of colour back, at the ratio
+# scale (or a script's own of): starts the game and waits until pieces show on the board (from
+# 10 logical pixels in, WIDTH across; screenshot SHOT). Sets bx, by: the board's top-left corner
+# on the screen.
+await_scaled_game() {
+  start_game
+  local wx wy
   wait_until 20 "the main window" has_main_window
   read -r wx wy _ _ _ <<<"$(geometry "$(main_window)")"
   bx=$wx

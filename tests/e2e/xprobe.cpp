@@ -7,9 +7,13 @@
 //   xprobe steal-focus MILLISECONDS
 //       Maps a window of its own, gives it the keyboard focus, keeps it that long and destroys
 //       it, so that the other windows lose the focus and get it back.
+//   xprobe monitors NAME X Y WIDTH HEIGHT...
+//       Splits the screen into RandR monitors of those names and places (the first one is the
+//       primary), as a desktop of several screens has them; Xvfb has one monitor otherwise.
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
+#include <X11/extensions/Xrandr.h>
 #include <poll.h>
 
 #include <chrono>
@@ -90,8 +94,40 @@ int StealFocus(Display* d, long ms) {
   return 0;
 }
 
+int Monitors(Display* d, char** places, int count) {
+  const Window root = DefaultRootWindow(d);
+  for (int i = 0; i + 4 < count; i += 5) {
+    XRRMonitorInfo* m = XRRAllocateMonitor(d, 0);
+    if (!m) return 1;
+    m->name = XInternAtom(d, places[i], False);
+    m->primary = i == 0;
+    m->automatic = False;
+    m->x = int(std::strtol(places[i + 1], nullptr, 10));
+    m->y = int(std::strtol(places[i + 2], nullptr, 10));
+    m->width = int(std::strtol(places[i + 3], nullptr, 10));
+    m->height = int(std::strtol(places[i + 4], nullptr, 10));
+    // 96 dots an inch.
+    m->mwidth = m->width * 254 / 960;
+    m->mheight = m->height * 254 / 960;
+    XRRSetMonitor(d, root, m);
+    XRRFreeMonitors(m);
+  }
+  XSync(d, False);
+  // Every one named is there now (beside the screen's own, which Xvfb keeps listing).
+  int n = 0;
+  XRRMonitorInfo* all = XRRGetMonitors(d, root, True, &n);
+  int found = 0;
+  for (int i = 0; i + 4 < count; i += 5)
+    for (int j = 0; j < n; ++j)
+      if (all[j].name == XInternAtom(d, places[i], True)) ++found;
+  if (all) XRRFreeMonitors(all);
+  return found == count / 5 ? 0 : 1;
+}
+
 int Usage() {
-  std::fprintf(stderr, "usage: xprobe ping MILLISECONDS WINDOW... | steal-focus MILLISECONDS\n");
+  std::fprintf(stderr,
+               "usage: xprobe ping MILLISECONDS WINDOW... | steal-focus MILLISECONDS | "
+               "monitors NAME X Y WIDTH HEIGHT...\n");
   return 2;
 }
 
@@ -115,6 +151,8 @@ int main(int argc, char** argv) {
     status = Ping(d, std::strtol(argv[2], nullptr, 10), windows.data(), int(windows.size()));
   } else if (command == "steal-focus" && argc == 3) {
     status = StealFocus(d, std::strtol(argv[2], nullptr, 10));
+  } else if (command == "monitors" && (argc - 2) % 5 == 0) {
+    status = Monitors(d, argv + 2, argc - 2);
   } else {
     status = Usage();
   }

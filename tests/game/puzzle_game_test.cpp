@@ -541,6 +541,72 @@ TEST_F(PuzzleGameTest, PaintRunsThePaintHandlerOnlyWhenAsked) {
   EXPECT_EQ(window.PixelAt(20, 20), run.b().Surfaces.SceneDC->PixelAt(20, 20));
 }
 
+// The window is resized as it is fitted at the first show, before the package is read: the
+// board's buffers made then are those of the first game's scale on that screen, not logical
+// ones made and thrown away when the game is dealt.
+TEST_F(PuzzleGameTest, TheBuffersMadeAsTheWindowIsFittedAreTheGamesOwn) {
+  for (const double ratio : {1.0, 2.0, 1.5}) {
+    SCOPED_TRACE(testing::Message() << "ratio " << ratio);
+    Player run(puzzle_);
+    run.ui.devicePixelRatio = ratio;
+    Rect madeWhenFitted;
+    run.ui.onFitToWorkArea = [&] {
+      run.game->Resize(true);
+      ASSERT_TRUE(run.b().Surfaces.SceneDC);
+      madeWhenFitted = run.b().Surfaces.SceneDC->Bounds();
+    };
+    run.Start();
+    ASSERT_TRUE(run.b().Pieces);
+    ASSERT_EQ(run.game->Scale().Ratio(), ratio);
+    EXPECT_EQ(run.b().Surfaces.SceneDC->Bounds(), madeWhenFitted);
+  }
+}
+
+// A rectangle the game told the window of is shown as it was named, in device pixels: not
+// widened to the logical pixels it touches, whether the window surface is kept or made from the
+// scene as it is shown.
+TEST_F(PuzzleGameTest, AnUpdatedRectangleIsShownInTheDevicePixelsItNames) {
+  for (const bool keepWindow : {true, false}) {
+    SCOPED_TRACE(keepWindow ? "window kept" : "window made from the scene");
+    Player run(puzzle_);
+    run.ui.devicePixelRatio = 2;
+    run.game->KeepSurfaces(false, keepWindow);
+    run.Start();
+    ASSERT_EQ(run.game->Scale().Ratio(), 2.0);
+    struct Sink : PaintSink {
+      std::vector<Rect> parts;
+      std::vector<bool> asScene;
+      const Surface* scene = nullptr;
+      void Put(const Surface& pixels, Point from, const Rect& to) override {
+        parts.push_back(to);
+        bool same = true;
+        for (int32_t y = 0; y < to.Height(); ++y)
+          for (int32_t x = 0; x < to.Width(); ++x)
+            same = same && pixels.PixelAt(from.X + x, from.Y + y) ==
+                               scene->PixelAt(to.Left + x, to.Top + y);
+        asScene.push_back(same);
+      }
+    } sink;
+    sink.scene = run.b().Surfaces.SceneDC.get();
+    ASSERT_TRUE(sink.scene);
+    run.game->Paint(Rect{0, 0, 1, 1}, sink);  // the paint handler has run
+    sink.parts.clear();
+    sink.asScene.clear();
+    const Rect updated{7, 5, 41, 31};
+    run.game->ShowUpdated(updated, sink);
+    ASSERT_FALSE(sink.parts.empty());
+    Rect all = sink.parts.front();
+    int64_t area = 0;
+    for (size_t i = 0; i < sink.parts.size(); ++i) {
+      all = all.United(sink.parts[i]);
+      area += int64_t(sink.parts[i].Width()) * sink.parts[i].Height();
+      EXPECT_TRUE(sink.asScene[i]) << "part " << i << " shows the scene";
+    }
+    EXPECT_EQ(all, updated);
+    EXPECT_EQ(area, int64_t(updated.Width()) * updated.Height());
+  }
+}
+
 // --- The command table -------------------------------------------------------------------------
 
 TEST(MenuTable, EveryCommandHasOneItemWithACaption) {

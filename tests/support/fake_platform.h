@@ -32,6 +32,8 @@ class FakePlatform : public Platform, public ProgressView, public ThumbnailView 
   // Called with every message before it is answered (a test may act meanwhile, as a user could
   // while a message box is up).
   std::function<void(const std::string&)> onMessage;
+  // Runs as the window is fitted to the work area (a toolkit resizes it then).
+  std::function<void()> onFitToWorkArea;
   // The colour chooser's answer (nothing: cancelled).
   std::optional<ColorRef> chosenColor;
 
@@ -116,7 +118,10 @@ class FakePlatform : public Platform, public ProgressView, public ThumbnailView 
     soundEvents.push_back("music closed");
   }
   void OpenAddress(const std::string& address) override { opened.push_back(address); }
-  void FitToWorkArea() override { ++fitToWorkArea; }
+  void FitToWorkArea() override {
+    ++fitToWorkArea;
+    if (onFitToWorkArea) onFitToWorkArea();
+  }
   void SetFrame(FrameStyle frame) override { frames.push_back(frame); }
   void CloseWindow() override { ++closeWindowCalls; }
   void BringToFront() override { ++bringToFront; }

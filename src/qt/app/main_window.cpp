@@ -22,8 +22,11 @@
 #include <QWindow>
 
 #include <algorithm>
+#include <cmath>
+#include <cstdint>
 #include <optional>
 #include <utility>
+#include <vector>
 
 #include "platform/status_panels.h"
 #include "platform/strings.h"
@@ -77,7 +80,7 @@ Rect RectOf(const QRect& r) {
 // (the window moved to another screen since the game was dealt) the toolkit scales them.
 class PainterSink : public PaintSink {
  public:
-  PainterSink(QWidget& widget, double ratio) : painter_(&widget), ratio_(ratio) {}
+  PainterSink(QPaintDevice& device, double ratio) : painter_(&device), ratio_(ratio) {}
   void Put(const Surface& pixels, Point from, const Rect& to) override {
     QImage image(reinterpret_cast<const uchar*>(pixels.Data()), pixels.Width(), pixels.Height(),
                  qsizetype(pixels.Width()) * 4, QImage::Format_RGB32);
@@ -129,20 +132,19 @@ class BoardView : public QWidget {
     }
   }
 
+  // Whether the board goes to its X window from the game's surfaces as it is sent; only a
+  // window painted by the toolkit needs the window surface kept.
+  [[nodiscard]] bool PaintsOnScreen() const { return blit_ != nullptr; }
+
   // Whether regions the game drew can go to the screen at once, without a paint event.
   [[nodiscard]] bool ShowsAtOnce() const {
-    return blit_ && isVisible() && internalWinId() != 0 && shown_->Shown();
+    return blit_ && GoesStraight() && isVisible() && internalWinId() != 0 && shown_->Shown();
   }
 
-  // Whether the board goes straight to the screen, made from the scene as it is sent; only a
-  // painter needs the window surface kept.
-  [[nodiscard]] bool PaintsStraight() const { return blit_ != nullptr; }
-
-  // Shows region as the game drew it, on the screen directly.
-  void ShowDrawn(const QRegion& region) {
+  // Shows device rectangle r as the game drew it, on the screen directly.
+  void ShowUpdated(const Rect& r) {
     BlitSink sink(*blit_, *this);
-    for (const QRect& r : region)
-      owner_->game_->ShowDrawn(RectOf(r), sink);
+    owner_->game_->ShowUpdated(r, sink);
     blit_->Flush();
   }
 
@@ -151,6 +153,50 @@ class BoardView : public QWidget {
  private:
   // The game, while there is one to tell.
   [[nodiscard]] PuzzleGame* Game() const { return owner_ ? owner_->game_.get() : nullptr; }
+  // Whether the game's device pixels are the X window's now.
+  [[nodiscard]] bool GoesStraight() const {
+    const PuzzleGame* game = Game();
+    return blit_ && game && PaintsStraight(true, devicePixelRatioF(), game->Scale());
+  }
+  // Paints logical rectangle r of a game drawn at another scale than the window's ratio: each
+  // device pixel of the window shows the game's device pixel under its centre (the same one
+  // whichever rectangle it is painted with), in a picture of its own that is then sent.
+  void PaintScaled(PuzzleGame& game, const QRect& r) {
+    const double ratio = devicePixelRatioF();
+    // The window's device pixels that r touches.
+    const QRect device =
+        QRectF(r.x() * ratio, r.y() * ratio, r.width() * ratio, r.height() * ratio).toAlignedRect();
+    if (device.isEmpty()) return;
+    const double k = game.Scale().Ratio() / ratio;
+    const auto source = [k](int v) { return int(std::floor((v + 0.5) * k)); };
+    // The game's device pixels those show.
+    const Rect from{source(device.left()), source(device.top()), source(device.right()) + 1,
+                    source(device.bottom()) + 1};
+    Surface drawn(from.Width(), from.Height());
+    drawn.Fill(drawn.Bounds(), kBlack);  // outside the game's window surface, as everywhere
+    struct Copy : PaintSink {
+      Surface& drawn;
+      Point at;
+      Copy(Surface& d, Point a) : drawn(d), at(a) {}
+      void Put(const Surface& pixels, Point from, const Rect& to) override {
+        drawn.CopyFrom(to.Left - at.X, to.Top - at.Y, to.Width(), to.Height(), pixels, from.X,
+                       from.Y);
+      }
+    } copy(drawn, from.TopLeft());
+    game.Paint(Rect{}, copy);  // the paint handler, when the game asked for it
+    game.ShowUpdated(from, copy);
+    QImage picture(device.size(), QImage::Format_RGB32);
+    std::vector<int> columns(size_t(device.width()));
+    for (int x = 0; x < device.width(); ++x)
+      columns[size_t(x)] = std::clamp(source(device.left() + x) - from.Left, 0, from.Width() - 1);
+    for (int y = 0; y < device.height(); ++y) {
+      const int sy = std::clamp(source(device.top() + y) - from.Top, 0, from.Height() - 1);
+      auto* line = reinterpret_cast<uint32_t*>(picture.scanLine(y));
+      for (int x = 0; x < device.width(); ++x)
+        line[x] = drawn.PixelAt(columns[size_t(x)], sy);
+    }
+    blit_->Put(*this, picture, device.topLeft());
+  }
 
  protected:
   QPaintEngine* paintEngine() const override { return blit_ ? nullptr : QWidget::paintEngine(); }
@@ -162,9 +208,16 @@ class BoardView : public QWidget {
       // Expose events that its mapping brings; those events paint it (the game's repaint stays
       // due until then).
       if (!shown_->Shown()) return;
-      BlitSink sink(*blit_, *this);
-      for (const QRect& r : e->region())
-        game->Paint(RectOf(r), sink);
+      if (GoesStraight()) {
+        BlitSink sink(*blit_, *this);
+        for (const QRect& r : e->region())
+          game->Paint(RectOf(r), sink);
+      } else {
+        // The window is on a screen of another ratio than the game's: drawn scaled until the
+        // next game, which is dealt for this one.
+        for (const QRect& r : e->region())
+          PaintScaled(*game, r);
+      }
       return blit_->Flush();
     }
     PainterSink sink(*this, game->Scale().Ratio());
@@ -235,7 +288,7 @@ TFormMain::TFormMain(QWidget* parent) : QMainWindow(parent) {
   sound_ = std::make_unique<SoundEngine>([this] { MediaPlayerNotify(); });
   soundEvents_ = std::make_unique<SoundEvents>(*sound_);
   game_ = std::make_unique<PuzzleGame>(*this, views_, *soundEvents_);
-  game_->KeepSurfaces(false, !board_->PaintsStraight());
+  game_->KeepSurfaces(false, !board_->PaintsOnScreen());
 
   timer_ = new QTimer(this);
   timer_->setObjectName("Timer");
@@ -559,17 +612,17 @@ int32_t TFormMain::StatusBarHeight() {
 }
 
 void TFormMain::WindowUpdated(const Rect& device) {
-  // The game names device pixels of its scale; the widget counts logical ones.
+  // Straight to the screen when it can go there, in the device pixels the game named (they are
+  // the X window's): a drag step then costs one pass of the event loop, as any mouse move does,
+  // instead of a second one for a paint event. A full repaint the game asked for still comes as
+  // a paint event and shows these pixels too.
+  if (board_->ShowsAtOnce()) return board_->ShowUpdated(device);
+  // The widget counts logical pixels: those the rectangle touches. A deferred paint shows the
+  // same pixels or newer ones; update() lets Qt merge the many small rectangles of a fast drag
+  // into one paint per pass of the event loop instead of painting (and flushing) once per
+  // rectangle.
   const Rect r = game_ ? LogicalRect(game_->Scale(), device) : device;
-  const QRect rect(r.Left, r.Top, r.Width(), r.Height());
-  // Straight to the screen when it can go there: a drag step then costs one pass of the event
-  // loop, as any mouse move does, instead of a second one for a paint event. A full repaint
-  // the game asked for still comes as a paint event and shows these pixels too.
-  if (board_->ShowsAtOnce()) return board_->ShowDrawn(QRegion(rect));
-  // The window keeps what the game drew, so a deferred paint shows the same pixels;
-  // update() lets Qt merge the many small rectangles of a fast drag into one paint per pass
-  // of the event loop instead of painting (and flushing) once per rectangle.
-  board_->update(rect);
+  board_->update(QRect(r.Left, r.Top, r.Width(), r.Height()));
 }
 
 void TFormMain::InvalidateWindow() {

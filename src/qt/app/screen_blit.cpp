@@ -2,7 +2,7 @@
 
 #include <QCoreApplication>
 #include <QGuiApplication>
-#include <QScreen>
+#include <QImage>
 #include <QWidget>
 #include <QtGlobal>
 
@@ -40,8 +40,6 @@ bool ScreenBlit::Supported() {
 #if QT_CONFIG(xcb)
   Display* display = XDisplay();
   if (!display) return false;
-  const QScreen* screen = QGuiApplication::primaryScreen();
-  if (!screen || screen->devicePixelRatio() != 1.0) return false;
   const int number = DefaultScreen(display);
   const Visual* visual = DefaultVisual(display, number);
   if (DefaultDepth(display, number) != 24 || visual->c_class != TrueColor ||
@@ -78,52 +76,65 @@ void* ScreenBlit::Target(QWidget& widget) {
 }
 
 void ScreenBlit::Put(QWidget& widget, const Surface& surface, QPoint from, const QRect& to) {
+  PutPixels(widget, surface.Data(), surface.Width(), surface.Height(), surface.Width() * 4, from,
+            to);
+}
+
+void ScreenBlit::Put(QWidget& widget, const QImage& picture, QPoint at) {
+  if (picture.format() != QImage::Format_RGB32) return;
+  PutPixels(widget, picture.constBits(), picture.width(), picture.height(),
+            int(picture.bytesPerLine()), QPoint(0, 0), QRect(at, picture.size()));
+}
+
+void ScreenBlit::PutPixels(QWidget& widget, const void* pixels, int width, int height, int stride,
+                           QPoint from, const QRect& to) {
 #if QT_CONFIG(xcb)
-  if (surface.Width() <= 0 || surface.Height() <= 0 || to.isEmpty()) return;
+  if (width <= 0 || height <= 0 || to.isEmpty()) return;
   auto* display = static_cast<Display*>(Target(widget));
   if (!display) return;
-  // The surface's pixels are 32-bit words 0xFFRRGGBB in the machine's byte order; the server
-  // ignores the top byte at depth 24.
+  // The pixels are 32-bit words 0xFFRRGGBB in the machine's byte order; the server ignores the
+  // top byte at depth 24.
   XImage image{};
-  image.width = surface.Width();
-  image.height = surface.Height();
+  image.width = width;
+  image.height = height;
   image.format = ZPixmap;
-  image.data = const_cast<char*>(reinterpret_cast<const char*>(surface.Data()));
+  image.data = const_cast<char*>(static_cast<const char*>(pixels));
   image.byte_order = std::endian::native == std::endian::little ? LSBFirst : MSBFirst;
   image.bitmap_unit = 32;
   image.bitmap_bit_order = image.byte_order;
   image.bitmap_pad = 32;
   image.depth = 24;
-  image.bytes_per_line = surface.Width() * 4;
+  image.bytes_per_line = stride;
   image.bits_per_pixel = 32;
   image.red_mask = 0xFF0000;
   image.green_mask = 0xFF00;
   image.blue_mask = 0xFF;
   if (!XInitImage(&image)) return;
-  // Only what lies in the surface.
-  const QRect source = QRect(from, to.size()) & QRect(0, 0, surface.Width(), surface.Height());
+  // Only what lies in the pixels.
+  const QRect source = QRect(from, to.size()) & QRect(0, 0, width, height);
   if (source.isEmpty()) return;
   const QPoint at = to.topLeft() + (source.topLeft() - from);
   XPutImage(display, window_, static_cast<GC>(gc_), &image, source.x(), source.y(), at.x(), at.y(),
             unsigned(source.width()), unsigned(source.height()));
 #else
   Q_UNUSED(widget);
-  Q_UNUSED(surface);
+  Q_UNUSED(pixels);
+  Q_UNUSED(width);
+  Q_UNUSED(height);
+  Q_UNUSED(stride);
   Q_UNUSED(from);
   Q_UNUSED(to);
 #endif
-}
-
-void ScreenBlit::Put(QWidget& widget, const Surface& surface, const QRegion& region) {
-  for (const QRect& r : region)
-    Put(widget, surface, r.topLeft(), r);
-  Flush();
 }
 
 void ScreenBlit::Flush() {
 #if QT_CONFIG(xcb)
   if (display_) XFlush(static_cast<Display*>(display_));
 #endif
+}
+
+bool PaintsStraight(bool screenTakesPixels, double windowRatio, PixelScale gameScale) {
+  return screenTakesPixels && windowRatio == gameScale.Ratio();
 }
 
 ExposeWatch::ExposeWatch(QWidget& widget) : widget_(widget) {

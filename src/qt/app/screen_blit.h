@@ -8,6 +8,9 @@
 #include <QAbstractNativeEventFilter>
 #include <QRegion>
 
+#include "platform/geometry.h"
+
+class QImage;
 class QWidget;
 
 namespace tessora {
@@ -23,25 +26,35 @@ class ScreenBlit {
 
   // Whether the screen takes the surface's pixels as they are: an X11 display whose default
   // visual is 24-bit TrueColor with 32 bits a pixel and red, green, blue in the bytes of a
-  // surface pixel, at a device pixel ratio of 1. Elsewhere the toolkit paints the board.
+  // surface pixel. Elsewhere the toolkit paints the board.
   static bool Supported();
 
-  // Sends the parts of region (widget coordinates) that lie in the surface to widget's native
-  // window, at the same place.
-  void Put(QWidget& widget, const Surface& surface, const QRegion& region);
-  // Sends to (widget coordinates) from the surface's pixels at from on; Flush sends what was
-  // put on to the server.
+  // Sends to (device pixels of widget's native window) from the surface's pixels at from on;
+  // Flush sends what was put on to the server. The X window counts device pixels at any device
+  // pixel ratio.
   void Put(QWidget& widget, const Surface& surface, QPoint from, const QRect& to);
+  // Sends the whole of picture (32 bits a pixel, 0xFFRRGGBB) with its top-left at at.
+  void Put(QWidget& widget, const QImage& picture, QPoint at);
   void Flush();
 
  private:
   // The display when it can take pixels for widget's window, with the drawing context made.
   void* Target(QWidget& widget);
+  // Sends to from the pixels (width x height, stride bytes a row) at from on.
+  void PutPixels(QWidget& widget, const void* pixels, int width, int height, int stride,
+                 QPoint from, const QRect& to);
 
   void* display_ = nullptr;
   unsigned long window_ = 0;
   void* gc_ = nullptr;
 };
+
+// Whether the board's pixels go straight to its X window as the game drew them: the screen
+// takes the surfaces' pixels as they are (ScreenBlit::Supported) and the game draws at exactly
+// the window's device pixel ratio, so that each device pixel of the game is one pixel of the
+// window. A game drawn at another scale (dealt before the window moved to a screen of another
+// density, or for a ratio with no exact drawing scale of its size class) is shown scaled.
+[[nodiscard]] bool PaintsStraight(bool screenTakesPixels, double windowRatio, PixelScale gameScale);
 
 // Tells whether the X server shows a widget's native window, by the window's Expose events: a
 // window becomes shown with its first Expose after its top-level window was mapped, and stops

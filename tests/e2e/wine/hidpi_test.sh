@@ -18,9 +18,8 @@ wine reg add 'HKCU\Control Panel\Desktop' /v LogPixels /t REG_DWORD /d 192 /f \
   >"$work/reg.log" 2>&1 || { cat "$work/reg.log" >&2; fail "could not set LogPixels to 192"; }
 wineserver -w
 
+# The player draws at 2 device pixels a logical pixel there (of V in ../lib.sh).
 scale=2
-# of V: the screen pixel where logical coordinate V begins.
-of() { echo $(($1 * scale)); }
 
 # The progress window: 323 x 469 logical pixels, no frame.
 is_progress_size() { [[ "$1 $2" == "$(of 323) $(of 469)" ]]; }
