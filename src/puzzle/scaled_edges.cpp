@@ -294,12 +294,14 @@ class StripMaker {
     for (int32_t y = 0; y < height_; ++y)
       for (int32_t x = 0; x < width_; ++x) {
         if (!On(x, y)) continue;
+        // Only the pixels on the half-diagonal touch the other strip's triangle: both strips
+        // hold them. Farther ones see the piece's inside there, however deep the bevel.
         bool off = false, seam = false;
         for (int32_t d = 1; d <= depth && !off; ++d)
           for (const auto& [dx, dy] : {std::pair{d, 0}, {-d, 0}, {0, d}, {0, -d}}) {
             const Near n = Neighbour(x + dx, y + dy);
             off = off || n == Near::Off;
-            seam = seam || n == Near::Seam;
+            seam = seam || (n == Near::Seam && d == 1);
           }
         const Half c = Canon(x, y);
         Vec n{};
@@ -307,7 +309,7 @@ class StripMaker {
           n = outline_.NearestNormal(Logical(c.X), Logical(c.Y));
           if (!kind_.Out) n = Vec{-n.X, -n.Y};
         } else if (seam) {
-          // Across the half-diagonal the other strip draws the opposite code, so the two cancel
+          // On the half-diagonal the other strip draws the opposite code, so the two cancel
           // when the piece is assembled.
           n = Vec{2 * c.X < cell2_ ? -1.0 : 1.0, kind_.Out ? -1.0 : 1.0};
         } else {

@@ -147,6 +147,46 @@ TEST(ScaledEdges, NeighboursTileWithoutGapOrOverlap) {
     }
 }
 
+// The bevel runs along the outline only: where a corner square's two strips meet inside the
+// piece, their shades cancel, so no lightened or darkened pixel of an assembled piece lies
+// farther from the nearest pixel off it than the bevel is deep (and one for rounding), for
+// every knob and socket at each of the four corners.
+TEST(ScaledEdges, TheBevelFollowsTheOutlineOnly) {
+  for (PixelScale scale :
+       {PixelScale{4}, PixelScale{6}, PixelScale{8}, PixelScale{10}, PixelScale{12}})
+    for (int32_t s = 1; s <= 4; ++s) {
+      if (DrawingScale(scale, s) != scale) continue;
+      const PieceSizes sizes = SizeClassPieces(s);
+      const int32_t depth = scale.IsOne() ? 1 : BevelDepth(scale);
+      const EdgeSet set = MakeScaledEdges(s, sizes.CellSize, sizes.TabSize, scale, depth);
+      const int32_t C = scale.Of(sizes.CellSize), T = scale.Of(sizes.TabSize), P = C - T;
+      for (int profiles = 0; profiles < 16; ++profiles) {
+        SCOPED_TRACE(testing::Message()
+                     << "scale " << scale.Ratio() << " size " << s << " profiles " << profiles);
+        const auto p = MakePiece(1, 1, 3, 3, C, T, Point{0, 0},
+                                 EdgeProfiles{(profiles & 1) != 0, (profiles & 2) != 0,
+                                              (profiles & 4) != 0, (profiles & 8) != 0});
+        const PieceShape shape = MakePieceShape(*p, Rect{T, T, P, P}, s, T, T, true, &set, depth);
+        const auto off = [&](int32_t x, int32_t y) {
+          return x < 0 || y < 0 || x >= C || y >= C || shape.Mask.IsWhite(x, y);
+        };
+        const int32_t reach = depth + 1;
+        for (int32_t y = 0; y < C; ++y)
+          for (uint32_t r = shape.RowStart[size_t(y)]; r < shape.RowStart[size_t(y) + 1]; ++r) {
+            const PieceShape::Run& run = shape.Runs[r];
+            if (run.What == PieceShape::kWhiteRun) continue;
+            for (int32_t x = run.Start; x < run.Start + run.Length; ++x) {
+              bool nearOff = false;
+              for (int32_t dy = -reach; dy <= reach && !nearOff; ++dy)
+                for (int32_t dx = -reach; dx <= reach && !nearOff; ++dx)
+                  nearOff = off(x + dx, y + dy);
+              ASSERT_TRUE(nearOff) << "shaded pixel " << x << "," << y;
+            }
+          }
+      }
+    }
+}
+
 // The scale pieces are drawn at: whole cells and tabs, never above the screen's, within 1 .. 3.
 TEST(ScaledEdges, DrawingScaleKeepsCellsWhole) {
   struct Case {
