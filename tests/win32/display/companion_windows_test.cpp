@@ -4,6 +4,7 @@
 
 #include "win32/windows_api.h"
 
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -50,6 +51,18 @@ void Pump(CompanionWindows& windows) {
     if (windows.PreTranslate(msg)) continue;
     TranslateMessage(&msg);
     DispatchMessageW(&msg);
+  }
+}
+
+// Handles what is waiting until done() or a few seconds have passed; whether done() came true.
+// Wine hears of a move from the window manager a moment after it asked for it.
+bool PumpUntil(CompanionWindows& windows, const std::function<bool()>& done) {
+  const DWORD end = GetTickCount() + 10000;
+  for (;;) {
+    Pump(windows);
+    if (done()) return true;
+    if (GetTickCount() > end) return false;
+    Sleep(5);
   }
 }
 
@@ -249,7 +262,10 @@ TEST_F(CompanionWindowsTest, ThumbnailSitsInTheWorkAreasCornerAndShowsThePicture
   SetWindowPos(thumb, nullptr, 10, 10, 300, 300, SWP_NOZORDER | SWP_NOACTIVATE);
   const Image24 picture = Quarters(120, 90);
   windows.Thumbnail()->SetPicture(&picture, 1.0);
-  Pump(windows);
+  PumpUntil(windows, [&] {
+    const Rect now = WindowRect(thumb);
+    return now.Right == work.Right - 1 && now.Bottom == work.Bottom - 1;
+  });
   EXPECT_EQ(ClientSize(thumb), (Rect{0, 0, S(120), S(90)}));
   r = WindowRect(thumb);
   EXPECT_EQ(r.Right, work.Right - 1);
