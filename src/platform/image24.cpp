@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <utility>
 #include <vector>
 
 namespace tessora {
@@ -116,18 +117,19 @@ struct Taps {
   std::vector<float> Weights;
 };
 
-// The taps of every destination pixel of a line of from pixels resampled to to pixels.
-std::vector<Taps> LineTaps(int32_t from, int32_t to) {
-  std::vector<Taps> taps(static_cast<size_t>(to));
+// The taps of destination pixels first .. last - 1 of a line of from pixels resampled to to
+// pixels (each pixel's taps depend on its place alone).
+std::vector<Taps> LineTaps(int32_t from, int32_t to, int32_t first, int32_t last) {
+  std::vector<Taps> taps(static_cast<size_t>(std::max(last - first, 0)));
   const double step = double(from) / double(to);
-  for (int32_t d = 0; d < to; ++d) {
-    Taps& t = taps[size_t(d)];
+  for (int32_t d = first; d < last; ++d) {
+    Taps& t = taps[size_t(d - first)];
     if (step > 1.0) {
       // Shrinking: the source pixels the destination pixel covers, by the part covered.
       const double a = d * step, b = (d + 1) * step;
-      const int32_t first = int32_t(std::floor(a)), last = std::min(int32_t(std::ceil(b)), from);
-      t.First = first;
-      for (int32_t s = first; s < last; ++s) {
+      const int32_t lo = int32_t(std::floor(a)), hi = std::min(int32_t(std::ceil(b)), from);
+      t.First = lo;
+      for (int32_t s = lo; s < hi; ++s) {
         const double cover = std::min(b, double(s + 1)) - std::max(a, double(s));
         t.Weights.push_back(float(cover / step));
       }
@@ -142,6 +144,10 @@ std::vector<Taps> LineTaps(int32_t from, int32_t to) {
     }
   }
   return taps;
+}
+
+std::vector<Taps> LineTaps(int32_t from, int32_t to) {
+  return LineTaps(from, to, 0, to);
 }
 
 inline uint8_t ToByte(float v) {
@@ -203,6 +209,173 @@ Image24 ResampleSmooth(const Image24& src, int32_t width, int32_t height) {
   }
   const Image24 columns = height == src.Height() ? src : ResampleColumns(src, height);
   return width == src.Width() ? columns : ResampleRows(columns, width);
+}
+
+namespace {
+
+// One row across: the pixels of taps (one a destination pixel) from in, whose first pixel is
+// source column base. The same sums in the same order as ResampleRows.
+void AcrossRow(const uint8_t* in, int32_t base, const std::vector<Taps>& taps, uint8_t* o) {
+  for (size_t x = 0; x < taps.size(); ++x) {
+    const Taps& t = taps[x];
+    float c[3] = {0, 0, 0};
+    for (size_t k = 0; k < t.Weights.size(); ++k) {
+      const uint8_t* p = in + (size_t(t.First - base) + k) * 3;
+      for (int i = 0; i < 3; ++i)
+        c[i] += t.Weights[k] * p[i];
+    }
+    for (int i = 0; i < 3; ++i)
+      o[x * 3 + size_t(i)] = ToByte(c[i]);
+  }
+}
+
+// One destination row down: bytes of the rows rowAt(s) the taps name, summed as
+// ResampleColumns sums them.
+template <typename RowAt>
+void DownRow(RowAt rowAt, const Taps& t, size_t bytes, float* sum, uint8_t* o) {
+  std::fill(sum, sum + bytes, 0.0f);
+  for (size_t k = 0; k < t.Weights.size(); ++k) {
+    const uint8_t* in = rowAt(t.First + int32_t(k));
+    const float w = t.Weights[k];
+    for (size_t i = 0; i < bytes; ++i)
+      sum[i] += w * in[i];
+  }
+  for (size_t i = 0; i < bytes; ++i)
+    o[i] = ToByte(sum[i]);
+}
+
+// The source pixels [first, last) the taps read, or [a, b) when there are no taps (no pass).
+std::pair<int32_t, int32_t> TapSpan(const std::vector<Taps>& taps, int32_t a, int32_t b) {
+  if (taps.empty()) return {a, b};
+  int32_t lo = taps.front().First, hi = lo;
+  for (const Taps& t : taps) {
+    lo = std::min(lo, t.First);
+    hi = std::max(hi, t.First + int32_t(t.Weights.size()));
+  }
+  return {lo, hi};
+}
+
+// The n x rows area at (x0, y0) of ResampleSmooth(src, width, height) (inside it; src not
+// empty), written to out, rows stride bytes apart: the passes of ResampleSmooth, in its order,
+// over the source pixels this area reads and no others.
+void ResampleArea(const Image24& src, int32_t width, int32_t height, int32_t x0, int32_t y0,
+                  int32_t n, int32_t rows, uint8_t* out, size_t stride) {
+  const int32_t W = src.Width(), H = src.Height();
+  const bool across = width != W, down = height != H;
+  const std::vector<Taps> h = across ? LineTaps(W, width, x0, x0 + n) : std::vector<Taps>{};
+  const std::vector<Taps> v = down ? LineTaps(H, height, y0, y0 + rows) : std::vector<Taps>{};
+  const auto [c0, c1] = TapSpan(h, x0, x0 + n);
+  const auto [r0, r1] = TapSpan(v, y0, y0 + rows);
+  const size_t outBytes = size_t(n) * 3;
+  std::vector<float> sum;
+  if (int64_t(width) * H <= int64_t(W) * height) {
+    // Rows first: every source row the area reads, across; then down.
+    std::vector<uint8_t> mid(size_t(r1 - r0) * outBytes);
+    for (int32_t s = r0; s < r1; ++s) {
+      uint8_t* d = mid.data() + size_t(s - r0) * outBytes;
+      if (across)
+        AcrossRow(src.Row(s), 0, h, d);
+      else
+        std::memcpy(d, src.Row(s) + size_t(x0) * 3, outBytes);
+    }
+    const auto midRow = [&](int32_t s) { return mid.data() + size_t(s - r0) * outBytes; };
+    sum.resize(outBytes);
+    for (int32_t r = 0; r < rows; ++r) {
+      uint8_t* o = out + size_t(r) * stride;
+      if (down)
+        DownRow(midRow, v[size_t(r)], outBytes, sum.data(), o);
+      else
+        std::memcpy(o, midRow(y0 + r), outBytes);
+    }
+    return;
+  }
+  // Columns first: each destination row down over the source columns it reads; then across.
+  const size_t midBytes = size_t(c1 - c0) * 3;
+  std::vector<uint8_t> mid(midBytes);
+  sum.resize(midBytes);
+  const auto srcRow = [&](int32_t s) { return src.Row(s) + size_t(c0) * 3; };
+  for (int32_t r = 0; r < rows; ++r) {
+    const uint8_t* m = down ? mid.data() : srcRow(y0 + r);
+    if (down) DownRow(srcRow, v[size_t(r)], midBytes, sum.data(), mid.data());
+    uint8_t* o = out + size_t(r) * stride;
+    if (across)
+      AcrossRow(m, c0, h, o);
+    else
+      std::memcpy(o, m, outBytes);
+  }
+}
+
+}  // namespace
+
+ScaledPicture::ScaledPicture(Image24 source)
+    : ScaledPicture(std::move(source), 0, 0, Fit::Nearest) {
+  scaledWidth_ = width_ = source_.Width();
+  scaledHeight_ = height_ = source_.Height();
+}
+
+ScaledPicture::ScaledPicture(Image24 source, int32_t scaledWidth, int32_t scaledHeight, Fit fit)
+    : source_(std::move(source)),
+      scaledWidth_(std::max(scaledWidth, 0)),
+      scaledHeight_(std::max(scaledHeight, 0)),
+      width_(scaledWidth_),
+      height_(scaledHeight_),
+      fit_(fit) {}
+
+void ScaledPicture::SetSeen(int32_t width, int32_t height) {
+  width_ = std::max(width, 0);
+  height_ = std::max(height, 0);
+}
+
+Image24 ScaledPicture::TakeSource() {
+  Image24 source = std::move(source_);
+  source_ = Image24();
+  return source;
+}
+
+const uint8_t* ScaledPicture::SourcePixels(int32_t x, int32_t y) const {
+  if (!IsSource() || x < 0 || y < 0 || x >= std::min(width_, scaledWidth_) ||
+      y >= std::min(height_, scaledHeight_))
+    return nullptr;
+  return source_.Row(y) + size_t(x) * 3;
+}
+
+void ScaledPicture::Read(int32_t x, int32_t y, int32_t n, int32_t rows, uint8_t* out,
+                         size_t stride) const {
+  if (n <= 0 || rows <= 0) return;
+  // The part that shows the scaled picture; black around it.
+  const int32_t w = source_.IsEmpty() ? 0 : std::min(width_, scaledWidth_);
+  const int32_t h = source_.IsEmpty() ? 0 : std::min(height_, scaledHeight_);
+  const int32_t xa = std::clamp(x, 0, w), xb = std::clamp(x + n, xa, w);
+  const int32_t ya = std::clamp(y, 0, h), yb = std::clamp(y + rows, ya, h);
+  for (int32_t r = 0; r < rows; ++r) {
+    uint8_t* o = out + size_t(r) * stride;
+    if (y + r < ya || y + r >= yb || xa == xb) {
+      std::memset(o, 0, size_t(n) * 3);
+      continue;
+    }
+    std::memset(o, 0, size_t(xa - x) * 3);
+    std::memset(o + size_t(xb - x) * 3, 0, size_t(x + n - xb) * 3);
+  }
+  if (xa == xb || ya == yb) return;
+  uint8_t* inside = out + size_t(ya - y) * stride + size_t(xa - x) * 3;
+  const size_t bytes = size_t(xb - xa) * 3;
+  if (IsSource()) {
+    for (int32_t r = ya; r < yb; ++r)
+      std::memcpy(inside + size_t(r - ya) * stride, source_.Row(r) + size_t(xa) * 3, bytes);
+  } else if (fit_ == Fit::Nearest) {
+    // As StretchNearest picks them.
+    std::vector<int32_t> srcX(size_t(xb - xa));
+    for (int32_t c = xa; c < xb; ++c)
+      srcX[size_t(c - xa)] = int32_t(int64_t(c) * source_.Width() / scaledWidth_);
+    for (int32_t r = ya; r < yb; ++r) {
+      const uint8_t* s = source_.Row(int32_t(int64_t(r) * source_.Height() / scaledHeight_));
+      uint8_t* d = inside + size_t(r - ya) * stride;
+      for (size_t c = 0; c < srcX.size(); ++c)
+        std::memcpy(d + c * 3, s + size_t(srcX[c]) * 3, 3);
+    }
+  } else {
+    ResampleArea(source_, scaledWidth_, scaledHeight_, xa, ya, xb - xa, yb - ya, inside, stride);
+  }
 }
 
 }  // namespace tessora

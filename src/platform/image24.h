@@ -3,6 +3,7 @@
 // here); an Image24 never allocates for a negative size.
 #pragma once
 
+#include <algorithm>
 #include <cassert>
 #include <cstddef>
 #include <cstdint>
@@ -86,5 +87,64 @@ Image24 ResampleSmooth(const Image24& src, int32_t width, int32_t height);
 
 // The top-left width x height pixels of src (clipped to src; the rest black).
 Image24 CropTopLeft(const Image24& src, int32_t width, int32_t height);
+
+// How a picture is brought to another size: each pixel copied from its nearest source pixel
+// (StretchNearest), or blended (ResampleSmooth).
+enum class Fit { Nearest, Smooth };
+
+// A picture at another size that is never made whole unless asked for: its source brought to
+// scaled width x height as StretchNearest or ResampleSmooth brings the whole of it, and of that
+// the top-left Width() x Height() seen (black past the scaled picture). Any part of it is read
+// alone, with the very bytes the whole would have there, so a picture larger than its source
+// can be cut into pieces with no more than a few of its rows in memory at a time.
+class ScaledPicture {
+ public:
+  ScaledPicture() = default;
+  // The source at its own size, seen whole.
+  explicit ScaledPicture(Image24 source);
+  ScaledPicture(Image24 source, int32_t scaledWidth, int32_t scaledHeight, Fit fit);
+
+  [[nodiscard]] int32_t Width() const { return width_; }
+  [[nodiscard]] int32_t Height() const { return height_; }
+  // Sees the top-left width x height of the scaled picture (black past it).
+  void SetSeen(int32_t width, int32_t height);
+  [[nodiscard]] const Image24& Source() const { return source_; }
+  // The source, leaving this empty.
+  Image24 TakeSource();
+  // Rows are read straight from the source: it is at the scaled size.
+  [[nodiscard]] bool IsSource() const {
+    return scaledWidth_ == source_.Width() && scaledHeight_ == source_.Height();
+  }
+
+  // The n pixels from column x of rows y .. y + rows - 1 (black outside the seen picture),
+  // written to out, rows stride bytes apart.
+  void Read(int32_t x, int32_t y, int32_t n, int32_t rows, uint8_t* out, size_t stride) const;
+  // Row y from column x, where the source has it as it is seen (IsSource, inside the seen and
+  // the source's size), else null.
+  [[nodiscard]] const uint8_t* SourcePixels(int32_t x, int32_t y) const;
+  // The whole seen picture, made a band of rows at a time (no second picture-sized buffer);
+  // every band of bytes passes through op(bytes, count) once made.
+  template <typename BytesOp>
+  Image24 Make(BytesOp op) const {
+    Image24 out = Image24::Unwritten(width_, height_);
+    for (int32_t y = 0; y < height_; y += kMakeBand) {
+      const int32_t rows = std::min(kMakeBand, height_ - y);
+      if (rows <= 0 || width_ <= 0) break;
+      Read(0, y, width_, rows, out.Row(y), out.Stride());
+      op(out.Row(y), out.Stride() * size_t(rows));
+    }
+    return out;
+  }
+  [[nodiscard]] Image24 Make() const {
+    return Make([](uint8_t*, size_t) {});
+  }
+
+ private:
+  static constexpr int32_t kMakeBand = 32;
+  Image24 source_;
+  int32_t scaledWidth_ = 0, scaledHeight_ = 0;
+  int32_t width_ = 0, height_ = 0;
+  Fit fit_ = Fit::Nearest;
+};
 
 }  // namespace tessora

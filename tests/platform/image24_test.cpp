@@ -100,6 +100,122 @@ TEST(StretchNearest, EveryPixelComesFromItsSourcePixel) {
 
 // Shrinking through a row operation: every kept row reaches its new place through it, in
 // order, and the rest of the picture is gone.
+// Noise over the whole byte range: smooth pictures hide rounding faults.
+Image24 Noise(int32_t w, int32_t h, uint32_t seed) {
+  Image24 img = Image24::Unwritten(w, h);
+  uint32_t s = seed;
+  for (int32_t y = 0; y < h; ++y)
+    for (size_t i = 0; i < img.Stride(); ++i) {
+      s = s * 1664525u + 1013904223u;
+      img.Row(y)[i] = uint8_t(s >> 24);
+    }
+  return img;
+}
+
+// The w x h area at (x, y) of a picture read alone from a ScaledPicture.
+Image24 ReadArea(const ScaledPicture& picture, int32_t x, int32_t y, int32_t w, int32_t h) {
+  Image24 out = Image24::Unwritten(w, h);
+  picture.Read(x, y, w, h, out.Data(), out.Stride());
+  return out;
+}
+
+// The w x h area at (x, y) of whole (black outside it).
+Image24 AreaOf(const Image24& whole, int32_t x, int32_t y, int32_t w, int32_t h) {
+  Image24 out(w, h);
+  for (int32_t r = 0; r < h; ++r)
+    for (int32_t c = 0; c < w; ++c)
+      out.SetPixel(c, r, whole.PixelAt(x + c, y + r));
+  return out;
+}
+
+// Any area of a scaled picture read alone holds the bytes the whole scaled picture has there:
+// growing, shrinking, growing one way and shrinking the other, one side kept; areas at odd
+// places, single pixels, strips, and areas at and past every border.
+TEST(ScaledPicture, AnAreaReadAloneIsThatAreaOfTheWholePicture) {
+  struct Case {
+    const char* name;
+    int32_t sw, sh, w, h;
+  } cases[] = {
+      {"doubled", 40, 25, 80, 50},
+      {"grown by an odd factor", 37, 23, 111, 70},
+      {"grown by 1.25", 48, 32, 60, 40},
+      {"halved", 80, 50, 40, 25},
+      {"shrunk by an odd factor", 101, 67, 29, 19},
+      {"wider, lower", 30, 60, 75, 31},
+      {"narrower, higher", 70, 20, 33, 47},
+      {"width kept, grown down", 33, 20, 33, 51},
+      {"height kept, shrunk across", 90, 21, 41, 21},
+      {"same size", 31, 17, 31, 17},
+      {"one source pixel", 1, 1, 9, 7},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const Image24 source = Noise(c.sw, c.sh, uint32_t(c.w * 31 + c.h));
+    for (const Fit fit : {Fit::Smooth, Fit::Nearest}) {
+      SCOPED_TRACE(fit == Fit::Smooth ? "smooth" : "nearest");
+      const Image24 whole =
+          fit == Fit::Smooth ? ResampleSmooth(source, c.w, c.h) : StretchNearest(source, c.w, c.h);
+      const ScaledPicture picture(source, c.w, c.h, fit);
+      ASSERT_EQ(picture.Make(), whole);
+      const struct {
+        int32_t x, y, w, h;
+      } areas[] = {
+          {0, 0, c.w, c.h},                // all of it
+          {0, 0, 1, 1},                    // the first pixel
+          {c.w - 1, c.h - 1, 1, 1},        // the last
+          {3, 5, c.w / 2, c.h / 3},        // inside, at odd places
+          {c.w / 3, 1, c.w - c.w / 3, 4},  // to the right border
+          {1, c.h / 2, 5, c.h - c.h / 2},  // to the bottom border
+          {c.w - 3, c.h - 2, 9, 6},        // past the bottom-right corner
+          {-4, -3, 7, 5},                  // before the top-left corner
+          {c.w / 2, 0, 1, c.h},            // one column
+          {0, c.h / 2, c.w, 1},            // one row
+          {c.w + 2, 1, 3, 3},              // wholly outside
+      };
+      for (const auto& a : areas) {
+        SCOPED_TRACE(::testing::Message() << a.x << "," << a.y << " " << a.w << "x" << a.h);
+        ASSERT_EQ(ReadArea(picture, a.x, a.y, a.w, a.h), AreaOf(whole, a.x, a.y, a.w, a.h));
+      }
+    }
+  }
+}
+
+// Only the top-left part set as seen shows; past the scaled picture it is black. Make passes
+// every byte through its operation once.
+TEST(ScaledPicture, ShowsWhatIsSeenAndMakesItWhole) {
+  const Image24 source = Noise(23, 41, 5);
+  const Image24 whole = ResampleSmooth(source, 46, 97);
+  ScaledPicture picture(source, 46, 97, Fit::Smooth);
+  for (const auto& [w, h] : {std::pair{40, 90}, std::pair{46, 97}, std::pair{50, 100},
+                             std::pair{3, 100}, std::pair{0, 5}}) {
+    SCOPED_TRACE(::testing::Message() << w << "x" << h);
+    picture.SetSeen(w, h);
+    EXPECT_EQ(picture.Width(), w);
+    EXPECT_EQ(picture.Height(), h);
+    EXPECT_EQ(picture.Make(), CropTopLeft(whole, w, h));
+    EXPECT_EQ(ReadArea(picture, w - 2, h - 2, 4, 4),
+              AreaOf(CropTopLeft(whole, w, h), w - 2, h - 2, 4, 4));
+  }
+  picture.SetSeen(46, 97);
+  Image24 inverted = whole;
+  for (int32_t y = 0; y < inverted.Height(); ++y)
+    for (size_t i = 0; i < inverted.Stride(); ++i)
+      inverted.Row(y)[i] = uint8_t(~inverted.Row(y)[i]);
+  EXPECT_EQ(picture.Make([](uint8_t* bytes, size_t count) {
+    for (size_t i = 0; i < count; ++i)
+      bytes[i] = uint8_t(~bytes[i]);
+  }),
+            inverted);
+  // A picture at its own size reads its rows straight; an empty one is black.
+  const ScaledPicture own(source);
+  EXPECT_TRUE(own.IsSource());
+  EXPECT_EQ(own.SourcePixels(2, 3), own.Source().Row(3) + 6);
+  EXPECT_EQ(own.SourcePixels(23, 0), nullptr);
+  EXPECT_FALSE(picture.IsSource());
+  EXPECT_EQ(picture.SourcePixels(0, 0), nullptr);
+  EXPECT_EQ(ScaledPicture(Image24(), 4, 3, Fit::Smooth).Make(), Image24(4, 3));
+}
+
 TEST(Image24, ShrinkRowsPassesEveryKeptRowThroughTheOperation) {
   const Image24 original = Numbered(37, 23);
   for (const auto& [w, h] : {std::pair{37, 23}, std::pair{20, 9}, std::pair{37, 4},
