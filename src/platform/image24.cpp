@@ -309,8 +309,8 @@ void ResampleArea(const Image24& src, int32_t width, int32_t height, int32_t x0,
 
 ScaledPicture::ScaledPicture(Image24 source)
     : ScaledPicture(std::move(source), 0, 0, Fit::Nearest) {
-  scaledWidth_ = width_ = source_.Width();
-  scaledHeight_ = height_ = source_.Height();
+  scaledWidth_ = width_ = seenWidth_ = source_.Width();
+  scaledHeight_ = height_ = seenHeight_ = source_.Height();
 }
 
 ScaledPicture::ScaledPicture(Image24 source, int32_t scaledWidth, int32_t scaledHeight, Fit fit)
@@ -319,11 +319,20 @@ ScaledPicture::ScaledPicture(Image24 source, int32_t scaledWidth, int32_t scaled
       scaledHeight_(std::max(scaledHeight, 0)),
       width_(scaledWidth_),
       height_(scaledHeight_),
+      seenWidth_(scaledWidth_),
+      seenHeight_(scaledHeight_),
       fit_(fit) {}
 
 void ScaledPicture::SetSeen(int32_t width, int32_t height) {
+  seenWidth_ = width_ = std::max(width, 0);
+  seenHeight_ = height_ = std::max(height, 0);
+}
+
+void ScaledPicture::Resize(int32_t width, int32_t height) {
   width_ = std::max(width, 0);
   height_ = std::max(height, 0);
+  seenWidth_ = std::min(seenWidth_, width_);
+  seenHeight_ = std::min(seenHeight_, height_);
 }
 
 Image24 ScaledPicture::TakeSource() {
@@ -333,18 +342,19 @@ Image24 ScaledPicture::TakeSource() {
 }
 
 const uint8_t* ScaledPicture::SourcePixels(int32_t x, int32_t y) const {
-  if (!IsSource() || x < 0 || y < 0 || x >= std::min(width_, scaledWidth_) ||
-      y >= std::min(height_, scaledHeight_))
+  if (!IsSource() || x < 0 || y < 0 || x >= std::min(seenWidth_, scaledWidth_) ||
+      y >= std::min(seenHeight_, scaledHeight_))
     return nullptr;
   return source_.Row(y) + size_t(x) * 3;
 }
 
-void ScaledPicture::Read(int32_t x, int32_t y, int32_t n, int32_t rows, uint8_t* out,
-                         size_t stride) const {
+void ReadScaled(const Image24& source, int32_t scaledWidth, int32_t scaledHeight, Fit fit,
+                int32_t seenWidth, int32_t seenHeight, int32_t x, int32_t y, int32_t n,
+                int32_t rows, uint8_t* out, size_t stride) {
   if (n <= 0 || rows <= 0) return;
   // The part that shows the scaled picture; black around it.
-  const int32_t w = source_.IsEmpty() ? 0 : std::min(width_, scaledWidth_);
-  const int32_t h = source_.IsEmpty() ? 0 : std::min(height_, scaledHeight_);
+  const int32_t w = source.IsEmpty() ? 0 : std::clamp(seenWidth, 0, scaledWidth);
+  const int32_t h = source.IsEmpty() ? 0 : std::clamp(seenHeight, 0, scaledHeight);
   const int32_t xa = std::clamp(x, 0, w), xb = std::clamp(x + n, xa, w);
   const int32_t ya = std::clamp(y, 0, h), yb = std::clamp(y + rows, ya, h);
   for (int32_t r = 0; r < rows; ++r) {
@@ -359,22 +369,22 @@ void ScaledPicture::Read(int32_t x, int32_t y, int32_t n, int32_t rows, uint8_t*
   if (xa == xb || ya == yb) return;
   uint8_t* inside = out + size_t(ya - y) * stride + size_t(xa - x) * 3;
   const size_t bytes = size_t(xb - xa) * 3;
-  if (IsSource()) {
+  if (scaledWidth == source.Width() && scaledHeight == source.Height()) {
     for (int32_t r = ya; r < yb; ++r)
-      std::memcpy(inside + size_t(r - ya) * stride, source_.Row(r) + size_t(xa) * 3, bytes);
-  } else if (fit_ == Fit::Nearest) {
+      std::memcpy(inside + size_t(r - ya) * stride, source.Row(r) + size_t(xa) * 3, bytes);
+  } else if (fit == Fit::Nearest) {
     // As StretchNearest picks them.
     std::vector<int32_t> srcX(size_t(xb - xa));
     for (int32_t c = xa; c < xb; ++c)
-      srcX[size_t(c - xa)] = int32_t(int64_t(c) * source_.Width() / scaledWidth_);
+      srcX[size_t(c - xa)] = int32_t(int64_t(c) * source.Width() / scaledWidth);
     for (int32_t r = ya; r < yb; ++r) {
-      const uint8_t* s = source_.Row(int32_t(int64_t(r) * source_.Height() / scaledHeight_));
+      const uint8_t* s = source.Row(int32_t(int64_t(r) * source.Height() / scaledHeight));
       uint8_t* d = inside + size_t(r - ya) * stride;
       for (size_t c = 0; c < srcX.size(); ++c)
         std::memcpy(d + c * 3, s + size_t(srcX[c]) * 3, 3);
     }
   } else {
-    ResampleArea(source_, scaledWidth_, scaledHeight_, xa, ya, xb - xa, yb - ya, inside, stride);
+    ResampleArea(source, scaledWidth, scaledHeight, xa, ya, xb - xa, yb - ya, inside, stride);
   }
 }
 

@@ -92,6 +92,14 @@ Image24 CropTopLeft(const Image24& src, int32_t width, int32_t height);
 // (StretchNearest), or blended (ResampleSmooth).
 enum class Fit { Nearest, Smooth };
 
+// The n pixels from column x of rows y .. y + rows - 1 of source brought to scaledWidth x
+// scaledHeight by fit, of which the top-left seenWidth x seenHeight is seen (black past it and
+// past the scaled picture), written to out, rows stride bytes apart: the bytes StretchNearest or
+// ResampleSmooth of the whole source has there.
+void ReadScaled(const Image24& source, int32_t scaledWidth, int32_t scaledHeight, Fit fit,
+                int32_t seenWidth, int32_t seenHeight, int32_t x, int32_t y, int32_t n,
+                int32_t rows, uint8_t* out, size_t stride);
+
 // A picture at another size that is never made whole unless asked for: its source brought to
 // scaled width x height as StretchNearest or ResampleSmooth brings the whole of it, and of that
 // the top-left Width() x Height() seen (black past the scaled picture). Any part of it is read
@@ -106,8 +114,10 @@ class ScaledPicture {
 
   [[nodiscard]] int32_t Width() const { return width_; }
   [[nodiscard]] int32_t Height() const { return height_; }
-  // Sees the top-left width x height of the scaled picture (black past it).
+  // Sees the top-left width x height of the scaled picture (black past it), and is that size.
   void SetSeen(int32_t width, int32_t height);
+  // Cut or grown to width x height, black where it grows.
+  void Resize(int32_t width, int32_t height);
   [[nodiscard]] const Image24& Source() const { return source_; }
   // The source, leaving this empty.
   Image24 TakeSource();
@@ -118,9 +128,14 @@ class ScaledPicture {
 
   // The n pixels from column x of rows y .. y + rows - 1 (black outside the seen picture),
   // written to out, rows stride bytes apart.
-  void Read(int32_t x, int32_t y, int32_t n, int32_t rows, uint8_t* out, size_t stride) const;
-  // Row y from column x, where the source has it as it is seen (IsSource, inside the seen and
-  // the source's size), else null.
+  void Read(int32_t x, int32_t y, int32_t n, int32_t rows, uint8_t* out, size_t stride) const {
+    ReadScaled(source_, scaledWidth_, scaledHeight_, fit_, seenWidth_, seenHeight_, x, y, n, rows,
+               out, stride);
+  }
+  [[nodiscard]] int32_t ScaledWidth() const { return scaledWidth_; }
+  [[nodiscard]] int32_t ScaledHeight() const { return scaledHeight_; }
+  // Row y from column x, where the source has it as it is seen (IsSource, inside the seen part),
+  // else null.
   [[nodiscard]] const uint8_t* SourcePixels(int32_t x, int32_t y) const;
   // The whole seen picture, made a band of rows at a time (no second picture-sized buffer);
   // every band of bytes passes through op(bytes, count) once made.
@@ -144,6 +159,7 @@ class ScaledPicture {
   Image24 source_;
   int32_t scaledWidth_ = 0, scaledHeight_ = 0;
   int32_t width_ = 0, height_ = 0;
+  int32_t seenWidth_ = 0, seenHeight_ = 0;
   Fit fit_ = Fit::Nearest;
 };
 

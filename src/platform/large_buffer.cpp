@@ -45,7 +45,18 @@ Spares& SpareBuffers() {
   return *spares;
 }
 
+// How many ReturnFreedBuffers live on this thread.
+thread_local int returningFrees = 0;
+
 }  // namespace
+
+ReturnFreedBuffers::ReturnFreedBuffers() {
+  ++returningFrees;
+}
+
+ReturnFreedBuffers::~ReturnFreedBuffers() {
+  --returningFrees;
+}
 
 void* AllocateLarge(size_t bytes) {
   if (bytes >= kLargeBufferBytes) {
@@ -60,7 +71,10 @@ void* AllocateLarge(size_t bytes) {
 void FreeLarge(void* p, size_t bytes) noexcept {
   if (!p) return;
   if (bytes >= kLargeBufferBytes) {
-    SpareBuffers().Keep(p, PagesLength(bytes));
+    if (returningFrees > 0)
+      UnmapPages(p, PagesLength(bytes));
+    else
+      SpareBuffers().Keep(p, PagesLength(bytes));
     return;
   }
   ::operator delete(p);

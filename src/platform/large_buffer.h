@@ -20,6 +20,18 @@ void* AllocateLarge(size_t bytes);
 // Frees what AllocateLarge(bytes) gave, with the same bytes.
 void FreeLarge(void* p, size_t bytes) noexcept;
 
+// While one lives, large buffers let go on this thread go back to the system at once instead of
+// being kept for a later request: for a buffer of a size no later one is likely to have (a
+// decoded picture once the picture drawn from it is made), which would otherwise stay in memory
+// for the whole game.
+class ReturnFreedBuffers {
+ public:
+  ReturnFreedBuffers();
+  ~ReturnFreedBuffers();
+  ReturnFreedBuffers(const ReturnFreedBuffers&) = delete;
+  ReturnFreedBuffers& operator=(const ReturnFreedBuffers&) = delete;
+};
+
 template <typename T>
 struct LargeBufferAllocator {
   using value_type = T;

@@ -16,39 +16,76 @@ namespace tessora {
 namespace {
 
 // Fills an upright cell (cellSize square, rows cellSize * 3 bytes apart) with what it holds
-// before it is baked: the picture seen through the cell at (sx, sy) of the picture; where the
-// cell looks past the picture, the pixel of the piece image's own place (ix, iy) in the picture,
-// and black past that too (the piece image is the picture's top-left, black where it ends).
-void FillCell(const Image24& picture, int32_t sx, int32_t sy, int32_t ix, int32_t iy,
-              int32_t cellSize, uint8_t* cell) {
-  const int32_t W = picture.Width(), H = picture.Height();
+// before it is baked: the picture (W x H) seen through the cell at (sx, sy) of the picture; where
+// the cell looks past the picture, the pixel of the piece image's own place (ix, iy) in the
+// picture, and black past that too (the piece image is the picture's top-left, black where it
+// ends). at(y, x) and own(y, x) give the picture's row y from column x: the first for the rows
+// the cell sees, the second for those of its own place.
+template <typename PixelsAt, typename OwnAt>
+void FillCell(int32_t W, int32_t H, PixelsAt at, OwnAt own, int32_t sx, int32_t sy, int32_t ix,
+              int32_t iy, int32_t cellSize, uint8_t* cell) {
   const size_t rowBytes = size_t(cellSize) * 3;
   // The columns that see the picture at (sx, sy).
   const int32_t xa = std::clamp(-sx, 0, cellSize), xb = std::clamp(W - sx, xa, cellSize);
   for (int32_t y = 0; y < cellSize; ++y) {
     uint8_t* d = cell + size_t(y) * rowBytes;
     if (sy + y >= 0 && sy + y < H && xa < xb) {
-      const uint8_t* s = picture.Row(sy + y) + size_t(sx + xa) * 3;
-      std::memcpy(d + size_t(xa) * 3, s, size_t(xb - xa) * 3);
+      std::memcpy(d + size_t(xa) * 3, at(sy + y, sx + xa), size_t(xb - xa) * 3);
       if (xa == 0 && xb == cellSize) continue;
       // The columns before xa, then those from xb.
-      auto own = [&](int32_t a, int32_t b) {
+      auto ownPart = [&](int32_t a, int32_t b) {
         const int32_t inside =
             iy + y < H ? std::clamp(W - ix - a, 0, b - a) : 0;  // columns the picture has
-        if (inside > 0)
-          std::memcpy(d + size_t(a) * 3, picture.Row(iy + y) + size_t(ix + a) * 3,
-                      size_t(inside) * 3);
+        if (inside > 0) std::memcpy(d + size_t(a) * 3, own(iy + y, ix + a), size_t(inside) * 3);
         std::memset(d + size_t(a + inside) * 3, 0, size_t(b - a - inside) * 3);
       };
-      own(0, xa);
-      own(xb, cellSize);
+      ownPart(0, xa);
+      ownPart(xb, cellSize);
       continue;
     }
     const int32_t inside = iy + y < H ? std::clamp(W - ix, 0, cellSize) : 0;
-    if (inside > 0) std::memcpy(d, picture.Row(iy + y) + size_t(ix) * 3, size_t(inside) * 3);
+    if (inside > 0) std::memcpy(d, own(iy + y, ix), size_t(inside) * 3);
     std::memset(d + size_t(inside) * 3, 0, size_t(cellSize - inside) * 3);
   }
 }
+
+// The picture's rows that cells read, when it is not held whole: each row of cells reads one
+// band of rows, made once for all its cells, and a cell that looks past the picture reads the
+// part of its own place it needs, made for it alone.
+class PictureBands {
+ public:
+  PictureBands(const ScaledPicture& picture, int32_t cellSize)
+      : picture_(picture), stride_(size_t(std::max(picture.Width(), 0)) * 3) {
+    band_.resize(stride_ * size_t(std::max(cellSize, 0)));
+    own_.resize(size_t(std::max(cellSize, 0)) * size_t(std::max(cellSize, 0)) * 3);
+  }
+
+  // Rows [top, top + rows) of the picture (inside it, rows at most the cell size).
+  void ReadBand(int32_t top, int32_t rows) {
+    top_ = top;
+    if (rows > 0) picture_.Read(0, top, picture_.Width(), rows, band_.data(), stride_);
+  }
+  [[nodiscard]] const uint8_t* At(int32_t y, int32_t x) const {
+    return band_.data() + size_t(y - top_) * stride_ + size_t(x) * 3;
+  }
+  // The part x0 .. x1 - 1 of rows y0 .. y1 - 1 (inside the picture; no larger than a cell).
+  void ReadOwn(int32_t x0, int32_t y0, int32_t x1, int32_t y1) {
+    ownX_ = x0;
+    ownY_ = y0;
+    ownStride_ = size_t(std::max(x1 - x0, 0)) * 3;
+    picture_.Read(x0, y0, x1 - x0, y1 - y0, own_.data(), ownStride_);
+  }
+  [[nodiscard]] const uint8_t* Own(int32_t y, int32_t x) const {
+    return own_.data() + size_t(y - ownY_) * ownStride_ + size_t(x - ownX_) * 3;
+  }
+
+ private:
+  const ScaledPicture& picture_;
+  size_t stride_;
+  std::vector<uint8_t> band_, own_;
+  int32_t top_ = 0, ownX_ = 0, ownY_ = 0;
+  size_t ownStride_ = 0;
+};
 
 // The shapes made so far in one cutting, by border sides and side profiles: a grid has only a
 // few dozen different pieces, so each is made once, and each of its turned masks too.
@@ -161,7 +198,13 @@ void FadeBytes(uint8_t* to, const uint8_t* from, size_t bytes) {
 
 }  // namespace
 
-std::optional<CutResult> CutPieces(Image24 picture, const CutPlan& plan, Random& rng,
+Point CutExtent(const CutPlan& plan) {
+  const GridLayout& g = plan.Grid;
+  return Point{plan.Scale.Of(g.Cols * (plan.CellSize - plan.TabSize) - g.RightTrim),
+               plan.Scale.Of(g.Rows * (plan.CellSize - plan.TabSize) - g.BottomTrim)};
+}
+
+std::optional<CutResult> CutPieces(const ScaledPicture& picture, const CutPlan& plan, Random& rng,
                                    CutProgress& progress) {
   const GridLayout& g = plan.Grid;
   const std::vector<CellChoice>* chosen =
@@ -176,9 +219,13 @@ std::optional<CutResult> CutPieces(Image24 picture, const CutPlan& plan, Random&
   const PixelScale scale = plan.Scale;
   const int32_t C = scale.Of(plan.CellSize), T = scale.Of(plan.TabSize), P = C - T;
   // The pieces' extent, and the trims that give it at this scale.
-  const int32_t gw = scale.Of(g.Cols * (plan.CellSize - plan.TabSize) - g.RightTrim),
-                gh = scale.Of(g.Rows * (plan.CellSize - plan.TabSize) - g.BottomTrim);
-  const int32_t rightTrim = g.Cols * P - gw, bottomTrim = g.Rows * P - gh;
+  const Point extent = CutExtent(plan);
+  const int32_t rightTrim = g.Cols * P - extent.X, bottomTrim = g.Rows * P - extent.Y;
+  const int32_t W = picture.Width(), H = picture.Height();
+  // A picture held whole is read where it lies; any other a band of rows at a time.
+  const bool whole = picture.IsSource();
+  std::optional<PictureBands> bands;
+  if (!whole) bands.emplace(picture, C);
   // Edges at another scale than the stored drawings are drawn for this cutting.
   std::optional<EdgeSet> scaledEdges;
   if (!scale.IsOne()) {
@@ -199,6 +246,9 @@ std::optional<CutResult> CutPieces(Image24 picture, const CutPlan& plan, Random&
                                    scaledEdges ? &*scaledEdges : nullptr, BevelDepth(scale));
 
   for (int32_t i = 0; i < g.Rows; ++i) {
+    // The rows the cells of this row see.
+    const int32_t top = std::clamp(i * P - T, 0, H);
+    if (bands) bands->ReadBand(top, std::clamp(i * P - T + C, top, H) - top);
     for (int32_t j = 0; j < g.Cols; ++j) {
       progress.Step();
       const CellChoice* k = chosen ? &(*chosen)[size_t(i) * size_t(g.Cols) + size_t(j)] : nullptr;
@@ -227,11 +277,30 @@ std::optional<CutResult> CutPieces(Image24 picture, const CutPlan& plan, Random&
       // while this cell is made up.
       uint8_t* to = cut.PieceImage.Row(i * C) + size_t(j) * size_t(C) * 3;
       PrefetchRows<true>(to, C, cut.PieceImage.Stride(), size_t(C) * 3);
-      if (const int32_t nx = (j + 1) * P - T, ny = std::max(i * P - T, 0);
-          j + 1 < g.Cols && nx >= 0 && nx + C <= picture.Width() && ny < picture.Height())
-        PrefetchRows(picture.Row(ny) + size_t(nx) * 3, std::min(C, picture.Height() - ny),
-                     picture.Stride(), size_t(C) * 3);
-      FillCell(picture, j * P - T, i * P - T, j * C, i * C, C, cell.data());
+      const int32_t sx = j * P - T, sy = i * P - T, ix = j * C, iy = i * C;
+      if (whole) {
+        const Image24& p = picture.Source();
+        if (const int32_t nx = (j + 1) * P - T, ny = std::max(i * P - T, 0);
+            j + 1 < g.Cols && nx >= 0 && nx + C <= W && ny < H)
+          PrefetchRows(p.Row(ny) + size_t(nx) * 3, std::min(C, H - ny), p.Stride(), size_t(C) * 3);
+        const auto at = [&](int32_t yy, int32_t xx) { return p.Row(yy) + size_t(xx) * 3; };
+        FillCell(W, H, at, at, sx, sy, ix, iy, C, cell.data());
+      } else {
+        // A cell that looks past the picture reads the columns of its own place it needs:
+        // all of them where it sees no picture row, else those beside the picture.
+        if (sx < 0 || sy < 0 || sx + C > W || sy + C > H) {
+          const int32_t xa = std::clamp(-sx, 0, C), xb = std::clamp(W - sx, xa, C);
+          const bool rowsPast = sy < 0 || sy + C > H || xa == xb;
+          const int32_t lo = rowsPast || xa > 0 ? 0 : xb, hi = rowsPast || xb < C ? C : xa;
+          const int32_t x0 = std::min(ix + lo, W), x1 = std::clamp(ix + hi, x0, W);
+          const int32_t y0 = std::min(iy, H), y1 = std::clamp(iy + C, y0, H);
+          bands->ReadOwn(x0, y0, x1, y1);
+        }
+        FillCell(
+            W, H, [&](int32_t yy, int32_t xx) { return bands->At(yy, xx); },
+            [&](int32_t yy, int32_t xx) { return bands->Own(yy, xx); }, sx, sy, ix, iy, C,
+            cell.data());
+      }
       BakeShape(*shape, cell.data(), size_t(C) * 3);
 
       // Counter-clockwise quarter turns: a kept piece's own, or a random draw.
@@ -262,23 +331,47 @@ std::optional<CutResult> CutPieces(Image24 picture, const CutPlan& plan, Random&
     }
   }
 
-  // The thumbnail is the covered part of the picture at half size; then the picture's own
-  // memory becomes the ghost, cut to the pieces' extent and faded on the way: no copy, and no
-  // second picture-sized buffer.
-  const auto fade = [](uint8_t* to, const uint8_t* from, size_t bytes) {
-    FadeBytes(to, from, bytes);
-  };
-  if (gw <= picture.Width() && gh <= picture.Height()) {
-    cut.Thumbnail = StretchNearest(picture, gw, gh, gw / 2, gh / 2);
-    cut.Ghost = std::move(picture);
-    cut.Ghost.ShrinkRows(gw, gh, fade);
-  } else {
-    // A picture smaller than the pieces' extent is grown with black first.
-    cut.Ghost = std::move(picture);
-    cut.Ghost.SetSize(gw, gh);
-    cut.Thumbnail = StretchNearest(cut.Ghost, gw / 2, gh / 2);
-    cut.Ghost.ShrinkRows(gw, gh, fade);
+  return cut;
+}
+
+Image24 PickThumbnail(const ScaledPicture& picture, Point extent) {
+  const int32_t w = extent.X / 2, h = extent.Y / 2;
+  Image24 out = Image24::Unwritten(w, h);
+  if (out.IsEmpty()) return out;
+  // Each pixel the picture's at (x * extent.X / w, y * extent.Y / h), as StretchNearest picks.
+  std::vector<uint8_t> row(size_t(extent.X) * 3);
+  for (int32_t y = 0; y < h; ++y) {
+    picture.Read(0, int32_t(int64_t(y) * extent.Y / h), extent.X, 1, row.data(), row.size());
+    uint8_t* d = out.Row(y);
+    for (int32_t x = 0; x < w; ++x)
+      std::memcpy(d + size_t(x) * 3, &row[size_t(int64_t(x) * extent.X / w) * 3], 3);
   }
+  return out;
+}
+
+Image24 FadeIntoGhost(Image24 picture, Point extent) {
+  // The picture's own memory becomes the ghost, cut to the pieces' extent (grown with black
+  // where the picture is smaller) and faded on the way: no copy, no second picture-sized buffer.
+  if (extent.X > picture.Width() || extent.Y > picture.Height())
+    picture.SetSize(extent.X, extent.Y);
+  picture.ShrinkRows(extent.X, extent.Y, [](uint8_t* to, const uint8_t* from, size_t bytes) {
+    FadeBytes(to, from, bytes);
+  });
+  return picture;
+}
+
+Image24 MakeGhost(const ScaledPicture& picture) {
+  return picture.Make([](uint8_t* bytes, size_t count) { FadeBytes(bytes, bytes, count); });
+}
+
+std::optional<CutResult> CutPieces(Image24 picture, const CutPlan& plan, Random& rng,
+                                   CutProgress& progress) {
+  ScaledPicture held(std::move(picture));
+  std::optional<CutResult> cut = CutPieces(held, plan, rng, progress);
+  if (!cut) return cut;
+  const Point extent = CutExtent(plan);
+  cut->Thumbnail = PickThumbnail(held, extent);
+  cut->Ghost = FadeIntoGhost(held.TakeSource(), extent);
   return cut;
 }
 

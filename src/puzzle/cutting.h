@@ -53,13 +53,33 @@ struct CutResult {
   Image24 Thumbnail;   // the picture at half the pieces' extent
 };
 
+// The pieces' extent in device pixels: the part of the picture they cover.
+Point CutExtent(const CutPlan& plan);
+
+// Cuts picture (as seen: cropped to the grid's covered size, in device pixels) into one piece
+// per cell, giving the pieces and their image (no ghost, no thumbnail). A picture that is not its
+// source at its size is never made whole: a band of its rows at a time, as the cells need them.
+// The cells and draws are those of the overload below.
+std::optional<CutResult> CutPieces(const ScaledPicture& picture, const CutPlan& plan, Random& rng,
+                                   CutProgress& progress);
+
 // Cuts picture (cropped to the grid's covered size, in device pixels) into one piece per cell: for
 // each cell, row after row, the random top-left (two draws), the bottom and right profiles (a draw
 // each) and, with turning on, the turn (a draw); the other two profiles follow from the neighbours
 // above and to the left. A random top-left is drawn in logical pixels and the piece placed at its
-// device pixel. Nothing when a piece's shape can not be built.
+// device pixel. Nothing when a piece's shape can not be built. The picture's memory becomes the
+// ghost.
 std::optional<CutResult> CutPieces(Image24 picture, const CutPlan& plan, Random& rng,
                                    CutProgress& progress);
+
+// The thumbnail: the part extent of the picture covers (black past the picture), at half its size,
+// each pixel picked from the picture.
+Image24 PickThumbnail(const ScaledPicture& picture, Point extent);
+// The ghost: picture, cut or grown with black to extent, faded, in picture's own memory.
+Image24 FadeIntoGhost(Image24 picture, Point extent);
+// The ghost made a band at a time from a picture not held whole, cut or grown (Resize) to the
+// pieces' extent.
+Image24 MakeGhost(const ScaledPicture& picture);
 
 // The ghost picture's fade of one colour byte.
 constexpr uint8_t Fade(uint8_t v) {

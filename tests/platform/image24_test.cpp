@@ -196,6 +196,10 @@ TEST(ScaledPicture, ShowsWhatIsSeenAndMakesItWhole) {
     EXPECT_EQ(ReadArea(picture, w - 2, h - 2, 4, 4),
               AreaOf(CropTopLeft(whole, w, h), w - 2, h - 2, 4, 4));
   }
+  // Cut or grown: black where it grows.
+  picture.SetSeen(40, 90);
+  picture.Resize(44, 88);
+  EXPECT_EQ(picture.Make(), CropTopLeft(CropTopLeft(whole, 40, 88), 44, 88));
   picture.SetSeen(46, 97);
   Image24 inverted = whole;
   for (int32_t y = 0; y < inverted.Height(); ++y)

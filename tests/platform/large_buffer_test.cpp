@@ -30,6 +30,27 @@ TEST(LargeBuffer, LargeBuffersAreAlignedWritableAndReusedBySize) {
   }
 }
 
+// A buffer let go while ReturnFreedBuffers lives is given back to the system: the next request
+// of its size gets fresh memory (zeros, not what was written), and buffers let go after it are
+// kept again.
+TEST(LargeBuffer, BuffersLetGoWhileReturningGoBackToTheSystem) {
+  const size_t bytes = kLargeBufferBytes + 54321;  // a size no other test has
+  void* p = AllocateLarge(bytes);
+  std::memset(p, 0x5A, bytes);
+  {
+    const ReturnFreedBuffers returning;
+    FreeLarge(p, bytes);
+  }
+  void* fresh = AllocateLarge(bytes);
+  EXPECT_EQ(static_cast<uint8_t*>(fresh)[bytes / 2], 0);
+  std::memset(fresh, 0x33, bytes);
+  FreeLarge(fresh, bytes);
+  void* kept = AllocateLarge(bytes);
+  EXPECT_EQ(kept, fresh);
+  EXPECT_EQ(static_cast<uint8_t*>(kept)[bytes / 2], 0x33);
+  FreeLarge(kept, bytes);
+}
+
 TEST(LargeBuffer, SmallBuffersAndVectorsWork) {
   void* small = AllocateLarge(100);
   ASSERT_NE(small, nullptr);

@@ -184,6 +184,70 @@ TEST(CutPieces, PicturesNotTheGridsSizeMatchCuttingPieceByPiece) {
   }
 }
 
+// A picture brought to the screen's size and cut without being made whole (a band of rows at a
+// time, cells past its ends reading their own places alone) gives, bit for bit, the pieces, the
+// piece image and the draws of cutting that picture made whole, at every scale, grown and
+// shrunk, smoothly or by nearest pixels, seen larger or smaller than the grid covers; its ghost
+// made a band at a time and its thumbnail are those made from the whole picture.
+TEST(CutPieces, APictureNotMadeWholeCutsAsTheWholePicture) {
+  struct Case {
+    const char* name;
+    int32_t quarters, sizeIndex;
+    int32_t sourcePercent;  // the source's size against the picture's in device pixels
+    Fit fit;
+    Point extra;  // the picture seen against the grid's covered size, device pixels
+  } cases[] = {
+      {"ratio 2, doubled", 8, 3, 50, Fit::Smooth, {0, 0}},
+      {"ratio 2, shrunk", 8, 4, 130, Fit::Smooth, {0, 0}},
+      {"ratio 1.5, grown", 6, 2, 71, Fit::Smooth, {0, 0}},
+      {"ratio 3, grown", 12, 1, 40, Fit::Smooth, {0, 0}},
+      {"ratio 2, seen wider and lower", 8, 4, 45, Fit::Smooth, {37, -11}},
+      {"ratio 2, seen narrower and higher", 8, 3, 55, Fit::Smooth, {-13, 23}},
+      {"ratio 1, grown by nearest pixels", 4, 4, 60, Fit::Nearest, {0, 0}},
+      {"ratio 1, shrunk by nearest pixels", 4, 1, 170, Fit::Nearest, {5, 9}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const PixelScale scale{c.quarters};
+    ASSERT_EQ(DrawingScale(scale, c.sizeIndex), scale);
+    CutPlan plan = PlanFor(c.sizeIndex, 260, 190);
+    plan.Scale = scale;
+    plan.RotationOn = true;
+    plan.Spread = Point{400, 300};
+    const int32_t w = scale.Of(plan.Grid.PictureWidth) + c.extra.X,
+                  h = scale.Of(plan.Grid.PictureHeight) + c.extra.Y;
+    const Image24 source = NoisePicture(w * c.sourcePercent / 100, h * c.sourcePercent / 100, 11);
+    // The scaled picture is larger than the part seen.
+    ScaledPicture picture(source, w + 3, h + 2, c.fit);
+    picture.SetSeen(w, h);
+    const Image24 whole = CropTopLeft(c.fit == Fit::Smooth ? ResampleSmooth(source, w + 3, h + 2)
+                                                           : StretchNearest(source, w + 3, h + 2),
+                                      w, h);
+    Random rngA, rngB;
+    rngA.Seed(5);
+    rngB.Seed(5);
+    NoProgress progress;
+    std::optional<CutResult> got = CutPieces(picture, plan, rngA, progress);
+    ASSERT_TRUE(got);
+    std::optional<CutResult> want = CutPieces(whole, plan, rngB, progress);
+    ASSERT_TRUE(want);
+    EXPECT_EQ(rngA.State(), rngB.State());
+    EXPECT_TRUE(got->PieceImage == want->PieceImage);
+    ASSERT_EQ(got->Pieces->size(), want->Pieces->size());
+    auto a = got->Pieces->begin();
+    for (auto b = want->Pieces->begin(); b != want->Pieces->end(); ++a, ++b) {
+      SCOPED_TRACE(testing::Message() << "piece " << (*b)->Col << "," << (*b)->Row);
+      EXPECT_EQ((*a)->Rect, (*b)->Rect);
+      EXPECT_EQ((*a)->Quarter, (*b)->Quarter);
+      ASSERT_EQ((*a)->Mask, (*b)->Mask);
+    }
+    const Point extent = CutExtent(plan);
+    EXPECT_TRUE(PickThumbnail(picture, extent) == want->Thumbnail);
+    picture.Resize(extent.X, extent.Y);
+    EXPECT_TRUE(MakeGhost(picture) == want->Ghost);
+  }
+}
+
 // The grid of a cut as text, a row of cells per line: each cell its turn (quarters counter-
 // clockwise), then 'r' or '-' for a knob or socket on its right and 'b' or '-' on its bottom,
 // then where it was dealt.
