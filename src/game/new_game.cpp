@@ -40,6 +40,7 @@ void ReleaseImages(BoardState& b) {
   b.PieceImage.reset();
   b.Picture.reset();
   b.GhostImage.reset();
+  b.GhostSource.reset();
   b.Finished = true;
 }
 
@@ -75,7 +76,7 @@ class ProgressBarSteps : public CutProgress {
 
 }  // namespace
 
-bool CutPicture(BoardState& b, const KeptGame* kept) {
+bool CutPicture(BoardState& b, ScaledPicture picture, const KeptGame* kept) {
   if (kept && (kept->Cols != b.Cols || kept->Rows != b.Rows ||
                kept->Pieces.size() != size_t(b.Cols) * size_t(b.Rows)))
     kept = nullptr;
@@ -88,6 +89,34 @@ bool CutPicture(BoardState& b, const KeptGame* kept) {
           CellChoice{k.RightEdge, k.BottomEdge, k.Quarter};
   }
   b.Pieces = std::make_unique<PieceList>();
+
+  CutPlan cut;
+  cut.Grid = GridLayout{b.Cols, b.Rows, b.RightTrim, b.BottomTrim, b.PictureWidth, b.PictureHeight};
+  cut.SizeIndex = b.Options.SizeIndex;
+  cut.CellSize = b.CellSize;
+  cut.TabSize = b.TabSize;
+  cut.RotationOn = b.Options.RotationOn;
+  cut.Scale = b.Scale;
+  const Point extent = CutExtent(cut);
+
+  // At a ratio of 1 the thumbnail is picked from the picture's pixels; at any other it is the
+  // decoded picture brought straight to its size (at 2, with the picture at its own size, the
+  // decoded pixels themselves), never a pick from a picture grown first.
+  Image24 thumbnail = b.Scale.IsOne() ? Image24() : HalfThumbnail(picture, extent);
+  // The picture is made whole where it is needed whole (the ghost shown while cutting) and where
+  // its source is no smaller (then the source goes back to the system at once). Else the pieces
+  // are cut from the source, a band of rows at a time, and the source is kept to make the ghost
+  // from if it is ever shown.
+  const uint64_t seenBytes = uint64_t(picture.Width()) * 3 * uint64_t(picture.Height());
+  const uint64_t sourceBytes =
+      uint64_t(picture.Source().Stride()) * uint64_t(picture.Source().Height());
+  const bool whole = picture.IsSource() || b.Options.GhostOn || sourceBytes >= seenBytes;
+  if (whole && !picture.IsSource()) {
+    Image24 made = picture.Make();
+    const ReturnFreedBuffers returning;
+    picture = ScaledPicture(std::move(made));
+  }
+  b.Picture = std::make_unique<Image24>(whole ? picture.TakeSource() : Image24());
 
   {
     // The board shows the picture as the ghost while the pieces are cut, lent to it for the
@@ -107,13 +136,6 @@ bool CutPicture(BoardState& b, const KeptGame* kept) {
   b.Kept.DealtWidth = kept ? kept->DealtWidth : b.BoardWidth;
   b.Kept.DealtHeight = kept ? kept->DealtHeight : b.BoardHeight;
 
-  CutPlan cut;
-  cut.Grid = GridLayout{b.Cols, b.Rows, b.RightTrim, b.BottomTrim, b.PictureWidth, b.PictureHeight};
-  cut.SizeIndex = b.Options.SizeIndex;
-  cut.CellSize = b.CellSize;
-  cut.TabSize = b.TabSize;
-  cut.RotationOn = b.Options.RotationOn;
-  cut.Scale = b.Scale;
   const int32_t cw = b.Ui->ClientWidth(), ch = b.Ui->ClientHeight();
   cut.Spread = Point{std::max(b.PictureWidth + 200, cw) - b.CellSize - 10,
                      std::max(b.PictureHeight + 200, ch) - b.CellSize - 10};
@@ -126,8 +148,8 @@ bool CutPicture(BoardState& b, const KeptGame* kept) {
   b.Ui->ProcessMessages();
 
   ProgressBarSteps steps(*b.Views);
-  // The picture's own memory becomes the ghost when cutting ends.
-  std::optional<CutResult> pieces = CutPieces(std::move(*b.Picture), cut, b.Rng, steps);
+  if (whole) picture = ScaledPicture(std::move(*b.Picture));
+  std::optional<CutResult> pieces = CutPieces(picture, cut, b.Rng, steps);
   if (!pieces) {
     b.Ui->ShowMessage(Text(str::kCutNoMemory), MsgIcon::Error, MsgButtons::Ok);
     ReleaseImages(b);
@@ -137,9 +159,16 @@ bool CutPicture(BoardState& b, const KeptGame* kept) {
   }
   b.Pieces = std::move(pieces->Pieces);
   b.PieceImage = std::make_unique<Image24>(std::move(pieces->PieceImage));
-  *b.GhostImage = std::move(pieces->Ghost);
-  *b.Picture = std::move(pieces->Thumbnail);
   pieces.reset();
+  if (b.Scale.IsOne()) thumbnail = PickThumbnail(picture, extent);
+  if (whole) {
+    // The picture's own memory becomes the ghost.
+    *b.GhostImage = FadeIntoGhost(picture.TakeSource(), extent);
+  } else {
+    picture.Resize(extent.X, extent.Y);
+    b.GhostSource = std::make_unique<ScaledPicture>(std::move(picture));
+  }
+  *b.Picture = std::move(thumbnail);
 
   b.Views->Progress().SetPosition(b.Views->Progress().Max());
   if (kept) {
@@ -207,27 +236,20 @@ bool LoadPicture(BoardState& b, const std::string& path, const KeptGame* kept) {
            : FittedScale(W, H, b.Options.PictureScale, b.BoardWidth, b.BoardHeight);
   b.PictureWidth = int32_t(ScaledSize(W, b.Options.PictureScale));
   b.PictureHeight = int32_t(ScaledSize(H, b.Options.PictureScale));
-  // The picture in device pixels, straight from the decoded one: at its own size it is taken over
-  // as it is; drawn for more device pixels than logical ones it is resampled smoothly, so that
-  // it shows all the detail it has.
-  const int32_t deviceWidth = b.Dev(b.PictureWidth), deviceHeight = b.Dev(b.PictureHeight);
-  if (loaded->Width() == deviceWidth && loaded->Height() == deviceHeight)
-    b.Picture = std::make_unique<Image24>(std::move(*loaded));
-  else if (b.Scale.IsOne())
-    b.Picture = std::make_unique<Image24>(StretchNearest(*loaded, deviceWidth, deviceHeight));
-  else
-    b.Picture = std::make_unique<Image24>(ResampleSmooth(*loaded, deviceWidth, deviceHeight));
+  // The picture in device pixels, straight from the decoded one: at its own size it is the
+  // decoded picture; drawn for more device pixels than logical ones it is resampled smoothly, so
+  // that it shows all the detail it has; else each pixel is the nearest decoded one. It is not
+  // made yet: cutting reads it as it needs it.
+  ScaledPicture picture(std::move(*loaded), b.Dev(b.PictureWidth), b.Dev(b.PictureHeight),
+                        b.Scale.IsOne() ? Fit::Nearest : Fit::Smooth);
   loaded.reset();
 
   if (!LayOutGrid(b)) return false;
   b.Finished = false;
-  if (b.Picture->Width() != b.Dev(b.PictureWidth) || b.Picture->Height() != b.Dev(b.PictureHeight))
-    *b.Picture = CropTopLeft(*b.Picture, b.Dev(b.PictureWidth), b.Dev(b.PictureHeight));
-  // The ghost is the picture itself: the board is composed with it before the pieces are cut,
-  // and cutting ends by fading the picture's own memory into the ghost.
+  picture.SetSeen(b.Dev(b.PictureWidth), b.Dev(b.PictureHeight));
   b.GhostImage = std::make_unique<Image24>();
 
-  bool ok = CutPicture(b, kept);
+  bool ok = CutPicture(b, std::move(picture), kept);
   b.Finished = !ok;
   return ok;
 }

@@ -25,11 +25,11 @@ bool StartFirstGame(BoardState& b);
 void ScaleForScreen(BoardState& b);
 // Loads, scales and crops the picture, lays out the grid and cuts the pieces.
 bool LoadPicture(BoardState& b, const std::string& path, const KeptGame* kept = nullptr);
-// Cuts Picture into the pieces of the laid-out grid (the kept game's when kept is of this grid)
-// while the progress window shows how far it got, then lays them out by ArrangeMode (or as
-// kept) and composes the board. False, after the message and a full clean-up, when a piece's
-// shape can not be built.
-bool CutPicture(BoardState& b, const KeptGame* kept = nullptr);
+// Cuts picture (in device pixels, seen at the grid's covered size) into the pieces of the laid-out
+// grid (the kept game's when kept is of this grid) while the progress window shows how far it got,
+// then lays them out by ArrangeMode (or as kept) and composes the board. False, after the message
+// and a full clean-up, when a piece's shape can not be built.
+bool CutPicture(BoardState& b, ScaledPicture picture, const KeptGame* kept = nullptr);
 // Fixes Cols, Rows, the trims and the picture's covered size from ComputeGridLayout; false
 // (after the message) when the grid has fewer than 2 columns or rows.
 bool LayOutGrid(BoardState& b);

@@ -207,6 +207,10 @@ struct Board {
   std::unique_ptr<Image24> PieceImage;
   std::unique_ptr<Image24> Picture;
   std::unique_ptr<Image24> GhostImage;
+  // What the ghost is made from when it is first shown, while GhostImage is empty: a picture
+  // drawn larger than it was decoded is kept as decoded (a quarter of the pixels at a ratio of 2)
+  // until someone asks for its ghost.
+  std::unique_ptr<ScaledPicture> GhostSource;
 
   // Where the sound effect files lie.
   std::string TempDir;

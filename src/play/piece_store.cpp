@@ -34,6 +34,7 @@ void MoveToFront(PieceList& list, const TPuzzle& piece) {
 void EraseFromScene(Board& b, const Rect& r) {
   b.Surfaces.SceneDC->Fill(r, b.Surfaces.BackBrush);
   if (!b.Options.GhostOn || !b.GhostImage) return;
+  MakeDueGhost(b);
   const Rect ghost = GhostRect(b);
   const Rect i = r.Intersected(ghost);
   if (i.IsEmpty()) return;

@@ -4,13 +4,23 @@
 
 #include "play/lifted_group.h"
 #include "play/painter.h"
+#include "puzzle/cutting.h"
 
 namespace tessora {
 
 Rect GhostRect(const Board& b) {
   if (!b.GhostImage) return Rect{};
-  return Rect{0, 0, b.Dev(b.BoardWidth), b.Dev(b.BoardHeight)}.Centred(b.GhostImage->Width(),
-                                                                       b.GhostImage->Height());
+  // A ghost still to be made takes the place it will have.
+  const bool due = b.GhostImage->IsEmpty() && b.GhostSource;
+  return Rect{0, 0, b.Dev(b.BoardWidth), b.Dev(b.BoardHeight)}.Centred(
+      due ? b.GhostSource->Width() : b.GhostImage->Width(),
+      due ? b.GhostSource->Height() : b.GhostImage->Height());
+}
+
+void MakeDueGhost(Board& b) {
+  if (!b.GhostSource || !b.GhostImage) return;
+  *b.GhostImage = MakeGhost(*b.GhostSource);
+  b.GhostSource.reset();
 }
 
 Rect LogicalGhostRect(const Board& b) {
@@ -25,6 +35,7 @@ void ComposeScene(Board& b) {
     Rect board{0, 0, b.Dev(b.BoardWidth), b.Dev(b.BoardHeight)};
     b.Surfaces.SceneDC->Fill(board, b.Surfaces.BackBrush);
     if (b.GhostImage && b.Options.GhostOn) {
+      MakeDueGhost(b);
       Rect g = GhostRect(b);
       b.Surfaces.SceneDC->CopyFrom(g.Left, g.Top, g.Width(), g.Height(), *b.GhostImage, 0, 0);
     }

@@ -15,6 +15,8 @@ namespace tessora {
 [[nodiscard]] Rect GhostRect(const Board& b);
 // The same in logical pixels, where the pieces are arranged around it.
 [[nodiscard]] Rect LogicalGhostRect(const Board& b);
+// Makes the ghost from GhostSource when it is still to be made (the ghost shown from now on).
+void MakeDueGhost(Board& b);
 
 // Full redraw of the scene and back buffers; invalidates the window.
 void ComposeScene(Board& b);

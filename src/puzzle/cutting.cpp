@@ -349,6 +349,15 @@ Image24 PickThumbnail(const ScaledPicture& picture, Point extent) {
   return out;
 }
 
+Image24 HalfThumbnail(const ScaledPicture& picture, Point extent) {
+  Image24 out = Image24::Unwritten(extent.X / 2, extent.Y / 2);
+  if (out.IsEmpty()) return out;
+  ReadScaled(picture.Source(), picture.ScaledWidth() / 2, picture.ScaledHeight() / 2, Fit::Smooth,
+             (picture.Width() + 1) / 2, (picture.Height() + 1) / 2, 0, 0, out.Width(), out.Height(),
+             out.Data(), out.Stride());
+  return out;
+}
+
 Image24 FadeIntoGhost(Image24 picture, Point extent) {
   // The picture's own memory becomes the ghost, cut to the pieces' extent (grown with black
   // where the picture is smaller) and faded on the way: no copy, no second picture-sized buffer.

@@ -75,6 +75,9 @@ std::optional<CutResult> CutPieces(Image24 picture, const CutPlan& plan, Random&
 // The thumbnail: the part extent of the picture covers (black past the picture), at half its size,
 // each pixel picked from the picture.
 Image24 PickThumbnail(const ScaledPicture& picture, Point extent);
+// The thumbnail blended from the picture's source: the source brought straight to half the
+// picture's scaled size, of which the part of the pieces' extent (black past the picture).
+Image24 HalfThumbnail(const ScaledPicture& picture, Point extent);
 // The ghost: picture, cut or grown with black to extent, faded, in picture's own memory.
 Image24 FadeIntoGhost(Image24 picture, Point extent);
 // The ghost made a band at a time from a picture not held whole, cut or grown (Resize) to the

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "game/commands.h"
 #include "game/new_game.h"
 #include "game/read_package.h"
 #include "play/drag.h"
@@ -32,7 +33,8 @@ Image24 DetailedPicture(int32_t width, int32_t height) {
 class DenseGame {
  public:
   DenseGame(double ratio, int32_t sizeIndex, Arrangement mode, bool rotation,
-            const std::string& dir) {
+            const std::string& dir, bool ghost = true) {
+    b.Options.GhostOn = ghost;
     ui.devicePixelRatio = ratio;
     ui.clientWidth = 720;
     ui.clientHeight = 500;
@@ -114,6 +116,46 @@ TEST(DevicePixels, TheGameIsLaidOutAsAtRatioOne) {
     EXPECT_EQ(dense.b.GhostImage->Width(), s.Of(gw));
     EXPECT_EQ(dense.b.GhostImage->Height(), s.Of(gh));
     EXPECT_EQ(dense.b.Surfaces.SceneDC->Width(), s.Of(one.b.Surfaces.SceneDC->Width()));
+  }
+}
+
+// With the ghost off, a picture drawn larger than it was decoded is never made whole: the pieces,
+// the thumbnail and the arrangement around the ghost's place are those of a start with the ghost
+// on, and the ghost, made when it is first shown, is that start's to the bit. A picture decoded
+// at the size it is drawn is its own ghost at once.
+TEST(DevicePixels, AGhostNotShownAtTheStartIsMadeWhenShownAsAtTheStart) {
+  struct Case {
+    double Ratio;
+    Arrangement Mode;
+    bool Deferred;
+  } const kCases[] = {
+      {2, Arrangement::AtEdge, true},
+      {1.5, Arrangement::Grid, true},
+      {3, Arrangement::Random, true},
+      {1, Arrangement::Grid, false},
+  };
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(testing::Message() << "ratio " << c.Ratio);
+    test::ScopedTempDir dirOn, dirOff;
+    DenseGame on(c.Ratio, 2, c.Mode, true, dirOn.Path(), true);
+    DenseGame off(c.Ratio, 2, c.Mode, true, dirOff.Path(), false);
+    ASSERT_TRUE(on.b.GhostImage && off.b.GhostImage);
+    EXPECT_EQ(off.b.GhostImage->IsEmpty(), c.Deferred);
+    EXPECT_EQ(off.b.GhostSource != nullptr, c.Deferred);
+    EXPECT_EQ(GhostRect(off.b), GhostRect(on.b));
+    EXPECT_EQ(LogicalGhostRect(off.b), LogicalGhostRect(on.b));
+    EXPECT_TRUE(*off.b.PieceImage == *on.b.PieceImage);
+    EXPECT_TRUE(*off.b.Picture == *on.b.Picture) << "thumbnail";
+    auto p = off.b.Pieces->begin();
+    for (const auto& q : *on.b.Pieces)
+      ASSERT_EQ((*p++)->Rect, q->Rect);
+    ShoworiginalMenuClick(off.b);
+    ASSERT_TRUE(off.b.Options.GhostOn);
+    EXPECT_EQ(off.b.GhostSource, nullptr);
+    EXPECT_TRUE(*off.b.GhostImage == *on.b.GhostImage);
+    const Rect board{0, 0, on.b.Dev(on.b.BoardWidth), on.b.Dev(on.b.BoardHeight)};
+    ComposeScene(on.b);
+    EXPECT_TRUE(test::SameRegion(*off.b.Surfaces.SceneDC, *on.b.Surfaces.SceneDC, board));
   }
 }
 

@@ -248,6 +248,20 @@ TEST(CutPieces, APictureNotMadeWholeCutsAsTheWholePicture) {
   }
 }
 
+// The thumbnail at ratios other than 1 is the source brought straight to half the picture's
+// scaled size: a source at exactly that size gives its own pixels; past the picture seen it is
+// black.
+TEST(CutPieces, TheHalfThumbnailIsTheSourceAtHalfTheScaledSize) {
+  const Image24 source = NoisePicture(50, 40, 3);
+  ScaledPicture doubled(source, 100, 80, Fit::Smooth);
+  doubled.SetSeen(97, 79);
+  EXPECT_TRUE(HalfThumbnail(doubled, Point{96, 77}) == CropTopLeft(source, 48, 38));
+  ScaledPicture grown(source, 75, 61, Fit::Smooth);
+  grown.SetSeen(71, 61);
+  EXPECT_TRUE(HalfThumbnail(grown, Point{74, 60}) ==
+              CropTopLeft(CropTopLeft(ResampleSmooth(source, 37, 30), 36, 30), 37, 30));
+}
+
 // The grid of a cut as text, a row of cells per line: each cell its turn (quarters counter-
 // clockwise), then 'r' or '-' for a knob or socket on its right and 'b' or '-' on its bottom,
 // then where it was dealt.
