@@ -51,6 +51,12 @@ GAMES = {
     "1,000 pieces, 4K": ((1600, 1000), 4, "4K", False, 1),
     "4 pieces, 4K, ratio 2": ((143, 142), 1, "4K", False, 2),
     "1,000 pieces, 4K, ratio 2": ((1600, 1000), 4, "4K", False, 2),
+    # A picture that fills the 4K board at both ratios (as many device pixels at both): the same
+    # puzzle at ratio 1 has four times the pieces, each a quarter of the device pixels; at size
+    # class 1 it has as many pieces as at ratio 2, each of the same device pixels.
+    "4K picture, 4K": ((3840, 2160), 4, "4K", False, 1),
+    "4K picture, 4K, ratio 2": ((3840, 2160), 4, "4K", False, 2),
+    "4K picture, 4K, large pieces": ((3840, 2160), 1, "4K", False, 1),
 }
 MUSIC = os.path.join(os.path.dirname(os.path.realpath(__file__)), "..", "res", "demo", "music.mid")
 # The game whose mouse moves are timed.
@@ -527,6 +533,15 @@ def main():
             one, two = r[(build, f"{pieces}, 4K")], r[(build, f"{pieces}, 4K, ratio 2")]
             print(f"| {pieces}, 4K: peak memory ratio 2 / ratio 1 | {two / one:.2f} x"
                   f" ({two:.0f} / {one:.0f} MiB) | <= 1.1 x |")
+        # The picture that fills the board at both ratios, against the same puzzle and against
+        # the puzzle of as many pieces at ratio 1.
+        two = (build, "4K picture, 4K, ratio 2")
+        for one, what in (((build, "4K picture, 4K"), "same puzzle"),
+                          ((build, "4K picture, 4K, large pieces"), "as many pieces")):
+            print(f"| 4K picture, ratio 2 / ratio 1 ({what}): CPU | {m[two] / m[one]:.2f} x"
+                  f" ({m[two]:.0f} / {m[one]:.0f} ms) | — |")
+            print(f"| 4K picture, ratio 2 / ratio 1 ({what}): peak memory |"
+                  f" {r[two] / r[one]:.2f} x ({r[two]:.0f} / {r[one]:.0f} MiB) | <= 1.1 x |")
         plain, dragging, ratios = moves[build]
         if ratios:
             # The median of the ratios of neighbouring blocks: a slow spell of the machine, which
