@@ -373,14 +373,29 @@ void ReadScaled(const Image24& source, int32_t scaledWidth, int32_t scaledHeight
     for (int32_t r = ya; r < yb; ++r)
       std::memcpy(inside + size_t(r - ya) * stride, source.Row(r) + size_t(xa) * 3, bytes);
   } else if (fit == Fit::Nearest) {
-    // As StretchNearest picks them.
+    // As StretchNearest picks them, and copies them: four bytes at a time, the fourth written
+    // over by the next pixel, up to the area's last pixel or one from the source's last column;
+    // a row from the same source row as the row before is that row again.
     std::vector<int32_t> srcX(size_t(xb - xa));
     for (int32_t c = xa; c < xb; ++c)
       srcX[size_t(c - xa)] = int32_t(int64_t(c) * source.Width() / scaledWidth);
+    size_t wide = srcX.size() - 1;
+    while (wide > 0 && srcX[wide - 1] + 1 >= source.Width())
+      --wide;
+    int32_t last = -1;
     for (int32_t r = ya; r < yb; ++r) {
-      const uint8_t* s = source.Row(int32_t(int64_t(r) * source.Height() / scaledHeight));
+      const int32_t sy = int32_t(int64_t(r) * source.Height() / scaledHeight);
       uint8_t* d = inside + size_t(r - ya) * stride;
-      for (size_t c = 0; c < srcX.size(); ++c)
+      if (sy == last) {
+        std::memcpy(d, d - stride, bytes);
+        continue;
+      }
+      last = sy;
+      const uint8_t* s = source.Row(sy);
+      size_t c = 0;
+      for (; c < wide; ++c)
+        std::memcpy(d + c * 3, s + size_t(srcX[c]) * 3, 4);
+      for (; c < srcX.size(); ++c)
         std::memcpy(d + c * 3, s + size_t(srcX[c]) * 3, 3);
     }
   } else {

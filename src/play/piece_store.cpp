@@ -35,6 +35,7 @@ void EraseFromScene(Board& b, const Rect& r) {
   b.Surfaces.SceneDC->Fill(r, b.Surfaces.BackBrush);
   if (!b.Options.GhostOn || !b.GhostImage) return;
   MakeDueGhost(b);
+  if (b.GhostImage->IsEmpty()) return;
   const Rect ghost = GhostRect(b);
   const Rect i = r.Intersected(ghost);
   if (i.IsEmpty()) return;

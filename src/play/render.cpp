@@ -1,6 +1,7 @@
 #include "play/render.h"
 
 #include <algorithm>
+#include <new>
 
 #include "play/lifted_group.h"
 #include "play/painter.h"
@@ -19,7 +20,11 @@ Rect GhostRect(const Board& b) {
 
 void MakeDueGhost(Board& b) {
   if (!b.GhostSource || !b.GhostImage) return;
-  *b.GhostImage = MakeGhost(*b.GhostSource);
+  try {
+    *b.GhostImage = MakeGhost(*b.GhostSource);
+  } catch (const std::bad_alloc&) {
+    return;  // no ghost shown; the next composition tries again
+  }
   b.GhostSource.reset();
 }
 
@@ -34,8 +39,8 @@ void ComposeScene(Board& b) {
   if (b.Surfaces.CanCompose()) {
     Rect board{0, 0, b.Dev(b.BoardWidth), b.Dev(b.BoardHeight)};
     b.Surfaces.SceneDC->Fill(board, b.Surfaces.BackBrush);
-    if (b.GhostImage && b.Options.GhostOn) {
-      MakeDueGhost(b);
+    if (b.GhostImage && b.Options.GhostOn) MakeDueGhost(b);
+    if (b.GhostImage && b.Options.GhostOn && !b.GhostImage->IsEmpty()) {
       Rect g = GhostRect(b);
       b.Surfaces.SceneDC->CopyFrom(g.Left, g.Top, g.Width(), g.Height(), *b.GhostImage, 0, 0);
     }
