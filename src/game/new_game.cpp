@@ -99,10 +99,6 @@ bool CutPicture(BoardState& b, ScaledPicture picture, const KeptGame* kept) {
   cut.Scale = b.Scale;
   const Point extent = CutExtent(cut);
 
-  // At a ratio of 1 the thumbnail is picked from the picture's pixels; at any other it is the
-  // decoded picture brought straight to its size (at 2, with the picture at its own size, the
-  // decoded pixels themselves), never a pick from a picture grown first.
-  Image24 thumbnail = b.Scale.IsOne() ? Image24() : HalfThumbnail(picture, extent);
   // The picture is made whole where it is needed whole (the ghost shown while cutting) and where
   // its source is no smaller (then the source goes back to the system at once). Else the pieces
   // are cut from the source, a band of rows at a time, and the source is kept to make the ghost
@@ -110,7 +106,14 @@ bool CutPicture(BoardState& b, ScaledPicture picture, const KeptGame* kept) {
   const uint64_t seenBytes = uint64_t(picture.Width()) * 3 * uint64_t(picture.Height());
   const uint64_t sourceBytes =
       uint64_t(picture.Source().Stride()) * uint64_t(picture.Source().Height());
-  const bool whole = picture.IsSource() || b.Options.GhostOn || sourceBytes >= seenBytes;
+  const bool smallSource = !picture.IsSource() && sourceBytes < seenBytes;
+  const bool whole = !smallSource || b.Options.GhostOn;
+  // The thumbnail is picked from the picture's pixels, except at a ratio other than 1 from a
+  // source smaller than the picture: then it is that source brought straight to its size (at 2,
+  // with the picture at its own size, the decoded pixels themselves), not a pick from a picture
+  // grown first.
+  const bool blendThumbnail = !b.Scale.IsOne() && smallSource;
+  Image24 thumbnail = blendThumbnail ? HalfThumbnail(picture, extent) : Image24();
   if (whole && !picture.IsSource()) {
     Image24 made = picture.Make();
     const ReturnFreedBuffers returning;
@@ -160,7 +163,7 @@ bool CutPicture(BoardState& b, ScaledPicture picture, const KeptGame* kept) {
   b.Pieces = std::move(pieces->Pieces);
   b.PieceImage = std::make_unique<Image24>(std::move(pieces->PieceImage));
   pieces.reset();
-  if (b.Scale.IsOne()) thumbnail = PickThumbnail(picture, extent);
+  if (!blendThumbnail) thumbnail = PickThumbnail(picture, extent);
   if (whole) {
     // The picture's own memory becomes the ghost.
     *b.GhostImage = FadeIntoGhost(picture.TakeSource(), extent);

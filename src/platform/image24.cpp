@@ -112,18 +112,29 @@ namespace {
 
 // The source pixels (first .. first + weights.size() - 1) that make one destination pixel, with
 // their weights, which add up to 1.
-struct Taps {
+struct Tap {
   int32_t First = 0;
+  int32_t Count = 0;
+  size_t Offset = 0;  // of the first weight in the line's weights
+};
+// The taps of a line's destination pixels, their weights in one array.
+struct LineWeights {
+  std::vector<Tap> Taps;
   std::vector<float> Weights;
+  [[nodiscard]] size_t size() const { return Taps.size(); }
+  [[nodiscard]] bool empty() const { return Taps.empty(); }
 };
 
 // The taps of destination pixels first .. last - 1 of a line of from pixels resampled to to
 // pixels (each pixel's taps depend on its place alone).
-std::vector<Taps> LineTaps(int32_t from, int32_t to, int32_t first, int32_t last) {
-  std::vector<Taps> taps(static_cast<size_t>(std::max(last - first, 0)));
+LineWeights LineTaps(int32_t from, int32_t to, int32_t first, int32_t last) {
+  LineWeights line;
+  line.Taps.resize(static_cast<size_t>(std::max(last - first, 0)));
   const double step = double(from) / double(to);
+  line.Weights.reserve(line.Taps.size() * size_t(std::ceil(std::max(step, 1.0)) + 1));
   for (int32_t d = first; d < last; ++d) {
-    Taps& t = taps[size_t(d - first)];
+    Tap& t = line.Taps[size_t(d - first)];
+    t.Offset = line.Weights.size();
     if (step > 1.0) {
       // Shrinking: the source pixels the destination pixel covers, by the part covered.
       const double a = d * step, b = (d + 1) * step;
@@ -131,7 +142,7 @@ std::vector<Taps> LineTaps(int32_t from, int32_t to, int32_t first, int32_t last
       t.First = lo;
       for (int32_t s = lo; s < hi; ++s) {
         const double cover = std::min(b, double(s + 1)) - std::max(a, double(s));
-        t.Weights.push_back(float(cover / step));
+        line.Weights.push_back(float(cover / step));
       }
     } else {
       // Growing: the two source pixels whose centres lie around the destination pixel's centre.
@@ -139,14 +150,15 @@ std::vector<Taps> LineTaps(int32_t from, int32_t to, int32_t first, int32_t last
       const int32_t s = std::min(int32_t(c), from - 1);
       const double f = c - s;
       t.First = s;
-      t.Weights.push_back(float(1.0 - f));
-      if (s + 1 < from) t.Weights.push_back(float(f));
+      line.Weights.push_back(float(1.0 - f));
+      if (s + 1 < from) line.Weights.push_back(float(f));
     }
+    t.Count = int32_t(line.Weights.size() - t.Offset);
   }
-  return taps;
+  return line;
 }
 
-std::vector<Taps> LineTaps(int32_t from, int32_t to) {
+LineWeights LineTaps(int32_t from, int32_t to) {
   return LineTaps(from, to, 0, to);
 }
 
@@ -157,17 +169,18 @@ inline uint8_t ToByte(float v) {
 // src with its rows resampled to width pixels.
 Image24 ResampleRows(const Image24& src, int32_t width) {
   Image24 out = Image24::Unwritten(width, src.Height());
-  const std::vector<Taps> taps = LineTaps(src.Width(), width);
+  const LineWeights taps = LineTaps(src.Width(), width);
   for (int32_t y = 0; y < src.Height(); ++y) {
     const uint8_t* in = src.Row(y);
     uint8_t* o = out.Row(y);
     for (int32_t x = 0; x < width; ++x) {
-      const Taps& t = taps[size_t(x)];
+      const Tap& t = taps.Taps[size_t(x)];
+      const float* weights = &taps.Weights[t.Offset];
       float c[3] = {0, 0, 0};
-      for (size_t k = 0; k < t.Weights.size(); ++k) {
+      for (size_t k = 0; k < size_t(t.Count); ++k) {
         const uint8_t* p = in + (size_t(t.First) + k) * 3;
         for (int i = 0; i < 3; ++i)
-          c[i] += t.Weights[k] * p[i];
+          c[i] += weights[k] * p[i];
       }
       for (int i = 0; i < 3; ++i)
         o[size_t(x) * 3 + size_t(i)] = ToByte(c[i]);
@@ -179,14 +192,14 @@ Image24 ResampleRows(const Image24& src, int32_t width) {
 // src with its columns resampled to height pixels.
 Image24 ResampleColumns(const Image24& src, int32_t height) {
   Image24 out = Image24::Unwritten(src.Width(), height);
-  const std::vector<Taps> taps = LineTaps(src.Height(), height);
+  const LineWeights taps = LineTaps(src.Height(), height);
   std::vector<float> sum(src.Stride());
   for (int32_t y = 0; y < height; ++y) {
-    const Taps& t = taps[size_t(y)];
+    const Tap& t = taps.Taps[size_t(y)];
     std::fill(sum.begin(), sum.end(), 0.0f);
-    for (size_t k = 0; k < t.Weights.size(); ++k) {
+    for (size_t k = 0; k < size_t(t.Count); ++k) {
       const uint8_t* in = src.Row(t.First + int32_t(k));
-      const float w = t.Weights[k];
+      const float w = taps.Weights[t.Offset + k];
       for (size_t i = 0; i < sum.size(); ++i)
         sum[i] += w * in[i];
     }
@@ -215,14 +228,15 @@ namespace {
 
 // One row across: the pixels of taps (one a destination pixel) from in, whose first pixel is
 // source column base. The same sums in the same order as ResampleRows.
-void AcrossRow(const uint8_t* in, int32_t base, const std::vector<Taps>& taps, uint8_t* o) {
+void AcrossRow(const uint8_t* in, int32_t base, const LineWeights& taps, uint8_t* o) {
   for (size_t x = 0; x < taps.size(); ++x) {
-    const Taps& t = taps[x];
+    const Tap& t = taps.Taps[x];
+    const float* weights = &taps.Weights[t.Offset];
     float c[3] = {0, 0, 0};
-    for (size_t k = 0; k < t.Weights.size(); ++k) {
+    for (size_t k = 0; k < size_t(t.Count); ++k) {
       const uint8_t* p = in + (size_t(t.First - base) + k) * 3;
       for (int i = 0; i < 3; ++i)
-        c[i] += t.Weights[k] * p[i];
+        c[i] += weights[k] * p[i];
     }
     for (int i = 0; i < 3; ++i)
       o[x * 3 + size_t(i)] = ToByte(c[i]);
@@ -232,11 +246,12 @@ void AcrossRow(const uint8_t* in, int32_t base, const std::vector<Taps>& taps, u
 // One destination row down: bytes of the rows rowAt(s) the taps name, summed as
 // ResampleColumns sums them.
 template <typename RowAt>
-void DownRow(RowAt rowAt, const Taps& t, size_t bytes, float* sum, uint8_t* o) {
+void DownRow(RowAt rowAt, const Tap& t, const float* weights, size_t bytes, float* sum,
+             uint8_t* o) {
   std::fill(sum, sum + bytes, 0.0f);
-  for (size_t k = 0; k < t.Weights.size(); ++k) {
+  for (size_t k = 0; k < size_t(t.Count); ++k) {
     const uint8_t* in = rowAt(t.First + int32_t(k));
-    const float w = t.Weights[k];
+    const float w = weights[k];
     for (size_t i = 0; i < bytes; ++i)
       sum[i] += w * in[i];
   }
@@ -245,12 +260,12 @@ void DownRow(RowAt rowAt, const Taps& t, size_t bytes, float* sum, uint8_t* o) {
 }
 
 // The source pixels [first, last) the taps read, or [a, b) when there are no taps (no pass).
-std::pair<int32_t, int32_t> TapSpan(const std::vector<Taps>& taps, int32_t a, int32_t b) {
+std::pair<int32_t, int32_t> TapSpan(const LineWeights& taps, int32_t a, int32_t b) {
   if (taps.empty()) return {a, b};
-  int32_t lo = taps.front().First, hi = lo;
-  for (const Taps& t : taps) {
+  int32_t lo = taps.Taps.front().First, hi = lo;
+  for (const Tap& t : taps.Taps) {
     lo = std::min(lo, t.First);
-    hi = std::max(hi, t.First + int32_t(t.Weights.size()));
+    hi = std::max(hi, t.First + t.Count);
   }
   return {lo, hi};
 }
@@ -262,8 +277,8 @@ void ResampleArea(const Image24& src, int32_t width, int32_t height, int32_t x0,
                   int32_t n, int32_t rows, uint8_t* out, size_t stride) {
   const int32_t W = src.Width(), H = src.Height();
   const bool across = width != W, down = height != H;
-  const std::vector<Taps> h = across ? LineTaps(W, width, x0, x0 + n) : std::vector<Taps>{};
-  const std::vector<Taps> v = down ? LineTaps(H, height, y0, y0 + rows) : std::vector<Taps>{};
+  const LineWeights h = across ? LineTaps(W, width, x0, x0 + n) : LineWeights{};
+  const LineWeights v = down ? LineTaps(H, height, y0, y0 + rows) : LineWeights{};
   const auto [c0, c1] = TapSpan(h, x0, x0 + n);
   const auto [r0, r1] = TapSpan(v, y0, y0 + rows);
   const size_t outBytes = size_t(n) * 3;
@@ -283,7 +298,8 @@ void ResampleArea(const Image24& src, int32_t width, int32_t height, int32_t x0,
     for (int32_t r = 0; r < rows; ++r) {
       uint8_t* o = out + size_t(r) * stride;
       if (down)
-        DownRow(midRow, v[size_t(r)], outBytes, sum.data(), o);
+        DownRow(midRow, v.Taps[size_t(r)], &v.Weights[v.Taps[size_t(r)].Offset], outBytes,
+                sum.data(), o);
       else
         std::memcpy(o, midRow(y0 + r), outBytes);
     }
@@ -296,7 +312,9 @@ void ResampleArea(const Image24& src, int32_t width, int32_t height, int32_t x0,
   const auto srcRow = [&](int32_t s) { return src.Row(s) + size_t(c0) * 3; };
   for (int32_t r = 0; r < rows; ++r) {
     const uint8_t* m = down ? mid.data() : srcRow(y0 + r);
-    if (down) DownRow(srcRow, v[size_t(r)], midBytes, sum.data(), mid.data());
+    if (down)
+      DownRow(srcRow, v.Taps[size_t(r)], &v.Weights[v.Taps[size_t(r)].Offset], midBytes, sum.data(),
+              mid.data());
     uint8_t* o = out + size_t(r) * stride;
     if (across)
       AcrossRow(m, c0, h, o);

@@ -155,7 +155,7 @@ class ScaledPicture {
   }
 
  private:
-  static constexpr int32_t kMakeBand = 32;
+  static constexpr int32_t kMakeBand = 64;
   Image24 source_;
   int32_t scaledWidth_ = 0, scaledHeight_ = 0;
   int32_t width_ = 0, height_ = 0;
