@@ -341,10 +341,17 @@ Image24 PickThumbnail(const ScaledPicture& picture, Point extent) {
   // Each pixel the picture's at (x * extent.X / w, y * extent.Y / h), as StretchNearest picks.
   std::vector<uint8_t> row(size_t(extent.X) * 3);
   for (int32_t y = 0; y < h; ++y) {
-    picture.Read(0, int32_t(int64_t(y) * extent.Y / h), extent.X, 1, row.data(), row.size());
+    const int32_t sy = int32_t(int64_t(y) * extent.Y / h);
+    // A picture held whole is picked from where it lies, where its row reaches the extent.
+    const uint8_t* last = picture.SourcePixels(extent.X - 1, sy);
+    const uint8_t* from = last ? last - size_t(extent.X - 1) * 3 : nullptr;
+    if (!from) {
+      picture.Read(0, sy, extent.X, 1, row.data(), row.size());
+      from = row.data();
+    }
     uint8_t* d = out.Row(y);
     for (int32_t x = 0; x < w; ++x)
-      std::memcpy(d + size_t(x) * 3, &row[size_t(int64_t(x) * extent.X / w) * 3], 3);
+      std::memcpy(d + size_t(x) * 3, from + size_t(int64_t(x) * extent.X / w) * 3, 3);
   }
   return out;
 }
