@@ -561,19 +561,23 @@ check_framed() {
 
 # --- Wayland: weston --------------------------------------------------------------------------
 
-# start_weston SOCKET ARGS...: weston (1280 x 800 in its own pixels, pixman, its debug
-# protocols, no idle blanking) on a socket of its own with the script's XDG_RUNTIME_DIR
-# ($work/runtime) and ARGS (its backend, --scale, --xwayland); returns once clients can connect.
-# Its log is $work/weston-SOCKET.log. A script stops it with stop_weston (also at its exit).
+# start_weston SOCKET ARGS...: weston (weston_width x weston_height in its own pixels, 1280 x 800
+# unless a script sets them; pixman, its debug protocols, no idle blanking) on a socket of its
+# own with the script's XDG_RUNTIME_DIR ($work/runtime) and ARGS (its backend, --scale,
+# --xwayland); returns once clients can connect. Its log is $work/weston-SOCKET.log. A script
+# stops it with stop_weston (also at its exit).
 weston_pid=""
+weston_width=1280
+weston_height=800
 start_weston() {
   local socket=$1
   shift
   command -v weston >/dev/null || fail "weston is not installed"
   mkdir -p "$work/runtime"
   chmod 700 "$work/runtime"
-  XDG_RUNTIME_DIR="$work/runtime" weston --socket="$socket" --width=1280 --height=800 \
-    --use-pixman --idle-time=0 --debug "$@" >"$work/weston-$socket.log" 2>&1 &
+  XDG_RUNTIME_DIR="$work/runtime" weston --socket="$socket" --width="$weston_width" \
+    --height="$weston_height" --use-pixman --idle-time=0 --debug "$@" \
+    >"$work/weston-$socket.log" 2>&1 &
   weston_pid=$!
   weston_ready() { [[ -S "$work/runtime/$socket" ]] && grep -q "launching.*desktop-shell" "$work/weston-$socket.log"; }
   wait_until 20 "weston on $socket" weston_ready

@@ -44,8 +44,10 @@ import sys
 class Shot:
     def __init__(self, path):
         # Scripts ask several questions about one screenshot: convert it once.
+        # A script may write the PPM alone (quicker than a PNG for large screens).
         cache = path + ".ppm"
-        if os.path.exists(cache) and os.path.getmtime(cache) >= os.path.getmtime(path):
+        if os.path.exists(cache) and (not os.path.exists(path)
+                                      or os.path.getmtime(cache) >= os.path.getmtime(path)):
             with open(cache, "rb") as f:
                 ppm = f.read()
         else:

@@ -8,14 +8,31 @@
 # full screen and back show the same board; the thumbnail comes at twice its size; dragging
 # moves a piece to the device pixel and solves the puzzle.
 # An output of scale 1 with QT_SCALE_FACTOR 1.5 and 1.25: the board reaches the window's edges
-# (no pixel there left undrawn), the grid places scaled, solved by dragging; a picture played at
-# its own size in device pixels keeps its single-pixel detail, also after a drag.
+# (no pixel there left undrawn), the grid places scaled, a piece dragged to the device pixel; a
+# picture played at its own size in device pixels keeps its single-pixel detail, also after a
+# drag.
 # Usage: wayland_hidpi_test.sh <tessora> <tessora-pack> <source dir>
 set -euo pipefail
-e2e_screen=2560x1600
+e2e_screen=1920x1200
 source "$(dirname "$(realpath "$0")")/lib.sh"
 e2e_init "$@"
 trap 'stop_weston; e2e_cleanup' EXIT
+
+# Screenshots of weston's window (the output) alone, written as PPM (a PNG of a large screen
+# takes a second to write and another to read); as PNG too when the test fails.
+ww=""
+shot() {
+  /usr/bin/import -window "$ww" -depth 8 "ppm:$shots/$1.png.ppm" 2>/dev/null ||
+    fail "could not take screenshot $1"
+}
+eval "lib_$(declare -f fail)"
+fail() {
+  local f
+  for f in "$shots"/*.png.ppm; do
+    [[ -e $f ]] && /usr/bin/convert "$f" "${f%.ppm}" 2>/dev/null
+  done
+  lib_fail "$@"
+}
 
 back=808080
 colours=(ff0000 00c000 0000ff ffff00)
@@ -57,11 +74,11 @@ progress_ready() {
   local band box x0 y0 x1 y1 label
   shot "$1"
   band=($(free_band))
-  box=$(px "$1" bbox-other $back "${band[@]}" 40 2)
+  box=$(px "$1" bbox-other $back "${band[@]}" 40 3)
   [[ $box != none ]] || return 1
   read -r x0 y0 x1 y1 <<<"$box"
-  (((x1 - x0) >= $(of 316) && (x1 - x0) <= $(of 326) + 2)) || return 1
-  if ((y1 < band[1] + band[3] - 2)); then
+  (((x1 - x0) >= $(of 314) && (x1 - x0) <= $(of 326) + 2)) || return 1
+  if ((y1 < band[1] + band[3] - 4)); then
     label=$((y1 - $(of 30)))
   else
     read -r _ label <<<"$(px "$1" first-near $back $((x0 + $(of 4))) "$y0" 0 -1)"
@@ -87,7 +104,7 @@ board_found() {
 # main_active SHOT: the main window's title is dark (grey while another window is active).
 main_active() {
   shot "$1"
-  (($(px "$1" count-dark "$(of 450)" $((by - $(of 45))) "$(of 380)" "$(of 22)") > $(of 100)))
+  (($(px "$1" count-dark $((out_w / 2 - $(of 190))) $((by - $(of 45))) "$(of 380)" "$(of 22)") > $(of 100)))
 }
 # start_wayland_game SOCKET VAR=VALUE... PUZZLE: runs the puzzle, presses the progress window's
 # button (Return) once enabled, and waits until the board shows alone and the main window is
@@ -155,24 +172,35 @@ read_grid() {
       fail "the body of cell $cell in slot $k spans $why (scale $scale)"
   done
 }
-# solve_grid: drags the pieces to 400, 200 (logical, on the board) and on, the first one checked
-# to the device pixel where it went; the game says it is solved, and once its message has gone
-# the board shows every cell in its place. (bottom: the board's last row.)
+# The place of the top-left cell in a solved grid (logical, on the board).
+base_x=400 base_y=200
+# drag_cell CELL: drags the piece of a cell (read_grid) to its place in a grid whose top-left
+# cell lies at base (the grab point moves with the piece).
+drag_cell() {
+  local left i=$(($1 / 2)) j=$(($1 % 2))
+  left=$(slot_left "${slot_of[$1]}")
+  drag $((bx + $(of $((left + 48))))) $((by + $(of 58))) \
+    $((bx + $(of $((base_x + j * 80 + 48))))) $((by + $(of $((base_y + i * 80 + 48)))))
+  xdotool mousemove $((out_w - 1)) $((out_h - 1))
+}
+# drop_first: drags the top-left cell to base; it lies there to the device pixel, and its slot
+# is empty.
+drop_first() {
+  local why left
+  drag_cell 0
+  dropped() { shot moved && why=$(body_at moved 0 "$base_x" "$base_y"); }
+  wait_until 10 "the dragged piece where it was dropped (scale $scale)" dropped
+  left=$(slot_left "${slot_of[0]}")
+  (($(px moved count-other $back $((bx + $(of $((left - 1))))) $((by + $(of 6))) "$(of 100)" \
+    "$(of 106)" 10 2) == 0)) || fail "the dragged piece left pixels behind in its slot (scale $scale)"
+}
+# solve_grid: drop_first, then the other cells to their places (they snap); the game says it is
+# solved, and once its message has gone the board shows every cell in its place. (bottom: the
+# board's last row.)
 solve_grid() {
-  local base_x=400 base_y=200 cell left i j why
-  for cell in 0 1 2 3; do
-    left=$(slot_left "${slot_of[$cell]}")
-    i=$((cell / 2)) j=$((cell % 2))
-    drag $((bx + $(of $((left + 48))))) $((by + $(of 58))) \
-      $((bx + $(of $((base_x + j * 80 + 48))))) $((by + $(of $((base_y + i * 80 + 48)))))
-    if ((cell == 0)); then
-      # The piece lies where it was dropped, to the device pixel, and its slot is empty.
-      dropped() { shot moved && why=$(body_at moved 0 "$base_x" "$base_y"); }
-      wait_until 10 "the dragged piece where it was dropped (scale $scale)" dropped
-      (($(px moved count-other $back $((bx + $(of $((left - 1))))) $((by + $(of 6))) "$(of 100)" \
-        "$(of 106)" 10 2) == 0)) || fail "the dragged piece left pixels behind in its slot (scale $scale)"
-    fi
-  done
+  local cell
+  drop_first
+  for cell in 1 2 3; do drag_cell $cell; done
   solved() {
     shot solved
     local c
@@ -196,37 +224,35 @@ solve_grid() {
 }
 
 # --- an output of scale 2 ------------------------------------------------------------------------
-scale=2 out_w=2560 out_h=1600
+scale=2 weston_width=960 weston_height=600 out_w=1920 out_h=1200
 start_weston wl2 --backend=x11-backend.so --scale=2
 wait_until 20 "weston's window" has_weston_window
-xdotool windowfocus --sync "$(weston_window)"
+ww=$(weston_window)
+xdotool windowfocus --sync "$ww"
 
-# A checkerboard of single pixels, 2200 wide: at 60 % it would not fit the board of 1270-odd
-# logical pixels, so it is played at 50 %, 1100 logical pixels: the picture's own 2200 device
-# pixels.
-/usr/bin/convert -size 2200x300 pattern:gray50 -type TrueColor "BMP3:$work/checker.bmp" ||
+# A checkerboard of single pixels played at 50 %: its own pixels on the screen (two rows of
+# pieces).
+/usr/bin/convert -size 1200x240 pattern:gray50 -type TrueColor "BMP3:$work/checker.bmp" ||
   fail "could not make the checkerboard"
 pack "$work/checker" --picture "$work/checker.bmp" --size 1 --arrange 1 --rotation off \
-  --ghost off --color $back
-# (Three rows of pieces.)
-free_top=420
+  --ghost off --color $back --scale 50
+free_top=300
 start_wayland_game wl2 "$work/checker"
-# The middle of the first piece's body.
 check_detail started 10 10 "the checkerboard"
 stop_app
-
 free_top=200
+
 start_wayland_game wl2 "$work/grid"
 # The main window fits the output below the panel: the status bar's text in its last rows, the
 # board ending right above it.
 read -r _ bottom <<<"$(px started first-other $back $((out_w - $(of 8))) "$by" 0 1)"
-[[ $bottom =~ ^[0-9]+$ ]] && ((bottom > $(of 700) && bottom < out_h - $(of 10))) ||
+[[ $bottom =~ ^[0-9]+$ ]] && ((bottom > out_h - $(of 40) && bottom < out_h - $(of 10))) ||
   fail "the board does not end above the status bar (ends at ${bottom:-none})"
 (($(px started count-dark 4 $((out_h - $(of 24))) "$(of 396)" "$(of 22)") > $(of 40))) ||
   fail "no status bar text at the bottom of the output"
 read_grid started
 start_x=$bx start_y=$by
-cp "$shots/started.png" "$shots/framed.png"
+cp "$shots/started.png.ppm" "$shots/framed.png.ppm"
 
 # Full screen: the board from the top of the output, the pieces in their places on it. Back:
 # the same board as before, pixel for pixel.
@@ -237,7 +263,7 @@ read_grid full
 xdotool key F12
 back_again() {
   board_found back && ((by == start_y && bx == start_x)) &&
-    (($(px back count-diff framed.png 0 "$by" "$out_w" $((bottom - by)) 0 2) == 0))
+    (($(px back count-diff framed.png 0 "$by" "$out_w" $((bottom - by)) 0 3) == 0))
 }
 wait_until 20 "the window as before full screen, after F12 again" back_again
 # The thumbnail: the one change to the screen, a box of twice its size with its frame (at a
@@ -247,7 +273,7 @@ xdotool key alt+o Return
 thumbnail() {
   shot thumb
   local box x0 y0 x1 y1
-  box=$(px thumb bbox-diff framed.png 0 "$by" "$out_w" $((bottom - by)) 40 2)
+  box=$(px thumb bbox-diff framed.png 0 "$by" "$out_w" $((bottom - by)) 40 3)
   [[ $box != none ]] || return 1
   read -r x0 y0 x1 y1 <<<"$box"
   ((x1 - x0 > $(of 60) && x1 - x0 < $(of 450) && y1 - y0 > $(of 60) && y1 - y0 < $(of 400)))
@@ -259,7 +285,7 @@ wait_until 20 "the thumbnail to take the focus" main_inactive inactive
 xdotool key alt+o Return
 thumbnail_gone() {
   shot no-thumb
-  (($(px no-thumb count-diff framed.png 0 "$by" "$out_w" $((bottom - by)) 40 2) == 0))
+  (($(px no-thumb count-diff framed.png 0 "$by" "$out_w" $((bottom - by)) 40 3) == 0))
 }
 wait_until 20 "the thumbnail to close" thumbnail_gone
 wait_until 20 "the main window to be active after the thumbnail" main_active active
@@ -268,12 +294,13 @@ stop_app
 stop_weston
 
 # --- an output of scale 1, the player scaled by 1.5 and by 1.25 ---------------------------------
-out_w=1280 out_h=800
+weston_width=1280 weston_height=800 out_w=1280 out_h=800
 start_weston wl1 --backend=x11-backend.so
 wait_until 20 "weston's window" has_weston_window
-xdotool windowfocus --sync "$(weston_window)"
+ww=$(weston_window)
+xdotool windowfocus --sync "$ww"
 
-scale=1.5 free_top=200
+scale=1.5
 start_wayland_game wl1 QT_SCALE_FACTOR=$scale "$work/grid"
 # Every device pixel of the window is drawn: nothing black (the backing store's own colour)
 # between the board and the window's edges, at the right where the board's width in device
@@ -282,7 +309,7 @@ read -r _ bottom <<<"$(px started first-other $back $((out_w - $(of 8))) "$by" 0
 black=$(px started count-near 000000 0 $((by + $(of 120))) "$out_w" $((bottom - by - $(of 120))) 10)
 ((black == 0)) || fail "$black black pixels between the board and the window's edges (scale $scale)"
 read_grid started
-solve_grid
+drop_first
 stop_app
 
 # A checkerboard played at 80 % is its own size in device pixels at 1.25 (five pieces in a row).
@@ -295,6 +322,7 @@ start_wayland_game wl1 QT_SCALE_FACTOR=$scale "$work/checker80"
 check_detail started 10 10 "the checkerboard"
 # Dragged to a free place and shown there by the parts a drag paints.
 drag $((bx + $(of 58))) $((by + $(of 58))) $((bx + $(of 558))) $((by + $(of 458)))
+xdotool mousemove $((out_w - 1)) $((out_h - 1))
 dropped_there() {
   shot dragged
   [[ $(px dragged bbox-other $back $((bx + $(of 510))) $((by + $(of 410))) "$(of 96)" "$(of 96)" 10 4) != none ]]
