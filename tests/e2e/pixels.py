@@ -31,7 +31,6 @@ Usage: pixels.py SHOT COMMAND ARGS...
                                    is near the colour
   first-other RRGGBB X Y DX DY     walking from X,Y in steps DX,DY: the first point that is not
                                    near the colour, as "X Y" (or "none")
-  first-near RRGGBB X Y DX DY      the same for the first point that is near the colour
 Rectangles are clipped to the picture; STEP > 1 samples every STEP-th pixel of every STEP-th
 row, for large areas. Near means within TOL (default 40) in every channel.
 """
@@ -176,12 +175,6 @@ def main(argv):
         y0 = int(args[2]) if len(args) > 2 else 0
         rows = [y for y in range(y0, shot.height) if near(shot.at(x, y), colour, 40)]
         print(rows[0] if rows else "none")
-    elif cmd == "first-near":
-        colour = parse_colour(args[0])
-        x, y, dx, dy = map(int, args[1:5])
-        while shot.inside(x, y) and not near(shot.at(x, y), colour, 40):
-            x, y = x + dx, y + dy
-        print(f"{x} {y}" if shot.inside(x, y) else "none")
     elif cmd == "first-other":
         colour = parse_colour(args[0])
         x, y, dx, dy = map(int, args[1:5])

@@ -66,26 +66,16 @@ free_top=200
 free_band() {
   echo "$(of 10) $(of $free_top) $((out_w - $(of 20))) $((out_h - $(of 30) - $(of $free_top)))"
 }
-# progress_ready SHOT: the progress window in front of the board (a box of its width at the
-# ratio scale where the board shows only its colour below the pieces), its button's label dark
-# once enabled: found from the window's bottom edge, or from its top when it reaches down to
-# the status bar.
-progress_ready() {
-  local band box x0 y0 x1 y1 label
+# progress_shown SHOT: the progress window in front of the board: a box of its width at the
+# ratio scale where the board shows only its colour below the pieces. (Where the compositor puts
+# it, and whether it reaches the window's edges, is the compositor's choice.)
+progress_shown() {
+  local box x0 x1
   shot "$1"
-  band=($(free_band))
-  box=$(px "$1" bbox-other $back "${band[@]}" 40 3)
+  box=$(px "$1" bbox-other $back $(free_band) 40 3)
   [[ $box != none ]] || return 1
-  read -r x0 y0 x1 y1 <<<"$box"
-  (((x1 - x0) >= $(of 314) && (x1 - x0) <= $(of 326) + 2)) || return 1
-  if ((y1 < band[1] + band[3] - 4)); then
-    label=$((y1 - $(of 30)))
-  else
-    read -r _ label <<<"$(px "$1" first-near $back $((x0 + $(of 4))) "$y0" 0 -1)"
-    [[ $label =~ ^[0-9]+$ ]] || return 1
-    label=$((label + 1 + $(of 438)))
-  fi
-  (($(px "$1" count-dark $((x0 + $(of 60))) "$label" "$(of 200)" "$(of 21)") > 20))
+  read -r x0 _ x1 _ <<<"$box"
+  (((x1 - x0) >= $(of 314) && (x1 - x0) <= $(of 326) + 2))
 }
 # board_found SHOT [LOWEST]: the board, in its colour, below the panel and the window's bars
 # (from logical row LOWEST on, 40 unless given: the panel's height); sets bx, by (its top-left
@@ -107,19 +97,20 @@ main_active() {
   (($(px "$1" count-dark $((out_w / 2 - $(of 190))) $((by - $(of 45))) "$(of 380)" "$(of 22)") > $(of 100)))
 }
 # start_wayland_game SOCKET VAR=VALUE... PUZZLE: runs the puzzle, presses the progress window's
-# button (Return) once enabled, and waits until the board shows alone and the main window is
-# active; sets bx, by.
+# button (Return) until it has gone, and waits until the board shows alone and the main window
+# is active; sets bx, by.
 start_wayland_game() {
   # weston draws the pointer: out of the way, into the bottom-right corner.
   xdotool mousemove $((out_w - 1)) $((out_h - 1))
   run_wayland "$@"
-  wait_until 30 "the progress window in front of the board, its button enabled" progress_ready progress
-  xdotool key Return
+  wait_until 30 "the progress window in front of the board, at the ratio's size" progress_shown progress
   progress_gone() {
     shot started
     (($(px started count-other $back $(free_band) 40 4) == 0))
   }
-  wait_until 20 "the progress window to close after Return" progress_gone
+  # Return presses its button once it is enabled (before, it does nothing).
+  return_until_gone() { xdotool key Return && progress_gone; }
+  wait_until 30 "the progress window to close after Return" return_until_gone
   wait_until 20 "the board" board_found started
   wait_until 20 "the main window to be active" main_active active
 }

@@ -153,10 +153,6 @@ class BoardView : public QWidget {
     }
   }
 
-  // Whether the board goes to its X window from the game's surfaces as it is sent; only a
-  // window painted by the toolkit needs the window surface kept.
-  [[nodiscard]] bool PaintsOnScreen() const { return blit_ != nullptr; }
-
   // Whether regions the game drew can go to the screen at once, without a paint event.
   [[nodiscard]] bool ShowsAtOnce() const {
     return blit_ && GoesStraight() && isVisible() && internalWinId() != 0 && shown_->Shown();
@@ -361,7 +357,10 @@ TFormMain::TFormMain(QWidget* parent) : QMainWindow(parent) {
   sound_ = std::make_unique<SoundEngine>([this] { MediaPlayerNotify(); });
   soundEvents_ = std::make_unique<SoundEvents>(*sound_);
   game_ = std::make_unique<PuzzleGame>(*this, views_, *soundEvents_);
-  game_->KeepSurfaces(false, !board_->PaintsOnScreen());
+  // Neither the background layer nor a copy of the window: the board is sent, or painted
+  // into the toolkit's backing store (which keeps what it was given), from the scene and what a
+  // drag laid over it, as it goes.
+  game_->KeepSurfaces(false, false);
 
   timer_ = new QTimer(this);
   timer_->setObjectName("Timer");
