@@ -29,7 +29,6 @@
 #include <utility>
 #include <vector>
 
-#include "game/board_state.h"
 #include "platform/status_panels.h"
 #include "platform/strings.h"
 #include "platform/system.h"
@@ -233,7 +232,7 @@ class BoardView : public QWidget {
     DevicePainterSink sink(painter);
     game.Paint(Rect{}, sink);  // the paint handler, when the game asked for it
     const QRect widget = toDevice.mapRect(QRectF(rect())).toAlignedRect();
-    const Rect client = game.State().DeviceClient();
+    const Rect client = game.DeviceClient();
     for (const QRect& r : region) {
       // The device pixels the toolkit may paint for r, as the game counts them.
       const QRect device =
