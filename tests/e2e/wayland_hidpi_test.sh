@@ -104,9 +104,10 @@ start_wayland_game() {
   xdotool mousemove $((out_w - 1)) $((out_h - 1))
   run_wayland "$@"
   wait_until 30 "the progress window in front of the board, at the ratio's size" progress_shown progress
+  # Gone once weston's fading has ended too: the board's colour alone, exactly.
   progress_gone() {
     shot started
-    (($(px started count-other $back $(free_band) 40 4) == 0))
+    (($(px started count-other $back $(free_band) 2 4) == 0))
   }
   # Return presses its button once it is enabled (before, it does nothing).
   return_until_gone() { xdotool key Return && progress_gone; }
