@@ -535,6 +535,11 @@ void TFormMain::CloseWindow() {
   close();
 }
 
+void TFormMain::EndNow() {
+  game_->Close();
+  QCoreApplication::exit(0);
+}
+
 void TFormMain::SetFrame(FrameStyle frame) {
   if (closing_ || game_->Closed()) {
     // Back to the normal framed window as it goes; it is not shown again. A change of flags
