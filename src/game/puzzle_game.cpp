@@ -150,6 +150,10 @@ PixelScale PuzzleGame::Scale() const {
   return b_->Scale;
 }
 
+Rect PuzzleGame::DeviceClient() const {
+  return b_->DeviceClient();
+}
+
 Point PuzzleGame::DevicePoint(double x, double y) const {
   const double r = b_->Scale.Ratio();
   // The toolkit divides a device position by the ratio: a hair more, so that the product is not

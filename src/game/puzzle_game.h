@@ -64,6 +64,8 @@ class PuzzleGame {
   // The scale the game in play is drawn at: the window surface and every rectangle the game
   // names (but for ConfineCursor's) are in its device pixels.
   [[nodiscard]] PixelScale Scale() const;
+  // The client area in those device pixels: what the game draws and Paint can show.
+  [[nodiscard]] Rect DeviceClient() const;
 
   // The quarter-second timer.
   void Tick();

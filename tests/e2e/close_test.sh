@@ -2,6 +2,8 @@
 # The window manager closes the player (its close button sends the window WM_DELETE_WINDOW) while
 # "Do you really want to quit this program?" is up: the question stays and answers both requests. After No the player
 # goes on with every file; after Yes it closes once: the game is kept and nothing stays in TMPDIR.
+# SIGTERM (the session ends), SIGHUP and SIGINT end it the same way, without the question: while
+# the progress window is up, during play right after a change, and while the question is up.
 # Usage: close_test.sh <tessora> <tessora-pack> <source dir>
 set -euo pipefail
 source "$(dirname "$(realpath "$0")")/lib.sh"
@@ -52,4 +54,35 @@ for answer in n y; do
   kept_file_there || fail "the game was not kept at the close (answer $answer)"
 done
 
-echo "PASS: a close from the window manager while the quit question is up"
+# --- the session ends ---------------------------------------------------------------------------
+# end_by SIGNAL: the player ends within seconds with status 0 and leaves nothing in TMPDIR.
+end_by() {
+  kill -s "$1" "$app_pid"
+  wait_until 20 "the program to end after $1" ended
+  local status=0
+  wait "$app_pid" || status=$?
+  app_pid=""
+  [[ $status -eq 0 ]] || fail "the program ended with status $status after $1"
+  local left
+  left=$(find "$work/tmp" -mindepth 1)
+  [[ -z "$left" ]] || fail "left behind in TMPDIR after $1: $left"
+}
+for case in "progress TERM" "play TERM" "question TERM" "play HUP" "play INT"; do
+  read -r when signal <<<"$case"
+  rm -rf "$kept_dir"
+  if [[ $when == progress ]]; then
+    start_app "$work/puzzle"
+    wait_until 20 "the progress window" has_progress_window
+    end_by "$signal"
+    continue
+  fi
+  start_grid_game "$work/puzzle" $back "board-$signal" 700 6
+  wait_until 20 "the files of the game in TMPDIR" all_files_there
+  # A change, and the signal before the second after which a change is kept anyway.
+  drag $((bx + 10 + 48)) $((by + 10 + 48)) $((bx + 500)) $((by + 350))
+  [[ $when == question ]] && ask_to_quit
+  end_by "$signal"
+  kept_file_there || fail "the game was not kept at $signal ($when)"
+done
+
+echo "PASS: a close from the window manager while the quit question is up; the session's end"

@@ -558,3 +558,41 @@ check_framed() {
   ((t > 0)) || fail "the window manager put no title bar on the main window ($1)"
   wait_until 20 "the status bar's text on the screen ($1)" status_text_on_screen "status-$1"
 }
+
+# --- Wayland: weston --------------------------------------------------------------------------
+
+# start_weston SOCKET ARGS...: weston (weston_width x weston_height in its own pixels, 1280 x 800
+# unless a script sets them; pixman, its debug protocols, no idle blanking) on a socket of its
+# own with the script's XDG_RUNTIME_DIR ($work/runtime) and ARGS (its backend, --scale,
+# --xwayland); returns once clients can connect. Its log is $work/weston-SOCKET.log. A script
+# stops it with stop_weston (also at its exit).
+weston_pid=""
+weston_width=1280
+weston_height=800
+start_weston() {
+  local socket=$1
+  shift
+  command -v weston >/dev/null || fail "weston is not installed"
+  mkdir -p "$work/runtime"
+  chmod 700 "$work/runtime"
+  XDG_RUNTIME_DIR="$work/runtime" weston --socket="$socket" --width="$weston_width" \
+    --height="$weston_height" --use-pixman --idle-time=0 --debug "$@" \
+    >"$work/weston-$socket.log" 2>&1 &
+  weston_pid=$!
+  weston_ready() { [[ -S "$work/runtime/$socket" ]] && grep -q "launching.*desktop-shell" "$work/weston-$socket.log"; }
+  wait_until 20 "weston on $socket" weston_ready
+}
+stop_weston() {
+  if [[ -n "$weston_pid" ]]; then kill "$weston_pid" 2>/dev/null || true; wait "$weston_pid" 2>/dev/null || true; fi
+  weston_pid=""
+}
+# on_wayland SOCKET VAR=VALUE... COMMAND...: runs a command as a client of that weston, in place
+# of the (sub)shell that calls it, so that a background client's pid is the program's.
+on_wayland() {
+  local socket=$1
+  shift
+  exec env XDG_RUNTIME_DIR="$work/runtime" WAYLAND_DISPLAY="$socket" XDG_SESSION_TYPE=wayland "$@"
+}
+# weston_window: the X window of a weston run with its x11 backend in this script's X server.
+weston_window() { xdotool search --class '^weston' 2>/dev/null | head -1; }
+has_weston_window() { [[ -n "$(weston_window)" ]]; }

@@ -25,6 +25,8 @@ Usage: pixels.py SHOT COMMAND ARGS...
                                    100 in a channel) from both their left and right neighbours,
                                    which are alike (within 40): a pattern of single-pixel
                                    columns, as for bbox
+  detail-2d X Y W H                the percentage of pixels that differ strongly (more than 100 in
+                                   a channel) from both their right and their lower neighbour
   first-row RRGGBB X [Y]           the first row (from row Y, 0 by default) whose pixel in column X
                                    is near the colour
   first-other RRGGBB X Y DX DY     walking from X,Y in steps DX,DY: the first point that is not
@@ -41,8 +43,10 @@ import sys
 class Shot:
     def __init__(self, path):
         # Scripts ask several questions about one screenshot: convert it once.
+        # A script may write the PPM alone (quicker than a PNG for large screens).
         cache = path + ".ppm"
-        if os.path.exists(cache) and os.path.getmtime(cache) >= os.path.getmtime(path):
+        if os.path.exists(cache) and (not os.path.exists(path)
+                                      or os.path.getmtime(cache) >= os.path.getmtime(path)):
             with open(cache, "rb") as f:
                 ppm = f.read()
         else:
@@ -152,6 +156,19 @@ def main(argv):
                      if max(abs(a - b) for a, b in zip(shot.at(px, py), shot.at(px + 1, py))) > 100)
         grey = sum(1 for p in points if all(60 < c < 195 for c in shot.at(*p)))
         print(100 * differ // len(points), 100 * grey // len(points))
+    elif cmd == "detail-2d":
+        # The percentage of pixels that differ strongly from both their right-hand and their
+        # lower neighbour: a checkerboard of single pixels drawn pixel for pixel shows 100; a
+        # row or column drawn twice, or one left out, breaks it along that line.
+        x, y, w, h = map(int, args[0:4])
+        points = list(shot.points(x, y, w, h))
+
+        def differs(p, q):
+            return max(abs(a - b) for a, b in zip(shot.at(*p), shot.at(*q))) > 100
+
+        print(100 * sum(1 for (px, py) in points
+                        if differs((px, py), (px + 1, py)) and differs((px, py), (px, py + 1)))
+              // len(points))
     elif cmd == "first-row":
         # From row Y0 down (the top of the screen unless given).
         colour, x = parse_colour(args[0]), int(args[1])

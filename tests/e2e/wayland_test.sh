@@ -20,32 +20,7 @@ back=ff00ff
 /usr/bin/convert -size 400x300 gradient:'#203040'-'#e0a060' -type TrueColor "BMP3:$work/picture.bmp" ||
   fail "could not make the picture"
 pack "$work/puzzle" --picture "$work/picture.bmp" --size 1 --arrange 1 --ghost off --color $back
-mkdir -p "$work/runtime"
-chmod 700 "$work/runtime"
-weston_pid=""
-stop_weston() {
-  if [[ -n "$weston_pid" ]]; then kill "$weston_pid" 2>/dev/null || true; wait "$weston_pid" 2>/dev/null || true; fi
-  weston_pid=""
-}
 trap 'stop_weston; e2e_cleanup' EXIT
-
-# start_weston SOCKET ARGS...: weston on a socket of its own; returns once clients can connect.
-start_weston() {
-  local socket=$1
-  shift
-  XDG_RUNTIME_DIR="$work/runtime" weston --socket="$socket" --width=1280 --height=800 \
-    --use-pixman --idle-time=0 --debug "$@" >"$work/weston-$socket.log" 2>&1 &
-  weston_pid=$!
-  weston_ready() { [[ -S "$work/runtime/$socket" ]] && grep -q "launching.*desktop-shell" "$work/weston-$socket.log"; }
-  wait_until 20 "weston on $socket" weston_ready
-}
-# on_wayland SOCKET VAR=VALUE... COMMAND...: runs a command as a client of that weston, in place
-# of the (sub)shell that calls it, so that a background client's pid is the program's.
-on_wayland() {
-  local socket=$1
-  shift
-  exec env XDG_RUNTIME_DIR="$work/runtime" WAYLAND_DISPLAY="$socket" XDG_SESSION_TYPE=wayland "$@"
-}
 
 # --- weston with Xwayland: an X11 client ----------------------------------------------------------
 start_weston wl-x --backend=headless-backend.so --xwayland
@@ -86,8 +61,6 @@ stop_weston
 
 # --- weston alone: a Wayland client ----------------------------------------------------------------
 start_weston wl --backend=x11-backend.so
-weston_window() { xdotool search --class '^weston' 2>/dev/null | head -1; }
-has_weston_window() { [[ -n "$(weston_window)" ]]; }
 wait_until 20 "weston's window" has_weston_window
 ww=$(weston_window)
 xdotool windowfocus --sync "$ww"

@@ -35,6 +35,7 @@
 #include "platform/system.h"
 #include "play/drag.h"
 #include "play/painter.h"
+#include "play/render.h"
 #include "support/jpeg_fixtures.h"
 #include "support/picture_files.h"
 #include "support/temp_dir.h"
@@ -635,9 +636,10 @@ TEST_F(MainWindowTest, BoardShowsWhatTheGameDrewUntilItAsksForARepaint) {
   ASSERT_TRUE(drawn) << "no free spot on the board";
   const int32_t x = drawn->Left, y = drawn->Top, r = drawn->Right, b = drawn->Bottom;
   ASSERT_EQ(BoardPixel(x + 5, y + 5), qRgb(0x99, 0x66, 0x33));
-  // The game draws into the window surface itself, as a drag does.
-  Board().Surfaces.Window.Fill(*drawn, 0xFF102030u);
-  window_->WindowUpdated(*drawn);
+  // The game shows the background layer drawn on there, as a drag step does.
+  Surface& back = Board().Surfaces.Back();
+  back.Fill(*drawn, 0xFF102030u);
+  CopyToWindow(Board(), back, *drawn);
   EXPECT_EQ(BoardPixel(x + 5, y + 5), qRgb(0x10, 0x20, 0x30));
   EXPECT_EQ(BoardPixel(r - 1, b - 1), qRgb(0x10, 0x20, 0x30));
   EXPECT_EQ(BoardPixel(r, b - 1), qRgb(0x99, 0x66, 0x33));

@@ -6,6 +6,7 @@
 #include <exception>
 
 #include "platform/strings.h"
+#include "qt/app/end_signals.h"
 #include "qt/app/main_window.h"
 #include "qt/windows/controls.h"
 #include "qt/windows/progress.h"
@@ -22,6 +23,7 @@ int main(int argc, char* argv[]) {
   try {
     tessora::TFormMain formMain;
     formMain.FormCreate();
+    tessora::WatchEndSignals(app, [&formMain] { formMain.EndNow(); });
     // The progress window lives for the whole run, hidden until a game is built.
     // Kept above the main window, in full screen too.
     tessora::TFormProgress formProgress(&formMain);

@@ -18,6 +18,7 @@
 #include <QShowEvent>
 #include <QStatusBar>
 #include <QTimer>
+#include <QTransform>
 #include <QUrl>
 #include <QWindow>
 
@@ -94,6 +95,25 @@ class PainterSink : public PaintSink {
   double ratio_;
 };
 
+// Draws the parts of the board with a painter that counts the window's device pixels from the
+// game's first one, each part moved by shift: every pixel of the game lands on one pixel of the
+// window, copied as it is.
+class DevicePainterSink : public PaintSink {
+ public:
+  explicit DevicePainterSink(QPainter& painter) : painter_(painter) {}
+  void Put(const Surface& pixels, Point from, const Rect& to) override {
+    const QImage image(reinterpret_cast<const uchar*>(pixels.Data()), pixels.Width(),
+                       pixels.Height(), qsizetype(pixels.Width()) * 4, QImage::Format_RGB32);
+    painter_.drawImage(QPoint(to.Left + shift.x(), to.Top + shift.y()), image,
+                       QRect(from.X, from.Y, to.Width(), to.Height()));
+  }
+
+  QPoint shift;
+
+ private:
+  QPainter& painter_;
+};
+
 // Puts the parts of the board straight on the screen.
 class BlitSink : public PaintSink {
  public:
@@ -131,10 +151,6 @@ class BoardView : public QWidget {
       setAttribute(Qt::WA_NoSystemBackground);
     }
   }
-
-  // Whether the board goes to its X window from the game's surfaces as it is sent; only a
-  // window painted by the toolkit needs the window surface kept.
-  [[nodiscard]] bool PaintsOnScreen() const { return blit_ != nullptr; }
 
   // Whether regions the game drew can go to the screen at once, without a paint event.
   [[nodiscard]] bool ShowsAtOnce() const {
@@ -199,6 +215,55 @@ class BoardView : public QWidget {
   }
 
  protected:
+  // Paints region (logical pixels) of a game drawn at the window's ratio through the toolkit's
+  // backing store, one pixel of the game on one device pixel, without scaling. At a fractional
+  // ratio the widget may begin inside a device pixel: the game's first pixel goes on the first
+  // whole one, where a mouse position at the widget's top-left is counted from, and the device
+  // pixels the widget only partly covers, beyond the game's at its edges, repeat the game's edge
+  // pixels (they would show whatever the backing store held there).
+  void PaintDevicePixels(PuzzleGame& game, const QRegion& region) {
+    QPainter painter(this);
+    const QTransform toDevice = painter.deviceTransform();
+    const QPointF origin = toDevice.map(QPointF(0, 0));
+    constexpr double kHair = 1e-4;
+    const QPoint first(int(std::ceil(origin.x() - kHair)), int(std::ceil(origin.y() - kHair)));
+    painter.setWorldTransform(QTransform::fromTranslate(first.x(), first.y()) *
+                              toDevice.inverted());
+    DevicePainterSink sink(painter);
+    game.Paint(Rect{}, sink);  // the paint handler, when the game asked for it
+    const QRect widget = toDevice.mapRect(QRectF(rect())).toAlignedRect();
+    const Rect client = game.DeviceClient();
+    for (const QRect& r : region) {
+      // The device pixels the toolkit may paint for r, as the game counts them.
+      const QRect device =
+          toDevice.mapRect(QRectF(r)).toAlignedRect().intersected(widget).translated(-first);
+      const Rect want = RectOf(device);
+      sink.shift = QPoint();
+      game.ShowUpdated(want.Intersected(client), sink);
+      if (client.IsEmpty()) continue;
+      // The edges: each column (row) outside the game's shows its nearest one.
+      for (int y = want.Top; y < want.Bottom;) {
+        const int rowTop = std::clamp(y, 0, client.Bottom - 1);
+        // Rows inside go as one band, each row outside on its own.
+        const int rowEnd =
+            y < 0 || y >= client.Bottom ? y + 1 : std::min(want.Bottom, client.Bottom);
+        for (int x = want.Left; x < want.Right;) {
+          const bool inside = x >= 0 && x < client.Right && y >= 0 && y < client.Bottom;
+          const int columnEnd =
+              x < 0 || x >= client.Right ? x + 1 : std::min(want.Right, client.Right);
+          if (!inside) {
+            const int column = std::clamp(x, 0, client.Right - 1);
+            sink.shift = QPoint(x - column, y - rowTop);
+            game.ShowUpdated(Rect{column, rowTop, column + columnEnd - x, rowTop + rowEnd - y},
+                             sink);
+          }
+          x = columnEnd;
+        }
+        y = rowEnd;
+      }
+    }
+  }
+
   QPaintEngine* paintEngine() const override { return blit_ ? nullptr : QWidget::paintEngine(); }
   void paintEvent(QPaintEvent* e) override {
     PuzzleGame* game = Game();
@@ -220,6 +285,9 @@ class BoardView : public QWidget {
       }
       return blit_->Flush();
     }
+    if (devicePixelRatioF() == game->Scale().Ratio()) return PaintDevicePixels(*game, e->region());
+    // Drawn for another ratio (the window moved to a screen of another density): scaled by the
+    // toolkit until the next game.
     PainterSink sink(*this, game->Scale().Ratio());
     for (const QRect& r : e->region())
       game->Paint(RectOf(r), sink);
@@ -288,7 +356,10 @@ TFormMain::TFormMain(QWidget* parent) : QMainWindow(parent) {
   sound_ = std::make_unique<SoundEngine>([this] { MediaPlayerNotify(); });
   soundEvents_ = std::make_unique<SoundEvents>(*sound_);
   game_ = std::make_unique<PuzzleGame>(*this, views_, *soundEvents_);
-  game_->KeepSurfaces(false, !board_->PaintsOnScreen());
+  // Neither the background layer nor a copy of the window: the board is sent, or painted
+  // into the toolkit's backing store (which keeps what it was given), from the scene and what a
+  // drag laid over it, as it goes.
+  game_->KeepSurfaces(false, false);
 
   timer_ = new QTimer(this);
   timer_->setObjectName("Timer");
@@ -462,6 +533,11 @@ void TFormMain::RestoreFrame() {
 
 void TFormMain::CloseWindow() {
   close();
+}
+
+void TFormMain::EndNow() {
+  game_->Close();
+  QCoreApplication::exit(0);
 }
 
 void TFormMain::SetFrame(FrameStyle frame) {

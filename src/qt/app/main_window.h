@@ -100,6 +100,9 @@ class TFormMain : public QMainWindow, public GameWindow {
   void FitToWorkArea() override;
   void SetFrame(FrameStyle frame) override;
   void CloseWindow() override;
+  // Ends the program without the quit question, as when the session ends: the game is kept and
+  // its files removed, then every event loop ends (a message box's too).
+  void EndNow();
   void BringToFront() override;
   std::optional<ColorRef> ChooseColor(ColorRef current) override;
   void ShowAbout() override;

@@ -147,9 +147,11 @@ void TFormProgress::Show() {
   }
   show();
   raise();
-  activateWindow();
-  // Some window managers give the keyboard to the main window, mapped after this one, and keep
-  // it there (xfwm4 refuses a later activation): the keys that start the game work from there.
+  // The window manager gives the keyboard to a new window, or keeps it with the main window,
+  // mapped after this one at the first game: the keys that start the game work from there too.
+  // No activation is asked for: the toolkit counts a window active as soon as it asks, and a
+  // window manager may refuse (xfwm4 does, when the main window was mapped in between); the main
+  // window would then hold the keyboard with no window active, its shortcuts dead.
   if (owner && owner->windowHandle()) owner->windowHandle()->installEventFilter(this);
 }
 
@@ -187,12 +189,9 @@ void TFormProgress::SetPosition(int32_t position) {
 
 void TFormProgress::EnableButton(bool enabled) {
   buttonClose_->setEnabled(enabled);
-  // Return or Space starts the game once it can start. The main window, mapped after this one,
-  // may have taken the keyboard (openbox gives it to every new window): take it back.
-  if (enabled) {
-    buttonClose_->setFocus();
-    if (isVisible()) activateWindow();
-  }
+  // Return or Space starts the game once it can start, here or, when the window manager left
+  // the keyboard with the main window, there (Show).
+  if (enabled) buttonClose_->setFocus();
 }
 
 void TFormProgress::UpdateBar() {
