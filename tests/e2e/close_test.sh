@@ -43,13 +43,7 @@ for answer in n y; do
     all_files_there || fail "files were deleted although the answer was No: $(ls -AR "$work/tmp")"
     quit_app
   else
-    wait_until 20 "the program to end after Yes" ended
-    status=0
-    wait "$app_pid" || status=$?
-    app_pid=""
-    [[ $status -eq 0 ]] || fail "the program ended with status $status"
-    left=$(find "$work/tmp" -mindepth 1)
-    [[ -z "$left" ]] || fail "left behind in TMPDIR: $left"
+    await_clean_end Yes
   fi
   kept_file_there || fail "the game was not kept at the close (answer $answer)"
 done
@@ -58,14 +52,7 @@ done
 # end_by SIGNAL: the player ends within seconds with status 0 and leaves nothing in TMPDIR.
 end_by() {
   kill -s "$1" "$app_pid"
-  wait_until 20 "the program to end after $1" ended
-  local status=0
-  wait "$app_pid" || status=$?
-  app_pid=""
-  [[ $status -eq 0 ]] || fail "the program ended with status $status after $1"
-  local left
-  left=$(find "$work/tmp" -mindepth 1)
-  [[ -z "$left" ]] || fail "left behind in TMPDIR after $1: $left"
+  await_clean_end "$1"
 }
 for case in "progress TERM" "play TERM" "question TERM" "play HUP" "play INT"; do
   read -r when signal <<<"$case"

@@ -431,19 +431,25 @@ ask_to_quit() {
   wait_until 20 "the quit question to get the focus" has_focus "$box"
 }
 
+# await_clean_end WHAT: the program ends within 20 seconds after WHAT, with status 0, and leaves
+# nothing in TMPDIR.
+await_clean_end() {
+  wait_until 20 "the program to end after $1" ended
+  local status=0
+  wait "$app_pid" || status=$?
+  app_pid=""
+  [[ $status -eq 0 ]] || fail "the program ended with status $status after $1"
+  local left
+  left=$(find "$work/tmp" -mindepth 1)
+  [[ -z "$left" ]] || fail "left behind in TMPDIR after $1: $left"
+}
+
 # quit_app: quits through the menu answering Yes; checks the exit status and that TMPDIR is
 # empty afterwards.
 quit_app() {
   ask_to_quit
   xdotool key y
-  wait_until 20 "the program to end after Yes" ended
-  local status=0
-  wait "$app_pid" || status=$?
-  app_pid=""
-  [[ $status -eq 0 ]] || fail "the program ended with status $status"
-  local left
-  left=$(find "$work/tmp" -mindepth 1)
-  [[ -z "$left" ]] || fail "left behind in TMPDIR: $left"
+  await_clean_end Yes
 }
 
 # menu_command MENU_KEY ITEM_KEY: opens a menu with Alt+MENU_KEY and picks the item by its

@@ -180,13 +180,7 @@ wait_until 20 "the Game menu after Alt+G" changed wl-menu 0 80 250 120
 xdotool key x
 wait_until 20 "the quit question" changed wl-question 0 "$top" 1280 $((bottom - top))
 xdotool key y
-wait_until 20 "the program to end after Yes" ended
-status=0
-wait "$app_pid" || status=$?
-app_pid=""
-((status == 0)) || fail "the program ended with status $status"
-left=$(find "$work/tmp" -mindepth 1)
-[[ -z "$left" ]] || fail "left behind in TMPDIR: $left"
+await_clean_end Yes
 # Nothing on the terminal: what Wayland does not allow is left out without a word.
 [[ ! -s "$work/app.log" ]] || fail "the player wrote to the terminal: $(cat "$work/app.log")"
 
