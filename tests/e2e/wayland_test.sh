@@ -1,14 +1,16 @@
 #!/usr/bin/env bash
-# The player on Wayland sessions (weston).
+# The player on Wayland sessions (weston). weston runs as a window of this test's X server (its
+# x11 backend), which gives it a keyboard and a mouse that xdotool drives; the player itself
+# never sees that X server.
 # With Xwayland beside the compositor, the player is an X11 client: its window is on the X
-# display; a user who asks for Wayland gets it.
+# display, where weston's window manager tells no work area; the main window, maximised, lies
+# on the screen whole with its status bar, and the first game is dealt for the board it got. A
+# user who asks for Wayland gets it.
 # With no X server at all, the player is a Wayland client the compositor places: the main window
 # fits the area below the shell's panel with the status bar at its bottom, the progress window
 # shows above the board and its button works from the keyboard, full screen and back keep the
 # board on the screen, the active thumbnail stays in front through both, quitting through the
-# menu leaves nothing behind, and the first game is dealt for the board the compositor sized. weston runs as a
-# window of this test's X server (its x11 backend), which gives it a keyboard and a mouse that
-# xdotool drives; the player itself never sees that X server.
+# menu leaves nothing behind, and the first game is dealt for the board the compositor sized.
 # Usage: wayland_test.sh <tessora> <tessora-pack> <source dir>
 set -euo pipefail
 source "$(dirname "$(realpath "$0")")/lib.sh"
@@ -20,10 +22,36 @@ back=ff00ff
 /usr/bin/convert -size 400x300 gradient:'#203040'-'#e0a060' -type TrueColor "BMP3:$work/picture.bmp" ||
   fail "could not make the picture"
 pack "$work/puzzle" --picture "$work/picture.bmp" --size 1 --arrange 1 --ghost off --color $back
+# The first game is dealt on the board as the window system sized it: with the pieces strewn at
+# random, none reaches into the last rows above the status bar (a random piece keeps 10 pixels
+# from the board's edge); a game dealt for a taller board has pieces there, or below it.
+# 165 pieces: on a board dealt some 30 rows taller, each has one chance in 20 of lying there.
+/usr/bin/convert -size 800x600 gradient:'#203040'-'#e0a060' -type TrueColor "BMP3:$work/large.bmp" ||
+  fail "could not make the large picture"
+pack "$work/scattered" --picture "$work/large.bmp" --size 3 --arrange 2 --ghost off --color $back
+# dealt SHOT TOP BOTTOM: the scattered game shows on the board (rows TOP to BOTTOM) in a new
+# screenshot: dealt once the pieces show (all at once, when they have been strewn): besides the
+# progress window (323 x 469, about 38000 of every fourth pixel), a third as many again other
+# than the board's colour.
+dealt() {
+  shot "$1"
+  (($(px "$1" count-near $back 0 "$2" 1280 $(($3 - $2)) 40 2) > 30000)) &&
+    (($(px "$1" count-other $back 0 "$2" 1280 $(($3 - $2)) 40 2) > 50000))
+}
+# check_not_taller SHOT BOTTOM: no piece in the board's last rows above the status bar (row
+# BOTTOM), inside the window's side borders.
+check_not_taller() {
+  local below
+  below=$(px "$1" count-other $back 8 $(($2 - 8)) 1264 8 40 1)
+  ((below == 0)) || fail "pieces reach the board's last rows above the status bar ($below pixels): dealt for a taller board ($1)"
+}
 trap 'stop_weston; e2e_cleanup' EXIT
 
 # --- weston with Xwayland: an X11 client ----------------------------------------------------------
-start_weston wl-x --backend=headless-backend.so --xwayland
+start_weston wl-x --backend=x11-backend.so --xwayland
+wait_until 20 "weston's window" has_weston_window
+xdotool windowfocus --sync "$(weston_window)"
+xdotool mousemove 1279 799
 xdisplay() { sed -n 's/.*xserver listening on display \(:[0-9]*\).*/\1/p' "$work/weston-wl-x.log" | head -1; }
 has_xdisplay() { [[ -n "$(xdisplay)" ]]; }
 wait_until 20 "Xwayland's display in weston's log" has_xdisplay
@@ -35,8 +63,97 @@ run_player() {
     SDL_AUDIODRIVER=dummy "$@" >"$work/app.log" 2>&1) &
   app_pid=$!
 }
-run_player "$work/puzzle"
+run_player XDG_STATE_HOME="$work/state-x" "$work/puzzle"
 wait_until 30 "the player's window on the Xwayland display $xd" on_x
+# weston's window manager tells its X11 clients no work area: the main window, maximised, lies
+# on the screen whole. Its board starts below the shell's panel and the window's bars, the
+# window's frame shows on either side of it, and the status bar below it shows its text above
+# the screen's bottom edge. (Where the window is placed is weston's choice: it is found in the
+# screenshot.) Sets xtop and xbottom: the board's first row and the status bar's.
+x_window_whole() {
+  shot "$1"
+  xtop=$(px "$1" first-row $back 1270)
+  [[ $xtop =~ ^[0-9]+$ ]] && ((xtop > 40)) || return 1
+  local x0 x1
+  read -r _ xbottom <<<"$(px "$1" first-other $back 1270 "$xtop" 0 1)"
+  [[ $xbottom =~ ^[0-9]+$ ]] && ((xbottom < 780)) || return 1
+  (($(px "$1" count-dark 2 "$xbottom" 396 20) > 40)) || return 1
+  read -r x0 _ <<<"$(px "$1" first-other $back 640 $((xbottom - 4)) -1 0)"
+  read -r x1 _ <<<"$(px "$1" first-other $back 640 $((xbottom - 4)) 1 0)"
+  [[ $x0 =~ ^[0-9]+$ && $x1 =~ ^[0-9]+$ ]] && ((x0 > 0 && x1 < 1279))
+}
+wait_until 30 "the main window on the Xwayland display whole on the screen, its status bar above the bottom edge" \
+  x_window_whole x-start
+# await_x_progress_gone: closes the progress window on the Xwayland display with Return once its
+# button is enabled (its label dark; weston keeps the window where the X display says). Return
+# presses the button once the window has the keyboard (weston gives it to a new window a moment
+# after it shows): pressed again until the window goes.
+x_no_progress() { DISPLAY=$xd no_progress_window; }
+x_button_enabled() {
+  local id x y
+  id=$(DISPLAY=$xd progress_window) || return 1
+  read -r x y _ _ _ <<<"$(DISPLAY=$xd geometry "$id")"
+  shot x-progress
+  (($(px x-progress count-dark $((x + 60)) $((y + 438)) 200 21) > 20))
+}
+await_x_progress_gone() {
+  wait_until 30 "the progress window's button enabled on the Xwayland display" x_button_enabled
+  local deadline=$((SECONDS + 30)) waited
+  until x_no_progress; do
+    ((SECONDS < deadline)) || fail "timed out waiting for the progress window to close after Return"
+    xdotool key Return
+    for ((waited = 0; waited < 20; waited++)); do
+      x_no_progress && return 0
+      sleep 0.1
+    done
+  done
+}
+await_x_progress_gone
+# Full screen (F12) covers the screen: the board starts right below the menu bar, the status
+# bar's text shows in the screen's last rows. Back (F12 again): maximised as at the start.
+x_main_active() {
+  local active main
+  active=$(DISPLAY=$xd xprop -root _NET_ACTIVE_WINDOW 2>/dev/null | sed -n 's/.*# *//p')
+  main=$(DISPLAY=$xd main_window) && [[ -n $active ]] && ((active == main))
+}
+wait_until 20 "the main window on the Xwayland display to be active" x_main_active
+xstart_top=$xtop xstart_bottom=$xbottom
+xdotool key F12
+x_full() {
+  shot x-full
+  local t
+  t=$(px x-full first-row $back 1270)
+  [[ $t =~ ^[0-9]+$ ]] && ((t < 40)) && (($(px x-full count-dark 2 776 396 22) > 40))
+}
+wait_until 20 "full screen after F12 on the Xwayland display" x_full
+xdotool key F12
+x_back() { x_window_whole x-back && ((xtop == xstart_top && xbottom == xstart_bottom)); }
+wait_until 20 "the maximised window as at the start after F12 again" x_back
+kill "$app_pid"
+wait "$app_pid" 2>/dev/null || true
+# The first game is dealt for the board weston's window manager sized: not for a taller one, nor
+# for a smaller one (as the window was before it was maximised): the pieces reach the rows just
+# above the last ones. (Seen once the progress window has gone: the clock in the status bar runs
+# from then on, and weston fades the window out: the board is seen once two screenshots in a row
+# show it alike.)
+run_player XDG_STATE_HOME="$work/state-x-scattered" "$work/scattered"
+wait_until 30 "the main window whole on the screen (scattered game)" x_window_whole x-scattered
+wait_until 30 "the scattered game dealt on the Xwayland display" dealt x-scattered "$xtop" "$xbottom"
+await_x_progress_gone
+x_clock_runs() {
+  shot x-settled
+  (($(px x-settled count-diff x-scattered.png 0 "$xbottom" 400 20 0) > 0))
+}
+wait_until 20 "the clock to run once the progress window has gone" x_clock_runs
+x_settled() {
+  cp "$shots/x-settled.png" "$shots/x-previous.png"
+  shot x-settled
+  (($(px x-settled count-diff x-previous.png 0 "$xtop" 1280 $((xbottom - xtop)) 0 2) == 0))
+}
+wait_until 20 "the board without the progress window" x_settled
+check_not_taller x-settled "$xbottom"
+near_bottom=$(px x-settled count-other $back 8 $((xbottom - 68)) 1264 60 40 1)
+((near_bottom > 0)) || fail "no piece in the 60 rows above the board's last ones: dealt for a smaller board"
 kill "$app_pid"
 wait "$app_pid" 2>/dev/null || true
 # Asked for: Wayland, by the environment and by the argument.
@@ -184,30 +301,14 @@ await_clean_end Yes
 # Nothing on the terminal: what Wayland does not allow is left out without a word.
 [[ ! -s "$work/app.log" ]] || fail "the player wrote to the terminal: $(cat "$work/app.log")"
 
-# The first game is dealt on the board as the compositor sized it: with the pieces strewn at
-# random, none reaches into the last rows above the status bar (a random piece keeps 10 pixels
-# from the board's edge); a game dealt for a taller board has pieces there, or below it.
-# 165 pieces: on a board dealt some 30 rows taller, each has one chance in 20 of lying there.
-/usr/bin/convert -size 800x600 gradient:'#203040'-'#e0a060' -type TrueColor "BMP3:$work/large.bmp" ||
-  fail "could not make the large picture"
-pack "$work/scattered" --picture "$work/large.bmp" --size 3 --arrange 2 --ghost off --color $back
+# The first game is dealt for the board the compositor sized.
 rm -rf "$work/tmp"
 mkdir "$work/tmp"
 (unset DISPLAY && on_wayland wl TMPDIR="$work/tmp" XDG_STATE_HOME="$work/state-scattered" \
   SDL_AUDIODRIVER=dummy "$work/scattered" >"$work/app.log" 2>&1) &
 app_pid=$!
-# Dealt once the pieces show (all at once, when they have been strewn): over the board, besides
-# the progress window (323 x 469, about 38000 of every fourth pixel), a third as many again
-# other than the board's colour.
-dealt() {
-  shot wl-scattered
-  (($(px wl-scattered count-near $back 0 "$top" 1280 $((bottom - top)) 40 2) > 30000)) &&
-    (($(px wl-scattered count-other $back 0 "$top" 1280 $((bottom - top)) 40 2) > 50000))
-}
-wait_until 30 "the scattered game dealt" dealt
-# (Inside the window's side borders.)
-below=$(px wl-scattered count-other $back 8 $((bottom - 8)) 1264 8 40 1)
-((below == 0)) || fail "pieces reach the board's last rows above the status bar ($below pixels): dealt for a taller board"
+wait_until 30 "the scattered game dealt" dealt wl-scattered "$top" "$bottom"
+check_not_taller wl-scattered "$bottom"
 kill "$app_pid"
 wait "$app_pid" 2>/dev/null || true
 app_pid=""

@@ -441,20 +441,33 @@ void TFormMain::showEvent(QShowEvent* e) {
   // Spontaneous shows come from the window system (a window restored from the task bar), not
   // from the program showing its window.
   if (e->spontaneous() || reframing_) return;
-  if (!shown_ && CompositorPlacesWindows()) return ShowWhenSized();
+  // Where the window system fits the window, the first game waits for the size it gives.
+  if (!shown_ && SystemFitsWindows()) return ShowWhenSized();
   shown_ = true;
   game_->Show();
 }
 
 namespace {
-// A compositor sizes a new window within a few frames; one that has not after this long is
+// A window system sizes a new window within a few frames; one that has not after this long is
 // not going to, and the game is built for the size the window has.
 constexpr int kCompositorSizeWaitMs = 3000;
 }  // namespace
 
 void TFormMain::ShowWhenSized() {
   if (sizedTimer_) return;
-  // The first expose comes with the compositor's first configure, which gives the size.
+  if (CompositorPlacesWindows()) {
+    // The first expose comes with the compositor's first configure, which gives the size.
+    unsizedSize_.reset();
+  } else {
+    // An X11 window manager maps the window at the size it was made and maximises it after
+    // (weston's once it has been drawn): the size comes with an expose at another size. Until
+    // then a size a maximised window never has, and that a manager that keeps it is content
+    // with: three quarters of the screen, whole on it.
+    const QRect screen = WorkArea(*this);
+    resize(screen.width() * 3 / 4, screen.height() * 3 / 4);
+    setWindowState(windowState() | Qt::WindowMaximized);
+    unsizedSize_ = size();
+  }
   windowHandle()->installEventFilter(this);
   // Meanwhile the event loop runs: no key, click or menu command reaches a game not yet shown.
   setEnabled(false);
@@ -476,15 +489,16 @@ bool TFormMain::eventFilter(QObject* watched, QEvent* e) {
   // After the toolkit has handled the expose (and the resize before it): the game is built
   // from the event loop, not from inside the window system's event.
   if (sizedTimer_ && watched == windowHandle() && e->type() == QEvent::Expose &&
-      windowHandle()->isExposed())
+      windowHandle()->isExposed() && (!unsizedSize_ || size() != *unsizedSize_))
     sizedTimer_->start(0);
   return QMainWindow::eventFilter(watched, e);
 }
 
 void TFormMain::FitToWorkArea() {
-  if (CompositorPlacesWindows()) {
-    // The compositor fits a maximised window to the area its shell leaves; it tells no work
-    // area, so the first board is made for the screen and fitted when the window is sized.
+  if (SystemFitsWindows()) {
+    // The compositor (or window manager) fits a maximised window to the area its shell leaves;
+    // it tells no work area, so the first board is made for the screen and fitted when the
+    // window is sized.
     setMinimumSize(0, 0);
     setMaximumSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
     if (!windowHandle() || !windowHandle()->isExposed())

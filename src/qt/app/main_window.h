@@ -4,6 +4,7 @@
 #pragma once
 
 #include <QMainWindow>
+#include <QSize>
 
 #include <array>
 #include <functional>
@@ -156,8 +157,10 @@ class TFormMain : public QMainWindow, public GameWindow {
   bool restoreFrame_ = false;
   // The game has been told of the window's first show.
   bool shown_ = false;
-  // Set while the game's first show waits for the compositor to size the window.
+  // Set while the game's first show waits for the window system to size the window.
   QTimer* sizedTimer_ = nullptr;
+  // The size the window is mapped with while an X11 window manager is to size it.
+  std::optional<QSize> unsizedSize_;
   // Full screen was entered or left (Wayland): the next resize is the compositor's answer.
   bool stateAsked_ = false;
   MessageAnswer messageHook_;

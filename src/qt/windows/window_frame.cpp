@@ -16,6 +16,8 @@
 #include <utility>
 #include <vector>
 
+#include "qt/windows/window_system.h"
+
 // Xlib's macros (None, Bool, Status, ...) clash with Qt's names: include it after Qt.
 #if QT_CONFIG(xcb)
 #include <X11/Xatom.h>
@@ -66,6 +68,32 @@ bool ManagerSupports(Display* display, Atom what) {
   const std::vector<long> atoms =
       PropertyValues(display, DefaultRootWindow(display), supported, XA_ATOM, 4096);
   return std::find(atoms.begin(), atoms.end(), long(what)) != atoms.end();
+}
+
+// The window manager's check window, when one runs: the window the root's
+// _NET_SUPPORTING_WM_CHECK names, alive and naming itself the same way. A manager that has gone
+// leaves the root's property behind, naming a window that is no more (or another client's).
+bool ManagerRuns(Display* display) {
+  const Atom check = XInternAtom(display, "_NET_SUPPORTING_WM_CHECK", False);
+  const std::vector<long> named =
+      PropertyValues(display, DefaultRootWindow(display), check, XA_WINDOW, 1);
+  if (named.size() != 1 || named[0] == 0) return false;
+  // (A window that is gone answers with an error, which the toolkit's handler ignores.)
+  const std::vector<long> itself = PropertyValues(display, ::Window(named[0]), check, XA_WINDOW, 1);
+  return itself.size() == 1 && itself[0] == named[0];
+}
+
+// Whether the root window tells a work area (_NET_WORKAREA, the first desktop's, which the
+// toolkit reads) that is not empty and lies on the screen.
+bool RootTellsWorkArea(Display* display) {
+  const Atom workArea = XInternAtom(display, "_NET_WORKAREA", False);
+  const std::vector<long> v =
+      PropertyValues(display, DefaultRootWindow(display), workArea, XA_CARDINAL, 4);
+  if (v.size() != 4) return false;
+  const QRect area{int(v[0]), int(v[1]), int(v[2]), int(v[3])};
+  const QRect screen(0, 0, DisplayWidth(display, DefaultScreen(display)),
+                     DisplayHeight(display, DefaultScreen(display)));
+  return !area.isEmpty() && area.intersects(screen);
 }
 
 // The ICCCM state the window manager gives w (WM_STATE): 0 withdrawn (or not managed yet),
@@ -258,6 +286,17 @@ void ReattachCompanions(QWidget& owner) {
 #else
   Q_UNUSED(owner);
 #endif
+}
+
+bool SystemFitsWindows() {
+#if QT_CONFIG(xcb)
+  auto* x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
+  if (Display* display = x11 ? x11->display() : nullptr)
+    return ManagerRuns(display) && !RootTellsWorkArea(display) &&
+           ManagerSupports(display, XInternAtom(display, "_NET_WM_STATE_MAXIMIZED_VERT", False)) &&
+           ManagerSupports(display, XInternAtom(display, "_NET_WM_STATE_MAXIMIZED_HORZ", False));
+#endif
+  return CompositorPlacesWindows();
 }
 
 QRect WorkArea(const QWidget& w) {

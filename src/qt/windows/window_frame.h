@@ -36,6 +36,13 @@ void ReattachCompanions(QWidget& owner);
 // The desktop's work area (the screen less panels) of the screen w is on.
 QRect WorkArea(const QWidget& w);
 
+// Whether the window system, not the program, fits the main window to the desktop: a window it
+// maximises fills the area its panels leave, which it does not tell (WorkArea() is the whole
+// screen then). So on Wayland, and on X11 under a window manager that tells no work area
+// (_NET_WORKAREA) and maximises windows, as weston's does for the X11 clients of its session.
+// Not without a window manager (the screen is the work area), nor under one that tells it.
+[[nodiscard]] bool SystemFitsWindows();
+
 // Fixes the size of the top-level w so that its outer frame covers area, and places it there.
 // Before w is mapped, the frame is asked for ahead; once mapped, the frame the window manager
 // drew is used (a manager may frame a window other than it said, e.g. maximise one that fills
