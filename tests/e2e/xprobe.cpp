@@ -10,11 +10,19 @@
 //   xprobe monitors NAME X Y WIDTH HEIGHT...
 //       Splits the screen into RandR monitors of those names and places (the first one is the
 //       primary), as a desktop of several screens has them; Xvfb has one monitor otherwise.
+//   xprobe manager [X Y WIDTH HEIGHT]
+//       Says that a window manager runs, as one does (_NET_SUPPORTING_WM_CHECK on the root
+//       window and on a check window of its own, maximising among what it supports), with that
+//       work area (_NET_WORKAREA) or none, and manages nothing: windows stay as their clients
+//       make them. Prints "ready" once it has said so and stays until it is ended (SIGTERM);
+//       then its check window goes with its connection and the root window's property stays,
+//       as when a window manager has gone.
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
 #include <X11/extensions/Xrandr.h>
 #include <poll.h>
+#include <unistd.h>
 
 #include <chrono>
 #include <cstdio>
@@ -124,17 +132,48 @@ int Monitors(Display* d, char** places, int count) {
   return found == count / 5 ? 0 : 1;
 }
 
+int Manager(Display* d, char** area, int count) {
+  const Window root = DefaultRootWindow(d);
+  const Window check = XCreateSimpleWindow(d, root, -10, -10, 1, 1, 0, 0, 0);
+  const Atom checkAtom = XInternAtom(d, "_NET_SUPPORTING_WM_CHECK", False);
+  XChangeProperty(d, check, checkAtom, XA_WINDOW, 32, PropModeReplace,
+                  reinterpret_cast<const unsigned char*>(&check), 1);
+  XChangeProperty(d, root, checkAtom, XA_WINDOW, 32, PropModeReplace,
+                  reinterpret_cast<const unsigned char*>(&check), 1);
+  const long supported[] = {long(XInternAtom(d, "_NET_WM_STATE", False)),
+                            long(XInternAtom(d, "_NET_WM_STATE_MAXIMIZED_VERT", False)),
+                            long(XInternAtom(d, "_NET_WM_STATE_MAXIMIZED_HORZ", False))};
+  XChangeProperty(d, root, XInternAtom(d, "_NET_SUPPORTED", False), XA_ATOM, 32, PropModeReplace,
+                  reinterpret_cast<const unsigned char*>(supported), 3);
+  const Atom workArea = XInternAtom(d, "_NET_WORKAREA", False);
+  if (count == 4) {
+    long values[4];
+    for (int i = 0; i < 4; ++i)
+      values[i] = std::strtol(area[i], nullptr, 10);
+    XChangeProperty(d, root, workArea, XA_CARDINAL, 32, PropModeReplace,
+                    reinterpret_cast<const unsigned char*>(values), 4);
+  } else {
+    XDeleteProperty(d, root, workArea);
+  }
+  XSync(d, False);
+  std::printf("ready\n");
+  std::fflush(stdout);
+  // Until ended: the connection closes with the process.
+  for (;;)
+    pause();
+}
+
 int Usage() {
   std::fprintf(stderr,
                "usage: xprobe ping MILLISECONDS WINDOW... | steal-focus MILLISECONDS | "
-               "monitors NAME X Y WIDTH HEIGHT...\n");
+               "monitors NAME X Y WIDTH HEIGHT... | manager [X Y WIDTH HEIGHT]\n");
   return 2;
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (argc < 3) return Usage();
+  if (argc < 2) return Usage();
   Display* d = XOpenDisplay(nullptr);
   if (!d) {
     std::fprintf(stderr, "xprobe: no display\n");
@@ -151,7 +190,9 @@ int main(int argc, char** argv) {
     status = Ping(d, std::strtol(argv[2], nullptr, 10), windows.data(), int(windows.size()));
   } else if (command == "steal-focus" && argc == 3) {
     status = StealFocus(d, std::strtol(argv[2], nullptr, 10));
-  } else if (command == "monitors" && (argc - 2) % 5 == 0) {
+  } else if (command == "manager" && (argc == 2 || argc == 6)) {
+    status = Manager(d, argv + 2, argc - 2);
+  } else if (command == "monitors" && argc >= 7 && (argc - 2) % 5 == 0) {
     status = Monitors(d, argv + 2, argc - 2);
   } else {
     status = Usage();

@@ -301,7 +301,10 @@ bool SystemFitsWindows() {
 
 QRect WorkArea(const QWidget& w) {
   QScreen* s = w.screen() ? w.screen() : QGuiApplication::primaryScreen();
-  return s ? s->availableGeometry() : QRect();
+  if (!s) return {};
+  // The toolkit takes an empty work area as told (a window manager may tell one): that is none.
+  const QRect area = s->availableGeometry();
+  return area.isEmpty() ? s->geometry() : area;
 }
 
 void FitOuterFrame(QWidget& w, const QRect& area) {

@@ -33,7 +33,8 @@ void WaitUntilWithdrawn(QWidget& w);
 // off X11, where the window system never lets go of the relation.
 void ReattachCompanions(QWidget& owner);
 
-// The desktop's work area (the screen less panels) of the screen w is on.
+// The desktop's work area (the screen less panels) of the screen w is on; the whole screen where
+// none is told.
 QRect WorkArea(const QWidget& w);
 
 // Whether the window system, not the program, fits the main window to the desktop: a window it
