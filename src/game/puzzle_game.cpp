@@ -289,6 +289,7 @@ void PuzzleGame::Close() {
   if (closed_) return;
   closed_ = true;
   BoardState& b = *b_;
+  b.Closed = true;
   // The unfinished game with the time played up to now.
   Guarded([&] { KeepGame(b); });
   sound_.MusicClosed();
