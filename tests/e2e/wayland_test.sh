@@ -50,7 +50,7 @@ trap 'stop_weston; e2e_cleanup' EXIT
 # --- weston with Xwayland: an X11 client ----------------------------------------------------------
 start_weston wl-x --backend=x11-backend.so --xwayland
 wait_until 20 "weston's window" has_weston_window
-xdotool windowfocus --sync "$(weston_window)"
+focus_window "$(weston_window)"
 xdotool mousemove 1279 799
 xdisplay() { sed -n 's/.*xserver listening on display \(:[0-9]*\).*/\1/p' "$work/weston-wl-x.log" | head -1; }
 has_xdisplay() { [[ -n "$(xdisplay)" ]]; }
@@ -129,8 +129,7 @@ wait_until 20 "full screen after F12 on the Xwayland display" x_full
 xdotool key F12
 x_back() { x_window_whole x-back && ((xtop == xstart_top && xbottom == xstart_bottom)); }
 wait_until 20 "the maximised window as at the start after F12 again" x_back
-kill "$app_pid"
-wait "$app_pid" 2>/dev/null || true
+stop_app
 # The first game is dealt for the board weston's window manager sized: not for a taller one, nor
 # for a smaller one (as the window was before it was maximised): the pieces reach the rows just
 # above the last ones. (Seen once the progress window has gone: the clock in the status bar runs
@@ -154,15 +153,14 @@ wait_until 20 "the board without the progress window" x_settled
 check_not_taller x-settled "$xbottom"
 near_bottom=$(px x-settled count-other $back 8 $((xbottom - 68)) 1264 60 40 1)
 ((near_bottom > 0)) || fail "no piece in the 60 rows above the board's last ones: dealt for a smaller board"
-kill "$app_pid"
-wait "$app_pid" 2>/dev/null || true
+stop_app
 # Asked for: Wayland, by the environment and by the argument.
 for how in env arg; do
   if [[ $how == env ]]; then run_player QT_QPA_PLATFORM=wayland "$work/puzzle"; else run_player "$work/puzzle" -platform wayland; fi
   # Up and running as a Wayland client (the screenshot shows the board's colour), and no window
   # on the X display.
   board_up() {
-    (cd "$shots" && on_wayland wl-x weston-screenshooter >/dev/null 2>&1) || return 1
+    (cd "$shots" && on_wayland wl-x timeout 20 weston-screenshooter >/dev/null 2>&1) || return 1
     local f
     f=$(ls -t "$shots"/wayland-screenshot-*.png 2>/dev/null | head -1)
     [[ -n "$f" ]] && mv "$f" "$shots/asked-$how.png" &&
@@ -170,17 +168,15 @@ for how in env arg; do
   }
   wait_until 30 "the player as a Wayland client ($how)" board_up
   ! on_x || fail "the player asked for Wayland ($how) is on the X display: $(DISPLAY=$xd xwininfo -root -tree | grep -i tessora)"
-  kill "$app_pid"
-  wait "$app_pid" 2>/dev/null || true
+  stop_app
 done
-app_pid=""
 stop_weston
 
 # --- weston alone: a Wayland client ----------------------------------------------------------------
 start_weston wl --backend=x11-backend.so
 wait_until 20 "weston's window" has_weston_window
 ww=$(weston_window)
-xdotool windowfocus --sync "$ww"
+focus_window "$ww"
 # weston draws the pointer: out of the way, into the bottom-right corner.
 xdotool mousemove 1279 799
 rm -rf "$work/tmp"
@@ -309,9 +305,7 @@ mkdir "$work/tmp"
 app_pid=$!
 wait_until 30 "the scattered game dealt" dealt wl-scattered "$top" "$bottom"
 check_not_taller wl-scattered "$bottom"
-kill "$app_pid"
-wait "$app_pid" 2>/dev/null || true
-app_pid=""
+stop_app
 stop_weston
 
 echo "PASS: Wayland"
