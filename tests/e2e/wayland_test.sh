@@ -126,6 +126,8 @@ x_full() {
   [[ $t =~ ^[0-9]+$ ]] && ((t < 40)) && (($(px x-full count-dark 2 776 396 22) > 40))
 }
 wait_until 20 "full screen after F12 on the Xwayland display" x_full
+# The window is made anew without its frame: keys reach it once weston has made it active.
+wait_until 20 "the full-screen window on the Xwayland display to be active" x_main_active
 xdotool key F12
 x_back() { x_window_whole x-back && ((xtop == xstart_top && xbottom == xstart_bottom)); }
 wait_until 20 "the maximised window as at the start after F12 again" x_back
