@@ -267,14 +267,27 @@ thumbnail_over() {
   read -r x0 y0 x1 y1 <<<"$box"
   ((x1 - x0 > 100 && x1 - x0 < 450 && y1 - y0 > 100 && y1 - y0 < 400))
 }
-xdotool key alt+o Return
+# open_menu KEY: opens a menu from the keyboard and waits until it shows below the menu bar: a
+# key sent before the compositor has given the menu the keyboard goes to the main window.
+open_menu() {
+  shot wl-before-menu
+  xdotool key "$1"
+  menu_shown() {
+    shot wl-menu
+    (($(px wl-menu count-diff wl-before-menu.png 0 80 450 200) > 500))
+  }
+  wait_until 20 "the menu after $1" menu_shown
+}
+open_menu alt+o
+xdotool key Return
 wait_until 20 "the thumbnail" thumbnail_over wl-thumb wl-back-ref
 xdotool key F12
 wait_until 20 "the thumbnail in front of the full-screen board" thumbnail_over wl-full-thumb wl-full-ref
 xdotool key F12
 wait_until 20 "the thumbnail in front of the board after F12 again" thumbnail_over wl-back-thumb wl-back-ref
 # Closed again through the menu (the thumbnail hands the main window's keys on).
-xdotool key alt+o Return
+open_menu alt+o
+xdotool key Return
 thumbnail_gone() {
   shot wl-no-thumb
   [[ $(px wl-no-thumb bbox-diff wl-back-ref.png 0 "$top" 1280 $((bottom - top)) 40 2) == none ]]
@@ -286,15 +299,20 @@ wait_until 20 "the main window to be active after the thumbnail" main_active
 # with the screen before: the menu below "Game", the question over the board,
 # wherever the compositor puts it.
 shot wl-before-quit
-xdotool key alt+g
+open_menu alt+g
+xdotool key x
 changed() {
   shot "$1"
   (($(px "$1" count-diff wl-before-quit.png "${@:2}") > 500))
 }
-wait_until 20 "the Game menu after Alt+G" changed wl-menu 0 80 250 120
-xdotool key x
 wait_until 20 "the quit question" changed wl-question 0 "$top" 1280 $((bottom - top))
-xdotool key y
+# Y once the question has the keyboard (before, the main window takes it and does nothing).
+answer_yes() {
+  xdotool key y
+  sleep 0.3
+  ended
+}
+wait_until 20 "the program to end after Y" answer_yes
 await_clean_end Yes
 # Nothing on the terminal: what Wayland does not allow is left out without a word.
 [[ ! -s "$work/app.log" ]] || fail "the player wrote to the terminal: $(cat "$work/app.log")"
