@@ -276,9 +276,8 @@ void PlaceKeptPieces(BoardState& b, const KeptGame& g) {
     if (!made) {
       const auto& [fk, fp] = first->second;
       if (fp->Quarter == p->Quarter) {
-        const Point logical =
-            TurnedOffset(Point{(k.Col - fk->Col) * b.Pitch(), (k.Row - fk->Row) * b.Pitch()},
-                         p->Quarter);
+        const Point logical = TurnedOffset(
+            Point{(k.Col - fk->Col) * b.Pitch(), (k.Row - fk->Row) * b.Pitch()}, p->Quarter);
         const Point exact =
             TurnedOffset(Point{p->Home.X - fp->Home.X, p->Home.Y - fp->Home.Y}, p->Quarter);
         if (std::abs(k.Left - fk->Left - logical.X) <= 1 &&

@@ -66,8 +66,8 @@ std::optional<SnapMatch> FindSnap(const Board& b) {
       // Where q lies from g when both lie as in the picture: their cells' offset there, turned
       // as they are. Cells of neighbours overlap by a tab, which may differ by a device pixel from
       // one pair to the next where the tab is not whole pixels.
-      const Point exact = TurnedOffset(
-          Point{q.Home.X - g->Home.X, q.Home.Y - g->Home.Y}, g->Quarter);
+      const Point exact =
+          TurnedOffset(Point{q.Home.X - g->Home.X, q.Home.Y - g->Home.Y}, g->Quarter);
       const int32_t tabV = cell - std::abs(exact.Y), tabH = cell - std::abs(exact.X);
       const bool fitV = i.Width() >= qr.Width() - slack && i.Height() >= tabV - slack &&
                         i.Height() <= tabV + slack;

@@ -264,8 +264,8 @@ std::optional<CutResult> CutPieces(const ScaledPicture& picture, const CutPlan& 
       rowRight = edges.Right;
       columnBottom[size_t(j)] = edges.Bottom;
       const CellSpan& column = columns[size_t(j)];
-      std::unique_ptr<TPuzzle> piece = MakePiece(j, i, g.Cols, g.Rows, C, scale.Of(plan.TabSize),
-                                                 Point{x, y}, edges);
+      std::unique_ptr<TPuzzle> piece =
+          MakePiece(j, i, g.Cols, g.Rows, C, scale.Of(plan.TabSize), Point{x, y}, edges);
       // The cell's own place: where the tab is whole pixels the one MakePiece gives.
       piece->Home = Point{column.Start, row.Start};
       piece->Group = int16_t(++made);
@@ -275,11 +275,12 @@ std::optional<CutResult> CutPieces(const ScaledPicture& picture, const CutPlan& 
       try {
         if (!scale.IsOne() && !scaledEdges[size_t(layout)])
           scaledEdges[size_t(layout)].emplace(
-              MakeScaledEdges(plan.SizeIndex, plan.CellSize, plan.TabSize, scale,
-                              BevelDepth(scale), Point{column.HalfOffset, row.HalfOffset}));
+              MakeScaledEdges(plan.SizeIndex, plan.CellSize, plan.TabSize, scale, BevelDepth(scale),
+                              Point{column.HalfOffset, row.HalfOffset}));
         const Rect body{column.BodyBegin, row.BodyBegin, column.BodyEnd, row.BodyEnd};
-        shape = &shapes->Shape(*piece, layout, body,
-                               scaledEdges[size_t(layout)] ? &*scaledEdges[size_t(layout)] : nullptr);
+        shape =
+            &shapes->Shape(*piece, layout, body,
+                           scaledEdges[size_t(layout)] ? &*scaledEdges[size_t(layout)] : nullptr);
       } catch (const std::exception&) {
         return std::nullopt;
       }

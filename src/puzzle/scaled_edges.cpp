@@ -430,11 +430,10 @@ EdgeSet MakeScaledEdges(int32_t sizeIndex, int32_t cellSize, int32_t tabSize, Pi
     const int64_t acrossOffset = kind.Vertical ? halfOffset.X : halfOffset.Y;
     const BodyPixels& body = kind.Vertical ? bodyX : bodyY;
     const int32_t depth = kind.Far ? cellDev - body.End : body.Begin;
-    const int64_t across = kind.Far ? 2 * int64_t(body.End) - acrossOffset - (cell2 - tab2)
-                                    : -acrossOffset;
-    const StripPlace place = kind.Vertical
-                                 ? StripPlace{depth, cellDev, across, -along}
-                                 : StripPlace{cellDev, depth, -along, across};
+    const int64_t across =
+        kind.Far ? 2 * int64_t(body.End) - acrossOffset - (cell2 - tab2) : -acrossOffset;
+    const StripPlace place = kind.Vertical ? StripPlace{depth, cellDev, across, -along}
+                                           : StripPlace{cellDev, depth, -along, across};
     const StripMaker strip(outline, kind, cell2, tab2, scale.Quarters, place);
     set.Masks[size_t(k)] = strip.Mask();
     set.Bevels[size_t(k)] = strip.Bevel(std::max(bevelWidth, 1));

@@ -4,8 +4,8 @@
 
 #include <cstdlib>
 #include <memory>
-#include <utility>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "game/commands.h"
@@ -84,10 +84,12 @@ TEST(DevicePixels, TheGameIsLaidOutAsAtRatioOne) {
     int32_t Size;
     Arrangement Mode;
   } const kCases[] = {
-      {2, 1, Arrangement::AtEdge},   {2, 3, Arrangement::Random},   {1.5, 2, Arrangement::Grid},
-      {1.5, 4, Arrangement::AtEdge}, {3, 3, Arrangement::AtEdge},   {1.25, 1, Arrangement::Random},
-      {1.75, 4, Arrangement::Grid},  {2.5, 2, Arrangement::AtEdge},  {1.25, 2, Arrangement::Grid},
-      {1.25, 3, Arrangement::AtEdge}, {1.75, 2, Arrangement::Random}, {1.75, 3, Arrangement::Grid},
+      {2, 1, Arrangement::AtEdge},    {2, 3, Arrangement::Random},
+      {1.5, 2, Arrangement::Grid},    {1.5, 4, Arrangement::AtEdge},
+      {3, 3, Arrangement::AtEdge},    {1.25, 1, Arrangement::Random},
+      {1.75, 4, Arrangement::Grid},   {2.5, 2, Arrangement::AtEdge},
+      {1.25, 2, Arrangement::Grid},   {1.25, 3, Arrangement::AtEdge},
+      {1.75, 2, Arrangement::Random}, {1.75, 3, Arrangement::Grid},
   };
   for (const Case& c : kCases) {
     SCOPED_TRACE(testing::Message() << "ratio " << c.Ratio << " size " << c.Size);
@@ -172,8 +174,8 @@ TEST(DevicePixels, ADragAndADropGiveWhatAFullRecompositionGives) {
     int32_t Column;  // of the piece dragged to its left neighbour in row 0
   } const kCases[] = {{2.0, 3, 1}, {1.25, 2, 1}, {1.25, 2, 2}, {1.75, 3, 1}, {1.75, 3, 2}};
   for (const Case& c : kCases) {
-    SCOPED_TRACE(testing::Message() << "ratio " << c.Ratio << " size " << c.Size << " column "
-                                    << c.Column);
+    SCOPED_TRACE(testing::Message()
+                 << "ratio " << c.Ratio << " size " << c.Size << " column " << c.Column);
     test::ScopedTempDir dir;
     DenseGame g(c.Ratio, c.Size, Arrangement::Grid, false, dir.Path());
     Board& b = g.b;
@@ -219,6 +221,39 @@ TEST(DevicePixels, ADragAndADropGiveWhatAFullRecompositionGives) {
     FormPaint(b);
     ExpectBoardAsRecomposed(b);
   }
+}
+
+// Neighbours turned alike snap where their cells lie from each other, turned: where the tab is
+// half a pixel more than whole, at that pair's own pitch, which differs from the next pair's.
+TEST(DevicePixels, TurnedNeighboursSnapAtTheirOwnPitch) {
+  for (const auto& [ratio, size] : {std::pair{1.25, 2}, {1.75, 3}, {1.25, 3}})
+    for (int32_t column : {1, 2}) {
+      SCOPED_TRACE(testing::Message()
+                   << "ratio " << ratio << " size " << size << " column " << column);
+      test::ScopedTempDir dir;
+      DenseGame g(ratio, size, Arrangement::Grid, true, dir.Path());
+      Board& b = g.b;
+      TPuzzle& left = g.Piece(column - 1, 0);
+      TPuzzle& right = g.Piece(column, 0);
+      // One counter-clockwise turn: the right neighbour comes to lie above.
+      for (TPuzzle* p : {&left, &right})
+        while (p->Quarter != 1) {
+          const Point at = test::PlayBoard::BodyPoint(*p);
+          FormMouseDown(b, MouseButton::Right, KeyState{}, at.X, at.Y);
+        }
+      const int32_t pitch = right.Home.X - left.Home.X;
+      const Point exact{left.Rect.Left, left.Rect.Top - pitch};
+      const Point from = test::PlayBoard::BodyPoint(right);
+      const Point to{exact.X + right.Rect.Width() / 2 - b.Dev(3),
+                     exact.Y + right.Rect.Height() / 2 + b.Dev(4)};
+      FormMouseDown(b, MouseButton::Left, KeyState{}, from.X, from.Y);
+      FormMouseMove(b, KeyState{}, to.X, to.Y);
+      FormMouseUp(b, MouseButton::Left, KeyState{}, to.X, to.Y);
+      EXPECT_EQ(right.Rect.TopLeft(), exact);
+      EXPECT_EQ(right.Group, left.Group);
+      FormPaint(b);
+      ExpectBoardAsRecomposed(b);
+    }
 }
 
 // A click anywhere on what a piece covers at a ratio of 1 (a logical pixel whose neighbours are

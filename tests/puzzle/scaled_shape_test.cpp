@@ -214,16 +214,15 @@ struct ScaledGrid {
           sets[layout].emplace(MakeScaledEdges(sizeIndex, sizes.CellSize, sizes.TabSize, scale,
                                                BevelDepth(scale),
                                                Point{cx.HalfOffset, cy.HalfOffset}));
-        const auto p = MakePiece(
-            j, i, kSide, kSide, C, 0, Point{0, 0},
-            EdgeProfiles{i > 0 && !bottom[j], j > 0 && !right, newRight, newBottom});
+        const auto p =
+            MakePiece(j, i, kSide, kSide, C, 0, Point{0, 0},
+                      EdgeProfiles{i > 0 && !bottom[j], j > 0 && !right, newRight, newBottom});
         profiles.push_back(EdgeProfiles{p->TopEdge, p->LeftEdge, p->RightEdge, p->BottomEdge});
         bottom[j] = newBottom;
         right = newRight;
-        shapes.push_back(MakePieceShape(*p, Rect{cx.BodyBegin, cy.BodyBegin, cx.BodyEnd, cy.BodyEnd},
-                                        sizeIndex, trim, trim, true,
-                                        sets[layout] ? &*sets[layout] : nullptr,
-                                        BevelDepth(scale)));
+        shapes.push_back(MakePieceShape(
+            *p, Rect{cx.BodyBegin, cy.BodyBegin, cx.BodyEnd, cy.BodyEnd}, sizeIndex, trim, trim,
+            true, sets[layout] ? &*sets[layout] : nullptr, BevelDepth(scale)));
       }
   }
 
@@ -232,7 +231,8 @@ struct ScaledGrid {
   [[nodiscard]] int32_t OwnerAt(int32_t x, int32_t y) const {
     int32_t owner = -1;
     for (int32_t n = 0; n < kSide * kSide; ++n) {
-      const int32_t cx = x - spans[size_t(n % kSide)].Start, cy = y - spans[size_t(n / kSide)].Start;
+      const int32_t cx = x - spans[size_t(n % kSide)].Start,
+                    cy = y - spans[size_t(n / kSide)].Start;
       if (cx < 0 || cy < 0 || cx >= C || cy >= C || shapes[size_t(n)].Mask.IsWhite(cx, cy))
         continue;
       owner = owner == -1 ? n : -2;
@@ -353,8 +353,8 @@ TEST(ScaledEdges, AtHalfPixelTabsTheBevelFollowsTheOutlineOnly) {
       const ScaledGrid grid(s, scale, rng);
       const int32_t reach = BevelDepth(scale) + 1;
       for (size_t n = 0; n < grid.shapes.size(); ++n) {
-        SCOPED_TRACE(testing::Message() << "scale " << scale.Ratio() << " size " << s << " piece "
-                                        << n);
+        SCOPED_TRACE(testing::Message()
+                     << "scale " << scale.Ratio() << " size " << s << " piece " << n);
         const PieceShape& shape = grid.shapes[n];
         const auto off = [&](int32_t x, int32_t y) {
           return x < 0 || y < 0 || x >= grid.C || y >= grid.C || shape.Mask.IsWhite(x, y);
@@ -378,12 +378,13 @@ TEST(ScaledEdges, AtHalfPixelTabsTheBevelFollowsTheOutlineOnly) {
     }
 }
 
-// The scale pieces are drawn at: whole cells, whole or half-pixel tabs, never above the screen's, within 1 .. 3.
+// The scale pieces are drawn at: whole cells, whole or half-pixel tabs, never above the screen's,
+// within 1 .. 3.
 TEST(ScaledEdges, DrawingScaleKeepsCellsWhole) {
   struct Case {
     int32_t Screen, Size, Drawn;
   } const kCases[] = {
-      {4, 1, 4}, {5, 1, 5}, {5, 2, 5},   {5, 3, 5},   {5, 4, 5},   {6, 2, 6}, {7, 2, 7},
+      {4, 1, 4}, {5, 1, 5}, {5, 2, 5}, {5, 3, 5},   {5, 4, 5},   {6, 2, 6},   {7, 2, 7},
       {7, 3, 7}, {7, 4, 7}, {8, 3, 8}, {10, 2, 10}, {12, 1, 12}, {16, 1, 12}, {2, 1, 4},
   };
   for (const Case& c : kCases) {
