@@ -4,7 +4,8 @@
 # down to the single pixel (not blocks of two by two equal pixels, not a blur), and a 2 x 2 puzzle
 # in a grid arrangement lies at the grid places of a ratio of 1, scaled, and is solved by
 # dragging; at 1.75 with pieces of size class 2, whose 14-pixel tabs are 24.5 screen pixels (the
-# pitch between cells alternates between 115 and 116 screen pixels).
+# pitch between cells alternates between 115 and 116 screen pixels), drawn at the screen's pixels
+# too (a noisy picture repeats no row or column, as a board drawn at 1.5 and stretched would).
 # Usage: hidpi_test.sh <tessora> <tessora-pack> <source dir>
 set -euo pipefail
 e2e_screen=3840x2160
@@ -24,17 +25,17 @@ start_scaled_game() {
   await_scaled_game "$2" "$3"
 }
 
-# In a grid arrangement the loose pieces (cells of $cell logical pixels, the body $tab inside)
-# lie in a row at 10 + k * (cell + 5) logical pixels.
-slot_left() { echo $((10 + $1 * (cell + 5))); }
+# In a grid arrangement the loose pieces (cells of $cell_size logical pixels, the body $tab
+# inside) lie in a row at 10 + k * (cell_size + 5) logical pixels.
+slot_left() { echo $((10 + $1 * (cell_size + 5))); }
 
 # SCALE:SIZE CLASS
 for run in 2:1 1.5:1 1.75:2; do
   scale=${run%:*} size=${run#*:}
   export QT_SCALE_FACTOR=$scale
   tag=${scale/./_}
-  if ((size == 1)); then cell=96 tab=16; else cell=80 tab=14; fi
-  pitch=$((cell - tab)) body=$((cell - 2 * tab)) half=$((cell / 2))
+  if ((size == 1)); then cell_size=96 tab=16; else cell_size=80 tab=14; fi
+  pitch=$((cell_size - tab)) body=$((cell_size - 2 * tab)) half=$((cell_size / 2))
 
   # --- the detail of a photo --------------------------------------------------------------------
   if [[ $scale == 2 ]]; then
@@ -51,6 +52,22 @@ for run in 2:1 1.5:1 1.75:2; do
       "$(of 40)" "$(of 40)")"
     ((differ >= 90 && grey <= 5)) ||
       fail "the checkerboard shows at $differ % of pixels differing from the next, $grey % grey"
+    quit_app
+  fi
+
+  if [[ $scale == 1.75 ]]; then
+    # A picture of noise, enlarged smoothly to the screen's pixels: no row or column of a body
+    # repeats the one before it, as one would in a board drawn at 1.5 and stretched to 1.75. Cut
+    # into 2 x 2 pieces, each with its whole body (the trims end the picture at the bodies).
+    /usr/bin/convert -seed 3 -size 141x141 xc:gray50 +noise Random -type TrueColor \
+      "BMP3:$work/noise.bmp" || fail "could not make the noise picture"
+    pack "$work/noise" --picture "$work/noise.bmp" --size "$size" --arrange 1 --rotation off \
+      --ghost off --color $back
+    start_scaled_game "$work/noise" "noise-$tag" 400
+    read -r columns rows <<<"$(px "noise-$tag" repeated-lines $((bx + $(of $((10 + tab + 4))))) \
+      $((by + $(of $((10 + tab + 4))))) "$(of $((body - 8)))" "$(of $((body - 8)))")"
+    ((columns == 0 && rows == 0)) ||
+      fail "a body repeats $columns of its columns and $rows of its rows (scale $scale)"
     quit_app
   fi
 
@@ -84,7 +101,7 @@ for run in 2:1 1.5:1 1.75:2; do
     slot_of[$cell]=$k
     # The body, a tab inside the cell, at the screen pixels of those logical ones.
     box=$(px "$shot" bbox "${colours[cell]}" $((bx + $(of $((left - 8))))) $((by + $(of 2))) \
-      "$(of $((cell + 16)))" "$(of $((cell + 16)))" 64)
+      "$(of $((cell_size + 16)))" "$(of $((cell_size + 16)))" 64)
     read -r x0 y0 x1 y1 <<<"$box"
     want=($((bx + $(of $((left + tab))))) $((by + $(of $((10 + tab))))) \
       $((bx + $(of $((left + pitch))) - 1)) $((by + $(of $((10 + pitch))) - 1)))

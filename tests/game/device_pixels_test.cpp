@@ -65,6 +65,14 @@ class DenseGame {
   BoardState b{ui};
 };
 
+// Presses the left button at from, drags to to in two steps and lets go there.
+void DragAndDrop(Board& b, Point from, Point to) {
+  FormMouseDown(b, MouseButton::Left, KeyState{}, from.X, from.Y);
+  FormMouseMove(b, KeyState{}, (from.X + to.X) / 2, (from.Y + to.Y) / 2);
+  FormMouseMove(b, KeyState{}, to.X, to.Y);
+  FormMouseUp(b, MouseButton::Left, KeyState{}, to.X, to.Y);
+}
+
 // The scene and the window are what a full redraw of the same state gives.
 void ExpectBoardAsRecomposed(Board& b) {
   const Surface scene = *b.Surfaces.SceneDC;
@@ -189,10 +197,7 @@ TEST(DevicePixels, ADragAndADropGiveWhatAFullRecompositionGives) {
     const Point grip{right.Rect.Width() / 2, right.Rect.Height() / 2};
     const Point from{right.Rect.Left + grip.X, right.Rect.Top + grip.Y};
     const Point to{exact.X + grip.X + b.Dev(4), exact.Y + grip.Y - b.Dev(3)};
-    FormMouseDown(b, MouseButton::Left, KeyState{}, from.X, from.Y);
-    FormMouseMove(b, KeyState{}, (from.X + to.X) / 2, (from.Y + to.Y) / 2);
-    FormMouseMove(b, KeyState{}, to.X, to.Y);
-    FormMouseUp(b, MouseButton::Left, KeyState{}, to.X, to.Y);
+    DragAndDrop(b, from, to);
     EXPECT_EQ(right.Rect.TopLeft(), exact);
     EXPECT_EQ(right.Group, left.Group);
     FormPaint(b);
@@ -203,9 +208,7 @@ TEST(DevicePixels, ADragAndADropGiveWhatAFullRecompositionGives) {
     const Point home{left.Rect.Left, left.Rect.Top + below.Home.Y - left.Home.Y};
     const Point at{below.Rect.Left + grip.X, below.Rect.Top + grip.Y};
     const Point far{home.X + grip.X + b.Dev(6), home.Y + grip.Y};
-    FormMouseDown(b, MouseButton::Left, KeyState{}, at.X, at.Y);
-    FormMouseMove(b, KeyState{}, far.X, far.Y);
-    FormMouseUp(b, MouseButton::Left, KeyState{}, far.X, far.Y);
+    DragAndDrop(b, at, far);
     EXPECT_NE(below.Group, left.Group);
     EXPECT_EQ(below.Rect.TopLeft(), (Point{home.X + b.Dev(6), home.Y}));
     FormPaint(b);
@@ -213,9 +216,7 @@ TEST(DevicePixels, ADragAndADropGiveWhatAFullRecompositionGives) {
 
     // Five is near enough: it snaps below its neighbour, whose cell lies a row's pitch above.
     const Point near{home.X + grip.X + b.Dev(5), home.Y + grip.Y};
-    FormMouseDown(b, MouseButton::Left, KeyState{}, far.X, far.Y);
-    FormMouseMove(b, KeyState{}, near.X, near.Y);
-    FormMouseUp(b, MouseButton::Left, KeyState{}, near.X, near.Y);
+    DragAndDrop(b, far, near);
     EXPECT_EQ(below.Group, left.Group);
     EXPECT_EQ(below.Rect.TopLeft(), home);
     FormPaint(b);
@@ -246,9 +247,7 @@ TEST(DevicePixels, TurnedNeighboursSnapAtTheirOwnPitch) {
       const Point from = test::PlayBoard::BodyPoint(right);
       const Point to{exact.X + right.Rect.Width() / 2 - b.Dev(3),
                      exact.Y + right.Rect.Height() / 2 + b.Dev(4)};
-      FormMouseDown(b, MouseButton::Left, KeyState{}, from.X, from.Y);
-      FormMouseMove(b, KeyState{}, to.X, to.Y);
-      FormMouseUp(b, MouseButton::Left, KeyState{}, to.X, to.Y);
+      DragAndDrop(b, from, to);
       EXPECT_EQ(right.Rect.TopLeft(), exact);
       EXPECT_EQ(right.Group, left.Group);
       FormPaint(b);
