@@ -16,6 +16,9 @@ struct BoardState : Board {
   explicit BoardState(Platform& platform) : Board(platform) {}
 
   bool FirstShow = true;
+  // The program is ending: its files are gone and the game was kept. A game being built when
+  // that came (from a message box's or the progress window's events) goes no further.
+  bool Closed = false;
 
   // Files.
   std::string PictureFile;

@@ -149,15 +149,22 @@ bool CutPicture(BoardState& b, ScaledPicture picture, const KeptGame* kept) {
   b.Views->Progress().EnableButton(false);
   b.Views->Progress().Show();
   b.Ui->ProcessMessages();
+  const auto noGame = [&b] {
+    ReleaseImages(b);
+    b.ClearPieces();
+    ComposeScene(b);
+  };
+  if (b.Closed) {
+    noGame();
+    return false;
+  }
 
   ProgressBarSteps steps(*b.Views);
   if (whole) picture = ScaledPicture(std::move(*b.Picture));
   std::optional<CutResult> pieces = CutPieces(picture, cut, b.Rng, steps);
   if (!pieces) {
     b.Ui->ShowMessage(Text(str::kCutNoMemory), MsgIcon::Error, MsgButtons::Ok);
-    ReleaseImages(b);
-    b.ClearPieces();
-    ComposeScene(b);
+    noGame();
     return false;
   }
   b.Pieces = std::move(pieces->Pieces);
@@ -273,7 +280,7 @@ bool NewGame(BoardState& b, const std::string& path, const KeptGame* kept) {
     if (ThumbnailView* thumbnail = b.Views->Thumbnail())
       thumbnail->SetPicture(b.Picture.get(), b.Scale.Ratio());
   }
-  if (ok) {
+  if (ok && !b.Closed) {
     PlayMusic(b);
     b.Clock.Start(b.Ui->TickCount());
   }
@@ -297,6 +304,8 @@ bool StartFirstGame(BoardState& b) {
         if (b.Ui->ShowMessage(Text(str::kKeptGameQuestion), MsgIcon::Question, MsgButtons::YesNo) ==
             MsgResult::Yes)
           return NewGame(b, b.PictureFile, &*kept);
+        // Ended while asked: no answer, so the game stays kept.
+        if (b.Closed) return false;
         DeleteFileQuietly(path);
         break;
     }

@@ -110,6 +110,13 @@ void PuzzleGame::ShowFirst() {
   // ones of logical pixels made and thrown away when the game is dealt.
   ScaleForScreen(b);
   window_.FitToWorkArea();
+  // A window sized before its first show (a compositor sizes it as it maps it) has buffers made
+  // before the screen's ratio was known: the board is drawn at the ratio's device pixels whatever
+  // becomes of the game.
+  if (const Surface* scene = b.Surfaces.SceneDC.get();
+      scene && (scene->Width() != b.Dev(BoardSizeOf(window_).X) ||
+                scene->Height() != b.Dev(window_.ClientHeight())))
+    RebuildBuffers(b);
   b.BoardWidth = window_.ClientWidth();
   b.BoardHeight = window_.ClientHeight();
   b.Surfaces.ScratchBitmap = std::make_unique<Surface>(96, 96);
@@ -289,6 +296,7 @@ void PuzzleGame::Close() {
   if (closed_) return;
   closed_ = true;
   BoardState& b = *b_;
+  b.Closed = true;
   // The unfinished game with the time played up to now.
   Guarded([&] { KeepGame(b); });
   sound_.MusicClosed();

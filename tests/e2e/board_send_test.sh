@@ -118,15 +118,13 @@ for case in "${cases[@]}"; do
   fi
   # Unmapped and mapped again, as when minimised and restored.
   before=$(sent_to_board)
-  xdotool windowunmap --sync "$main"
-  xdotool windowmap --sync "$main"
+  timeout 20 xdotool windowunmap --sync "$main" || fail "the main window was not unmapped"
+  timeout 20 xdotool windowmap --sync "$main" || fail "the main window was not mapped again"
   wait_until 60 "the board back after the window was mapped again" same_as_started
   (($(sent_to_board) - before >= area)) ||
     fail "the board was not sent again after the window was mapped again"
 
-  kill "$app_pid"
-  wait "$app_pid" 2>/dev/null || true
-  app_pid=""
+  stop_app
 done
 
 stop_proxy

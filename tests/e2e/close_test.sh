@@ -3,7 +3,9 @@
 # "Do you really want to quit this program?" is up: the question stays and answers both requests. After No the player
 # goes on with every file; after Yes it closes once: the game is kept and nothing stays in TMPDIR.
 # SIGTERM (the session ends), SIGHUP and SIGINT end it the same way, without the question: while
-# the progress window is up, during play right after a change, and while the question is up.
+# the first game is being made (before the main event loop runs), while the progress window is
+# up, during play right after a change, while the question is up, and while the question of the
+# kept game is up (which keeps that game: the question got no answer).
 # Usage: close_test.sh <tessora> <tessora-pack> <source dir>
 set -euo pipefail
 source "$(dirname "$(realpath "$0")")/lib.sh"
@@ -54,15 +56,46 @@ end_by() {
   kill -s "$1" "$app_pid"
   await_clean_end "$1"
 }
-for case in "progress TERM" "play TERM" "question TERM" "play HUP" "play INT"; do
+# A picture that takes a while to decode: the player's window exists well before the first
+# game's progress window shows.
+/usr/bin/convert -size 6000x4000 gradient:'#203040'-'#e0a060' -quality 95 "$work/large.jpg" ||
+  fail "could not make the large picture"
+pack "$work/large" --picture "$work/large.jpg" --size 1 --ghost off --color $back
+has_window() { xdotool search --name "^${main_title}\$" >/dev/null 2>&1; }
+for case in "start TERM" "progress TERM" "play TERM" "question TERM" "play HUP" "play INT" \
+  "kept TERM"; do
   read -r when signal <<<"$case"
   rm -rf "$kept_dir"
-  if [[ $when == progress ]]; then
-    start_app "$work/puzzle"
-    wait_until 20 "the progress window" has_progress_window
-    end_by "$signal"
-    continue
-  fi
+  case $when in
+    start)
+      start_app "$work/large"
+      until has_window; do
+        ! ended || fail "the player ended before its window showed: $(cat "$work/app.log")"
+        sleep 0.02
+      done
+      end_by "$signal"
+      continue
+      ;;
+    progress)
+      start_app "$work/puzzle"
+      wait_until 20 "the progress window" has_progress_window
+      end_by "$signal"
+      continue
+      ;;
+    kept)
+      # A kept game (a change, then the session's end), and the player started again.
+      start_grid_game "$work/puzzle" $back "board-kept" 700 6
+      drag $((bx + 10 + 48)) $((by + 10 + 48)) $((bx + 500)) $((by + 350))
+      end_by "$signal"
+      kept_file_there || fail "no kept game to ask about"
+      sum=$(kept_sum)
+      start_app "$work/puzzle"
+      wait_until 20 "the question of the kept game" some_popup
+      end_by "$signal"
+      [[ $(kept_sum) == "$sum" ]] || fail "the kept game changed or went at $signal during its question"
+      continue
+      ;;
+  esac
   start_grid_game "$work/puzzle" $back "board-$signal" 700 6
   wait_until 20 "the files of the game in TMPDIR" all_files_there
   # A change, and the signal before the second after which a change is kept anyway.

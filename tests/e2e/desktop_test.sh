@@ -107,7 +107,7 @@ wait_until 20 "the Help menu" some_popup
 xdotool key a
 wait_until 20 "the About box" has_about
 wait_until 20 "the About box centred by its outer frame" about_centred
-xdotool windowactivate --sync "$(about)" key Escape
+timeout 20 xdotool windowactivate --sync "$(about)" key Escape || fail "the About box was not activated"
 wait_until 20 "the About box to close" no_about
 quit_app
 
@@ -119,7 +119,7 @@ pack "$work/small" --picture "$work/small.bmp" --size 1 --thumbnail on --color $
 start_app "$work/small"
 wait_until 20 "the message box of the failed game" some_popup
 box=$(visible_popups | head -1)
-xdotool windowactivate --sync "$box" key Return
+timeout 20 xdotool windowactivate --sync "$box" key Return || fail "the message box was not activated"
 wait_until 20 "the message box to close" no_popup
 wait_until 20 "the main window" has_main_window
 check_framed "with no game"

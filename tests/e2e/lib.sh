@@ -38,11 +38,53 @@ e2e_init() {
   mkdir "$shots"
   app_pid=""
   trap e2e_cleanup EXIT
+  e2e_watchdog "${E2E_WATCHDOG:-270}"
 }
 
 e2e_cleanup() {
   if [[ -n "$app_pid" ]] && kill -0 "$app_pid" 2>/dev/null; then kill "$app_pid" 2>/dev/null || true; fi
+  # The watchdog's sleep ends, and with it the watchdog.
+  if [[ -n "${watchdog_pid:-}" ]]; then pkill -P "$watchdog_pid" 2>/dev/null || true; fi
+  if [[ -f "$work/watchdog-fired" ]]; then
+    rm -rf "$work"
+    exit 1
+  fi
   rm -rf "$work"
+}
+
+# descendants ROOT SKIP: the processes below ROOT, but for SKIP and those below it.
+descendants() {
+  ps -e -o pid=,ppid= | awk -v root="$1" -v skip="$2" '
+    { parent[$1] = $2 }
+    END {
+      for (p in parent) {
+        q = p
+        while (q in parent && q != root && q != skip && q > 1) q = parent[q]
+        if (q == root && p != root) print p
+      }
+    }'
+}
+
+# e2e_watchdog SECONDS: a script still running after SECONDS (before the test runner's own limit,
+# which would end it without a word) waits on something that will never come: the watchdog says
+# which processes it has, ends them (so that the script fails where it waits) and fails the
+# script.
+e2e_watchdog() {
+  local limit=$1 script=$$
+  (
+    sleep "$limit" </dev/null >/dev/null 2>&1 &
+    wait $! || exit 0
+    : >"$work/watchdog-fired"
+    local pids me=$BASHPID
+    pids=$(descendants "$script" "$me" | paste -sd, -)
+    {
+      echo "FAIL: $(basename "$0") still running after ${limit}s; what it was waiting on:"
+      [[ -n "$pids" ]] && ps -o pid=,etimes=,args= -p "$pids" | sort -n
+    } >&2
+    if [[ -n "$pids" ]]; then kill -9 ${pids//,/ } 2>/dev/null || true; fi
+    exit 0
+  ) &
+  watchdog_pid=$!
 }
 
 # fail MESSAGE: reports, keeps the screenshots and the program's output, and ends the script.
@@ -178,13 +220,21 @@ some_popup() { [[ -n "$(visible_popups)" ]]; }
 popup_other_than() { [[ -n "$(visible_popups | grep -vx "$1")" ]]; }
 has_focus() { [[ $(xdotool getwindowfocus 2>/dev/null) == $(($1)) ]]; }
 
+is_viewable() { xwininfo -id "$1" 2>/dev/null | grep -q IsViewable; }
+# focus_window WINDOW: gives WINDOW the keyboard focus once it is mapped (xdotool's --sync waits
+# for ever when the focus does not come, as for a window not mapped yet).
+focus_window() {
+  wait_until 20 "window $1 to be mapped" is_viewable "$1"
+  take_focus() { xdotool windowfocus "$1" 2>/dev/null && has_focus "$1"; }
+  wait_until 20 "window $1 to take the focus" take_focus "$1"
+}
+
 # focus_main: without a window manager the focus follows the pointer, which Qt does not count
 # as active; give the main window the focus so that it takes the keyboard.
 focus_main() {
   local wid
   wid=$(main_window) || fail "no main window to focus"
-  xdotool windowfocus --sync "$wid" || fail "could not focus the main window"
-  wait_until 20 "the main window to take the focus" has_focus "$wid"
+  focus_window "$wid"
 }
 
 # wm_close WINDOW: what a window manager's close button does: WM_DELETE_WINDOW to the window.
@@ -397,7 +447,8 @@ check_solved() {
 pointer_to() {
   local at
   at=$(xdotool getmouselocation 2>/dev/null | awk '{ print $1, $2 }')
-  [[ $at == "x:$1 y:$2" ]] || xdotool mousemove --sync "$1" "$2"
+  [[ $at == "x:$1 y:$2" ]] || timeout 20 xdotool mousemove --sync "$1" "$2" ||
+    fail "the pointer did not get to $1 $2"
 }
 
 # drag X1 Y1 X2 Y2: presses at the first screen point, moves in steps, releases at the
@@ -429,6 +480,13 @@ ask_to_quit() {
   wait_until 20 "the quit question after Game > Exit" popup_other_than "$menu"
   box=$(visible_popups | grep -vx "$menu" | head -1)
   wait_until 20 "the quit question to get the focus" has_focus "$box"
+}
+
+# stop_app: ends the player as the session's end does (SIGTERM), which it must do cleanly.
+stop_app() {
+  [[ -n "$app_pid" ]] || return 0
+  kill "$app_pid" 2>/dev/null || true
+  await_clean_end TERM
 }
 
 # await_clean_end WHAT: the program ends within 20 seconds after WHAT, with status 0, and leaves
@@ -589,7 +647,13 @@ start_weston() {
   wait_until 20 "weston on $socket" weston_ready
 }
 stop_weston() {
-  if [[ -n "$weston_pid" ]]; then kill "$weston_pid" 2>/dev/null || true; wait "$weston_pid" 2>/dev/null || true; fi
+  if [[ -n "$weston_pid" ]]; then
+    kill "$weston_pid" 2>/dev/null || true
+    local i
+    for ((i = 0; i < 100; i++)); do kill -0 "$weston_pid" 2>/dev/null || break; sleep 0.1; done
+    kill -9 "$weston_pid" 2>/dev/null || true
+    wait "$weston_pid" 2>/dev/null || true
+  fi
   weston_pid=""
 }
 # on_wayland SOCKET VAR=VALUE... COMMAND...: runs a command as a client of that weston, in place

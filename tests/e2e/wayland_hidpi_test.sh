@@ -51,11 +51,6 @@ run_wayland() {
     SDL_AUDIODRIVER=dummy "$@" >"$work/app.log" 2>&1) &
   app_pid=$!
 }
-stop_app() {
-  kill "$app_pid" 2>/dev/null || true
-  wait "$app_pid" 2>/dev/null || true
-  app_pid=""
-}
 # The output's size in device pixels.
 out_w=1280 out_h=800
 
@@ -220,7 +215,7 @@ scale=2 weston_width=960 weston_height=600 out_w=1920 out_h=1200
 start_weston wl2 --backend=x11-backend.so --scale=2
 wait_until 20 "weston's window" has_weston_window
 ww=$(weston_window)
-xdotool windowfocus --sync "$ww"
+focus_window "$ww"
 
 # A checkerboard of single pixels played at 50 %: its own pixels on the screen (two rows of
 # pieces).
@@ -290,7 +285,7 @@ weston_width=1280 weston_height=800 out_w=1280 out_h=800
 start_weston wl1 --backend=x11-backend.so
 wait_until 20 "weston's window" has_weston_window
 ww=$(weston_window)
-xdotool windowfocus --sync "$ww"
+focus_window "$ww"
 
 scale=1.5
 start_wayland_game wl1 QT_SCALE_FACTOR=$scale "$work/grid"

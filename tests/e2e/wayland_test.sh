@@ -37,15 +37,14 @@ run_player() {
 }
 run_player "$work/puzzle"
 wait_until 30 "the player's window on the Xwayland display $xd" on_x
-kill "$app_pid"
-wait "$app_pid" 2>/dev/null || true
+stop_app
 # Asked for: Wayland, by the environment and by the argument.
 for how in env arg; do
   if [[ $how == env ]]; then run_player QT_QPA_PLATFORM=wayland "$work/puzzle"; else run_player "$work/puzzle" -platform wayland; fi
   # Up and running as a Wayland client (the screenshot shows the board's colour), and no window
   # on the X display.
   board_up() {
-    (cd "$shots" && on_wayland wl-x weston-screenshooter >/dev/null 2>&1) || return 1
+    (cd "$shots" && on_wayland wl-x timeout 20 weston-screenshooter >/dev/null 2>&1) || return 1
     local f
     f=$(ls -t "$shots"/wayland-screenshot-*.png 2>/dev/null | head -1)
     [[ -n "$f" ]] && mv "$f" "$shots/asked-$how.png" &&
@@ -53,17 +52,15 @@ for how in env arg; do
   }
   wait_until 30 "the player as a Wayland client ($how)" board_up
   ! on_x || fail "the player asked for Wayland ($how) is on the X display: $(DISPLAY=$xd xwininfo -root -tree | grep -i tessora)"
-  kill "$app_pid"
-  wait "$app_pid" 2>/dev/null || true
+  stop_app
 done
-app_pid=""
 stop_weston
 
 # --- weston alone: a Wayland client ----------------------------------------------------------------
 start_weston wl --backend=x11-backend.so
 wait_until 20 "weston's window" has_weston_window
 ww=$(weston_window)
-xdotool windowfocus --sync "$ww"
+focus_window "$ww"
 # weston draws the pointer: out of the way, into the bottom-right corner.
 xdotool mousemove 1279 799
 rm -rf "$work/tmp"
@@ -208,9 +205,7 @@ wait_until 30 "the scattered game dealt" dealt
 # (Inside the window's side borders.)
 below=$(px wl-scattered count-other $back 8 $((bottom - 8)) 1264 8 40 1)
 ((below == 0)) || fail "pieces reach the board's last rows above the status bar ($below pixels): dealt for a taller board"
-kill "$app_pid"
-wait "$app_pid" 2>/dev/null || true
-app_pid=""
+stop_app
 stop_weston
 
 echo "PASS: Wayland"

@@ -84,9 +84,10 @@ class PuzzleGameTest : public testing::Test {
     env_.push_back(std::make_unique<test::ScopedEnv>(name, value.c_str()));
   }
 
-  // A puzzle of 6 x 4 pieces of 48 pixels, laid out in a grid, with or without music.
-  void MakePuzzle(bool music = true) {
-    const std::vector<uint8_t> picture = test::EncodeBmp24(test::GradientPicture(230, 150));
+  // A puzzle of 6 x 4 pieces of 48 pixels, laid out in a grid, with or without music (or of a
+  // picture of another size).
+  void MakePuzzle(bool music = true, int32_t width = 230, int32_t height = 150) {
+    const std::vector<uint8_t> picture = test::EncodeBmp24(test::GradientPicture(width, height));
     const std::vector<uint8_t> midi =
         music ? test::PatternBytes(200, 9, test::kMidiHead) : std::vector<uint8_t>{};
     PackageTrailer t = test::TrailerFor(picture.size(), midi.size());
@@ -559,6 +560,31 @@ TEST_F(PuzzleGameTest, TheBuffersMadeAsTheWindowIsFittedAreTheGamesOwn) {
     ASSERT_TRUE(run.b().Pieces);
     ASSERT_EQ(run.game->Scale().Ratio(), ratio);
     EXPECT_EQ(run.b().Surfaces.SceneDC->Bounds(), madeWhenFitted);
+  }
+}
+
+// A window the compositor sized before the first show has buffers made before the game knew
+// the screen's ratio: the board is drawn at device pixels all the same, whether the game is
+// dealt or not (a picture too small for two columns: "Not enough memory.").
+TEST_F(PuzzleGameTest, AWindowSizedBeforeTheFirstShowIsDrawnAtDevicePixels) {
+  for (const bool tooSmall : {false, true}) {
+    SCOPED_TRACE(tooSmall ? "too small a picture" : "a game");
+    if (tooSmall) MakePuzzle(false, 40, 40);
+    Player run(puzzle_);
+    run.ui.devicePixelRatio = 2;
+    run.game->Create();
+    run.game->Resize(true);
+    run.game->Show();
+    EXPECT_EQ(run.b().Pieces != nullptr, !tooSmall);
+    EXPECT_EQ(run.ui.messages.size(), tooSmall ? 1U : 0U);
+    ASSERT_EQ(run.game->Scale().Ratio(), 2.0);
+    const Surface* scene = run.b().Surfaces.SceneDC.get();
+    ASSERT_TRUE(scene);
+    EXPECT_EQ(scene->Width(), 2 * BoardSizeOf(run.ui).X);
+    EXPECT_EQ(scene->Height(), 2 * run.ui.clientHeight);
+    // The board's far corner is the board's.
+    const Point corner{2 * run.b().BoardWidth - 1, 2 * run.b().BoardHeight - 1};
+    EXPECT_EQ(scene->PixelAt(corner.X, corner.Y), PixelFromColor(run.b().Options.BackColor));
   }
 }
 

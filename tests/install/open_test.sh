@@ -136,7 +136,7 @@ open_photo "$work/damaged.jpg"
 wait_until 20 "the message box about the damaged picture" some_popup
 box=$(visible_popups | head -1)
 xwininfo -id "$box" | grep -q '"Tessora"' || fail "the message box is not titled Tessora"
-xdotool windowfocus --sync "$box" key Return 2>/dev/null || xdotool key Return
+timeout 20 xdotool windowfocus --sync "$box" key Return 2>/dev/null || xdotool key Return
 wait_until 20 "tessora-open to end after the message" ended
 status=0
 wait "$app_pid" || status=$?

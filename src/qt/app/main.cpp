@@ -22,8 +22,9 @@ int main(int argc, char* argv[]) {
   QApplication::setApplicationName(title);
   try {
     tessora::TFormMain formMain;
-    formMain.FormCreate();
+    // Before the game makes its files: from here on, an end asked by the session removes them.
     tessora::WatchEndSignals(app, [&formMain] { formMain.EndNow(); });
+    formMain.FormCreate();
     // The progress window lives for the whole run, hidden until a game is built.
     // Kept above the main window, in full screen too.
     tessora::TFormProgress formProgress(&formMain);
@@ -35,7 +36,7 @@ int main(int argc, char* argv[]) {
     };
     formMain.AttachProgress(&formProgress);
     formMain.showMaximized();
-    QApplication::exec();
+    if (!formMain.Ending()) QApplication::exec();
     formMain.AttachProgress(nullptr);
   } catch (const std::exception& e) {
     QMessageBox::critical(nullptr, title, QString::fromStdString(e.what()));

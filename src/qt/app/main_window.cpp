@@ -536,6 +536,7 @@ void TFormMain::CloseWindow() {
 }
 
 void TFormMain::EndNow() {
+  ending_ = true;
   game_->Close();
   QCoreApplication::exit(0);
 }

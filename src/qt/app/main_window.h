@@ -101,8 +101,10 @@ class TFormMain : public QMainWindow, public GameWindow {
   void SetFrame(FrameStyle frame) override;
   void CloseWindow() override;
   // Ends the program without the quit question, as when the session ends: the game is kept and
-  // its files removed, then every event loop ends (a message box's too).
+  // its files removed, then every event loop ends (a message box's too). Before the main event
+  // loop runs (the first game is built as the window is shown), Ending() tells not to enter it.
   void EndNow();
+  [[nodiscard]] bool Ending() const { return ending_; }
   void BringToFront() override;
   std::optional<ColorRef> ChooseColor(ColorRef current) override;
   void ShowAbout() override;
@@ -152,6 +154,7 @@ class TFormMain : public QMainWindow, public GameWindow {
   bool reframing_ = false;
   // The window is going: the frame goes back without showing the window again.
   bool closing_ = false;
+  bool ending_ = false;
   // The game closed while the window was full screen; the frame goes back as the window closes.
   bool restoreFrame_ = false;
   // The game has been told of the window's first show.
