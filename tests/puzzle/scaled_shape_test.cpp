@@ -226,18 +226,20 @@ struct ScaledGrid {
       }
   }
 
-  // The piece (row * kSide + column) on device pixel (x, y) of the picture; -1 for none, -2 for
-  // more than one.
-  [[nodiscard]] int32_t OwnerAt(int32_t x, int32_t y) const {
-    int32_t owner = -1;
+  // The piece (row * kSide + column) on each device pixel of the picture, row after row; -1 for
+  // none, -2 for more than one.
+  [[nodiscard]] std::vector<int32_t> Owners() const {
+    std::vector<int32_t> owners(size_t(extent) * size_t(extent), -1);
     for (int32_t n = 0; n < kSide * kSide; ++n) {
-      const int32_t cx = x - spans[size_t(n % kSide)].Start,
-                    cy = y - spans[size_t(n / kSide)].Start;
-      if (cx < 0 || cy < 0 || cx >= C || cy >= C || shapes[size_t(n)].Mask.IsWhite(cx, cy))
-        continue;
-      owner = owner == -1 ? n : -2;
+      const int32_t x0 = spans[size_t(n % kSide)].Start, y0 = spans[size_t(n / kSide)].Start;
+      for (int32_t y = std::max(y0, 0); y < std::min(y0 + C, extent); ++y)
+        for (int32_t x = std::max(x0, 0); x < std::min(x0 + C, extent); ++x) {
+          if (shapes[size_t(n)].Mask.IsWhite(x - x0, y - y0)) continue;
+          int32_t& owner = owners[size_t(y) * size_t(extent) + size_t(x)];
+          owner = owner == -1 ? n : -2;
+        }
     }
-    return owner;
+    return owners;
   }
 
   PixelScale s;
@@ -317,29 +319,31 @@ TEST(ScaledEdges, ScaledGridsTileAndCoverWhatRatioOneCovers) {
         for (size_t n = 0; n < dense.profiles.size(); ++n)
           ASSERT_EQ(dense.profiles[n].Right, one.profiles[n].Right);
         ASSERT_EQ(dense.extent, scale.Of(one.extent));
+        const std::vector<int32_t> owners = dense.Owners(), ownersOne = one.Owners();
+        const auto ownerOne = [&](int32_t x, int32_t y) {
+          return ownersOne[size_t(std::clamp(y, 0, one.extent - 1)) * size_t(one.extent) +
+                           size_t(std::clamp(x, 0, one.extent - 1))];
+        };
         int64_t area[ScaledGrid::kSide * ScaledGrid::kSide] = {};
+        int64_t areaOne[ScaledGrid::kSide * ScaledGrid::kSide] = {};
+        for (int32_t owner : ownersOne)
+          if (owner >= 0) ++areaOne[owner];
         for (int32_t y = 0; y < dense.extent; ++y)
           for (int32_t x = 0; x < dense.extent; ++x) {
-            const int32_t owner = dense.OwnerAt(x, y);
+            const int32_t owner = owners[size_t(y) * size_t(dense.extent) + size_t(x)];
             ASSERT_GE(owner, 0) << (owner == -1 ? "gap" : "overlap") << " at " << x << "," << y;
             ++area[owner];
             const int32_t lx = scale.Logical(x), ly = scale.Logical(y);
             bool near = false;
             for (int32_t dy = -1; dy <= 1 && !near; ++dy)
               for (int32_t dx = -1; dx <= 1 && !near; ++dx)
-                near = one.OwnerAt(std::clamp(lx + dx, 0, one.extent - 1),
-                                   std::clamp(ly + dy, 0, one.extent - 1)) == owner;
+                near = ownerOne(lx + dx, ly + dy) == owner;
             ASSERT_TRUE(near) << "device pixel " << x << "," << y << " of piece " << owner;
           }
         // Each piece's area, in logical pixels, within a pixel per pixel of its outline.
-        for (int32_t n = 0; n < ScaledGrid::kSide * ScaledGrid::kSide; ++n) {
-          int64_t areaOne = 0;
-          for (int32_t y = 0; y < one.extent; ++y)
-            for (int32_t x = 0; x < one.extent; ++x)
-              areaOne += one.OwnerAt(x, y) == n;
-          const double r = scale.Ratio();
-          EXPECT_LE(std::abs(double(area[n]) / (r * r) - double(areaOne)), 4.0 * one.C) << n;
-        }
+        const double r = scale.Ratio();
+        for (int32_t n = 0; n < ScaledGrid::kSide * ScaledGrid::kSide; ++n)
+          EXPECT_LE(std::abs(double(area[n]) / (r * r) - double(areaOne[n])), 4.0 * one.C) << n;
       }
     }
 }
