@@ -2,17 +2,20 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstdlib>
 #include <exception>
 #include <filesystem>
 #include <new>
 #include <stdexcept>
 #include <unordered_map>
+#include <utility>
 
 #include "platform/picture_file.h"
 #include "platform/picture_limits.h"
 #include "platform/strings.h"
 #include "platform/system.h"
 #include "puzzle/grid_layout.h"
+#include "puzzle/quarter_turn.h"
 
 namespace tessora {
 
@@ -260,10 +263,29 @@ void PlaceKeptPieces(BoardState& b, const KeptGame& g) {
   for (auto& p : *b.Pieces)
     byCell[size_t(p->Row) * size_t(b.Cols) + size_t(p->Col)] = std::move(p);
   b.Pieces->clear();
+  // The first kept piece of each group, and the piece made for it.
+  std::unordered_map<int16_t, std::pair<const KeptPiece*, const TPuzzle*>> firstOfGroup;
+  const int32_t size = b.DeviceCell();
   for (const KeptPiece& k : g.Pieces) {
     std::unique_ptr<TPuzzle>& p = byCell[size_t(k.Row) * size_t(b.Cols) + size_t(k.Col)];
-    const int32_t left = b.Dev(k.Left), top = b.Dev(k.Top), size = b.DeviceCell();
-    p->Rect = Rect{left, top, left + size, top + size};
+    Point at{b.Dev(k.Left), b.Dev(k.Top)};
+    // A piece of a group lies where its cell lies from the first piece's, turned as both are, when
+    // the kept places agree with that within the logical pixel they were rounded to: the
+    // pitch between cells need not be whole device pixels (nor, so, the same for all cells).
+    const auto [first, made] = firstOfGroup.try_emplace(k.Group, &k, p.get());
+    if (!made) {
+      const auto& [fk, fp] = first->second;
+      if (fp->Quarter == p->Quarter) {
+        const Point logical = TurnedOffset(
+            Point{(k.Col - fk->Col) * b.Pitch(), (k.Row - fk->Row) * b.Pitch()}, p->Quarter);
+        const Point exact =
+            TurnedOffset(Point{p->Home.X - fp->Home.X, p->Home.Y - fp->Home.Y}, p->Quarter);
+        if (std::abs(k.Left - fk->Left - logical.X) <= 1 &&
+            std::abs(k.Top - fk->Top - logical.Y) <= 1)
+          at = Point{fp->Rect.Left + exact.X, fp->Rect.Top + exact.Y};
+      }
+    }
+    p->Rect = Rect{at.X, at.Y, at.X + size, at.Y + size};
     p->Group = k.Group;
     b.Pieces->push_back(std::move(p));
   }

@@ -222,7 +222,6 @@ struct Board {
   // Sizes and places in device pixels.
   [[nodiscard]] int32_t Dev(int32_t logical) const { return Scale.Of(logical); }
   [[nodiscard]] int32_t DeviceCell() const { return Scale.Of(CellSize); }
-  [[nodiscard]] int32_t DeviceTab() const { return Scale.Of(TabSize); }
   // The client area in device pixels.
   [[nodiscard]] Rect DeviceClient() const {
     return Rect{0, 0, Scale.Of(Ui->ClientWidth()), Scale.Of(Ui->ClientHeight())};

@@ -1,6 +1,7 @@
 #include "play/drag.h"
 
 #include <algorithm>
+#include <cstdlib>
 #include <optional>
 #include <vector>
 
@@ -44,7 +45,7 @@ struct SnapMatch {
 // lies beside within the slack, where the picture has it as that piece's neighbour.
 std::optional<SnapMatch> FindSnap(const Board& b) {
   // Sizes in device pixels: the pieces lie there.
-  const int32_t tab = b.DeviceTab(), cell = b.DeviceCell();
+  const int32_t cell = b.DeviceCell();
   const int32_t slack = b.Dev(kLogicalSnapSlack);
   // The held group's pieces share one Group; the pieces of other groups are looked up once
   // instead of walking the whole list for every piece of a large group.
@@ -62,24 +63,25 @@ std::optional<SnapMatch> FindSnap(const Board& b) {
       const Rect& qr = q.Rect;
       const Rect i = qr.Intersected(gr);
       if (i.IsEmpty()) continue;
-      const bool fitV =
-          i.Width() >= qr.Width() - slack && i.Height() >= tab - slack && i.Height() <= tab + slack;
-      const bool fitH =
-          i.Height() >= qr.Height() - slack && i.Width() >= tab - slack && i.Width() <= tab + slack;
+      // Where q lies from g when both lie as in the picture: their cells' offset there, turned
+      // as they are. Cells of neighbours overlap by a tab, which may differ by a device pixel from
+      // one pair to the next where the tab is not whole pixels.
+      const Point exact =
+          TurnedOffset(Point{q.Home.X - g->Home.X, q.Home.Y - g->Home.Y}, g->Quarter);
+      const int32_t tabV = cell - std::abs(exact.Y), tabH = cell - std::abs(exact.X);
+      const bool fitV = i.Width() >= qr.Width() - slack && i.Height() >= tabV - slack &&
+                        i.Height() <= tabV + slack;
+      const bool fitH = i.Height() >= qr.Height() - slack && i.Width() >= tabH - slack &&
+                        i.Width() <= tabH + slack;
       const GridStep* want = kNeighbourAt[g->Quarter % 4];
       auto isNeighbour = [&](int side) {
         return q.Col - g->Col == want[side].dCol && q.Row - g->Row == want[side].dRow;
       };
-      std::optional<Point> target;
-      if (fitV && qr.Top < gr.Top && isNeighbour(0))
-        target = Point{qr.Left, qr.Bottom - tab};
-      else if (fitV && qr.Top > gr.Top && isNeighbour(1))
-        target = Point{qr.Left, qr.Top + tab - cell};
-      else if (fitH && qr.Left > gr.Left && isNeighbour(2))
-        target = Point{qr.Left + tab - cell, qr.Top};
-      else if (fitH && qr.Left < gr.Left && isNeighbour(3))
-        target = Point{qr.Right - tab, qr.Top};
-      if (target) return SnapMatch{g, *target, q.Group};
+      if ((fitV && qr.Top < gr.Top && isNeighbour(0)) ||
+          (fitV && qr.Top > gr.Top && isNeighbour(1)) ||
+          (fitH && qr.Left > gr.Left && isNeighbour(2)) ||
+          (fitH && qr.Left < gr.Left && isNeighbour(3)))
+        return SnapMatch{g, Point{qr.Left - exact.X, qr.Top - exact.Y}, q.Group};
     }
   }
   return std::nullopt;

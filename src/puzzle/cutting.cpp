@@ -87,32 +87,30 @@ class PictureBands {
   size_t ownStride_ = 0;
 };
 
-// The shapes made so far in one cutting, by border sides and side profiles: a grid has only a
-// few dozen different pieces, so each is made once, and each of its turned masks too.
+// The shapes made so far in one cutting, by where the cell's logical start lies in its first
+// device pixel (its layout: one of four, and only the first where the tab is whole pixels), border
+// sides and side profiles: a grid has only a few dozen different pieces, so each is made once,
+// and each of its turned masks too.
 class ShapeCache {
  public:
-  ShapeCache(const Rect& body, int32_t sizeIndex, int32_t rightTrim, int32_t bottomTrim,
-             const EdgeSet* edges, int32_t rim)
-      : body_(body),
-        sizeIndex_(sizeIndex),
-        rightTrim_(rightTrim),
-        bottomTrim_(bottomTrim),
-        edges_(edges),
-        rim_(rim) {}
+  ShapeCache(int32_t sizeIndex, int32_t rightTrim, int32_t bottomTrim, int32_t rim)
+      : sizeIndex_(sizeIndex), rightTrim_(rightTrim), bottomTrim_(bottomTrim), rim_(rim) {}
 
-  // The shape of piece (upright); throws as MakePieceShape does.
-  const PieceShape& Shape(const TPuzzle& piece) {
-    Entry& e = EntryOf(piece);
+  // The shape of piece (upright) in a cell of layout layout, whose body is body, cut with edges;
+  // throws as MakePieceShape does.
+  const PieceShape& Shape(const TPuzzle& piece, int32_t layout, const Rect& body,
+                          const EdgeSet* edges) {
+    Entry& e = EntryOf(piece, layout);
     if (!e.Made) {
       e.Upright =
-          MakePieceShape(piece, body_, sizeIndex_, rightTrim_, bottomTrim_, true, edges_, rim_);
+          MakePieceShape(piece, body, sizeIndex_, rightTrim_, bottomTrim_, true, edges, rim_);
       e.Made = true;
     }
     return e.Upright;
   }
   // Gives piece the masks of its shape turned quarters counter-clockwise; Shape(piece) first.
-  void TakeMasks(TPuzzle& piece, int32_t quarters) {
-    Entry& e = EntryOf(piece);
+  void TakeMasks(TPuzzle& piece, int32_t layout, int32_t quarters) {
+    Entry& e = EntryOf(piece, layout);
     if (quarters == 0) {
       piece.Mask = e.Upright.Mask;
       piece.InvMask = e.Upright.InvMask;
@@ -146,7 +144,8 @@ class ShapeCache {
     PieceShape Upright;
     std::array<Turned, 3> Turns;
   };
-  Entry& EntryOf(const TPuzzle& p) {
+  using Entries = std::array<Entry, 256>;
+  Entry& EntryOf(const TPuzzle& p, int32_t layout) {
     // A border side has no profile: it is left out of the key.
     const unsigned key = (p.AtTop     ? 1u
                           : p.TopEdge ? 2u
@@ -163,14 +162,14 @@ class ShapeCache {
                           : p.BottomEdge ? 2u
                                          : 0u)
                              << 6;
-    return entries_[key];
+    std::unique_ptr<Entries>& entries = entries_[size_t(layout)];
+    if (!entries) entries = std::make_unique<Entries>();
+    return (*entries)[key];
   }
 
-  Rect body_;
   int32_t sizeIndex_, rightTrim_, bottomTrim_;
-  const EdgeSet* edges_;
   int32_t rim_;
-  std::array<Entry, 256> entries_;
+  std::array<std::unique_ptr<Entries>, 4> entries_;
 };
 
 // Fade with the division by 3 as a multiplication that the compiler can run on many bytes at
@@ -217,38 +216,39 @@ std::optional<CutResult> CutPieces(const ScaledPicture& picture, const CutPlan& 
 
   // Everything below is in device pixels but the random top-lefts.
   const PixelScale scale = plan.Scale;
-  const int32_t C = scale.Of(plan.CellSize), T = scale.Of(plan.TabSize), P = C - T;
-  // The pieces' extent, and the trims that give it at this scale.
+  const int32_t C = scale.Of(plan.CellSize);
+  // Where the cells of each column and row lie; where the tab is half a pixel more than whole,
+  // the pitch from cell to cell is not the same everywhere.
+  std::vector<CellSpan> columns, rows;
+  for (int32_t j = 0; j <= g.Cols; ++j)
+    columns.push_back(CellSpanAt(j, plan.CellSize, plan.TabSize, scale));
+  for (int32_t i = 0; i <= g.Rows; ++i)
+    rows.push_back(CellSpanAt(i, plan.CellSize, plan.TabSize, scale));
+  // The pieces' extent, and the trims of the last column's and row's cells that give it.
   const Point extent = CutExtent(plan);
-  const int32_t rightTrim = g.Cols * P - extent.X, bottomTrim = g.Rows * P - extent.Y;
+  const int32_t rightTrim = columns[size_t(std::max(g.Cols - 1, 0))].Start + C - extent.X;
+  const int32_t bottomTrim = rows[size_t(std::max(g.Rows - 1, 0))].Start + C - extent.Y;
   const int32_t W = picture.Width(), H = picture.Height();
   // A picture held whole is read where it lies; any other a band of rows at a time.
   const bool whole = picture.IsSource();
   std::optional<PictureBands> bands;
   if (!whole) bands.emplace(picture, C);
-  // Edges at another scale than the stored drawings are drawn for this cutting.
-  std::optional<EdgeSet> scaledEdges;
-  if (!scale.IsOne()) {
-    try {
-      scaledEdges.emplace(
-          MakeScaledEdges(plan.SizeIndex, plan.CellSize, plan.TabSize, scale, BevelDepth(scale)));
-    } catch (const std::exception&) {
-      return std::nullopt;
-    }
-  }
+  // Edges at another scale than the stored drawings are drawn for this cutting, one set for each
+  // layout of a cell that occurs.
+  std::array<std::optional<EdgeSet>, 4> scaledEdges;
   // Every cell of the piece image is written once, below: made up in a cell of its own (the
   // picture through the cell, baked with its piece's shape) and written there turned.
   cut.PieceImage = Image24::Unwritten(g.Cols * C, g.Rows * C);
   // One spare byte after the pixels: the turn reads every pixel as four bytes.
   std::vector<uint8_t> cell(size_t(std::max(C, 0)) * size_t(std::max(C, 0)) * 3 + 1, 0);
   const auto shapes =
-      std::make_unique<ShapeCache>(Rect{T, T, P, P}, plan.SizeIndex, rightTrim, bottomTrim,
-                                   scaledEdges ? &*scaledEdges : nullptr, BevelDepth(scale));
+      std::make_unique<ShapeCache>(plan.SizeIndex, rightTrim, bottomTrim, BevelDepth(scale));
 
   for (int32_t i = 0; i < g.Rows; ++i) {
     // The rows the cells of this row see.
-    const int32_t top = std::clamp(i * P - T, 0, H);
-    if (bands) bands->ReadBand(top, std::clamp(i * P - T + C, top, H) - top);
+    const CellSpan& row = rows[size_t(i)];
+    const int32_t top = std::clamp(row.Start, 0, H);
+    if (bands) bands->ReadBand(top, std::clamp(row.Start + C, top, H) - top);
     for (int32_t j = 0; j < g.Cols; ++j) {
       progress.Step();
       const CellChoice* k = chosen ? &(*chosen)[size_t(i) * size_t(g.Cols) + size_t(j)] : nullptr;
@@ -263,12 +263,24 @@ std::optional<CutResult> CutPieces(const ScaledPicture& picture, const CutPlan& 
       edges.Left = j > 0 && !rowRight;
       rowRight = edges.Right;
       columnBottom[size_t(j)] = edges.Bottom;
-      std::unique_ptr<TPuzzle> piece = MakePiece(j, i, g.Cols, g.Rows, C, T, Point{x, y}, edges);
+      const CellSpan& column = columns[size_t(j)];
+      std::unique_ptr<TPuzzle> piece =
+          MakePiece(j, i, g.Cols, g.Rows, C, scale.Of(plan.TabSize), Point{x, y}, edges);
+      // The cell's own place: where the tab is whole pixels the one MakePiece gives.
+      piece->Home = Point{column.Start, row.Start};
       piece->Group = int16_t(++made);
 
+      const int32_t layout = column.HalfOffset + 2 * row.HalfOffset;
       const PieceShape* shape = nullptr;
       try {
-        shape = &shapes->Shape(*piece);
+        if (!scale.IsOne() && !scaledEdges[size_t(layout)])
+          scaledEdges[size_t(layout)].emplace(
+              MakeScaledEdges(plan.SizeIndex, plan.CellSize, plan.TabSize, scale, BevelDepth(scale),
+                              Point{column.HalfOffset, row.HalfOffset}));
+        const Rect body{column.BodyBegin, row.BodyBegin, column.BodyEnd, row.BodyEnd};
+        shape =
+            &shapes->Shape(*piece, layout, body,
+                           scaledEdges[size_t(layout)] ? &*scaledEdges[size_t(layout)] : nullptr);
       } catch (const std::exception&) {
         return std::nullopt;
       }
@@ -277,10 +289,10 @@ std::optional<CutResult> CutPieces(const ScaledPicture& picture, const CutPlan& 
       // while this cell is made up.
       uint8_t* to = cut.PieceImage.Row(i * C) + size_t(j) * size_t(C) * 3;
       PrefetchRows<true>(to, C, cut.PieceImage.Stride(), size_t(C) * 3);
-      const int32_t sx = j * P - T, sy = i * P - T, ix = j * C, iy = i * C;
+      const int32_t sx = column.Start, sy = row.Start, ix = j * C, iy = i * C;
       if (whole) {
         const Image24& p = picture.Source();
-        if (const int32_t nx = (j + 1) * P - T, ny = std::max(i * P - T, 0);
+        if (const int32_t nx = columns[size_t(j) + 1].Start, ny = std::max(row.Start, 0);
             j + 1 < g.Cols && nx >= 0 && nx + C <= W && ny < H)
           PrefetchRows(p.Row(ny) + size_t(nx) * 3, std::min(C, H - ny), p.Stride(), size_t(C) * 3);
         const auto at = [&](int32_t yy, int32_t xx) { return p.Row(yy) + size_t(xx) * 3; };
@@ -325,7 +337,7 @@ std::optional<CutResult> CutPieces(const ScaledPicture& picture, const CutPlan& 
                       size_t(C) * 3);
       else
         TurnCellPixels(cell.data(), C, quarters, to, cut.PieceImage.Stride());
-      shapes->TakeMasks(*piece, quarters);
+      shapes->TakeMasks(*piece, layout, quarters);
       piece->Quarter = uint8_t(quarters);
       cut.Pieces->push_front(std::move(piece));
     }

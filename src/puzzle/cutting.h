@@ -38,7 +38,8 @@ struct CutPlan {
   bool RotationOn = true;
   // The scale the pieces are drawn at: the picture, the cells, the pieces' places and shapes,
   // the ghost and the thumbnail are in its device pixels; the grid, the sizes above and Spread
-  // are logical. Cell and tab must be whole device pixels (DrawingScale).
+  // are logical. Cell and tab must fit the scale (CellsFitScale, DrawingScale): where the tab is
+  // half a pixel more than whole, cells lie as CellSpanAt has them.
   PixelScale Scale;
   // Pieces are dealt at random top-lefts in [0, Spread.X) x [0, Spread.Y); both positive.
   Point Spread;

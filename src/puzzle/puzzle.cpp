@@ -112,7 +112,7 @@ std::unique_ptr<TPuzzle> MakePiece(int32_t col, int32_t row, int32_t cols, int32
 PixelScale DrawingScale(PixelScale screen, int32_t sizeIndex) {
   const PieceSizes sizes = SizeClassPieces(sizeIndex);
   int32_t q = std::clamp(screen.Quarters, 4, 12);
-  while (q > 4 && ((sizes.CellSize * q) % 4 != 0 || (sizes.TabSize * q) % 4 != 0))
+  while (q > 4 && !CellsFitScale(sizes.CellSize, sizes.TabSize, PixelScale{q}))
     --q;
   return PixelScale{q};
 }
@@ -153,7 +153,7 @@ PieceShape MakePieceShape(const TPuzzle& piece, const Rect& bodyRect, int32_t si
     mask.Fill(Rect{0, 0, w, T}, true);
     if (sm) {
       sm->Fill(Rect{0, 0, w, T}, kShadeWhite);
-      sm->Fill(Rect{T, T, w, T + rim}, kLighten);
+      sm->Fill(Rect{L, T, w, T + rim}, kLighten);
     }
   }
   if (piece.AtBottom) {

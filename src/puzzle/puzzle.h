@@ -58,7 +58,8 @@ struct PieceSizes {
 PieceSizes SizeClassPieces(int32_t sizeIndex);
 
 // The scale pieces of size class sizeIndex are drawn at on a screen of scale screen: the
-// largest not above it (and within 1 .. 3) at which their cell and tab are whole pixels.
+// largest not above it (and within 1 .. 3) at which their cell is whole pixels and their tab
+// whole or half pixels (CellsFitScale).
 [[nodiscard]] PixelScale DrawingScale(PixelScale screen, int32_t sizeIndex);
 // How many device pixels deep a bevel line of one logical pixel is drawn at scale.
 [[nodiscard]] int32_t BevelDepth(PixelScale scale);

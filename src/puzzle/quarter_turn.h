@@ -11,6 +11,14 @@ namespace tessora {
 inline constexpr int32_t kTurnCounterClockwise = 90;
 inline constexpr int32_t kTurnClockwise = 270;
 
+// An offset on the board turned quarters quarter turns counter-clockwise on screen (y grows
+// downwards: what lies right comes to lie above).
+[[nodiscard]] constexpr Point TurnedOffset(Point d, int32_t quarters) {
+  for (int32_t q = 0; q < (quarters & 3); ++q)
+    d = Point{d.Y, -d.X};
+  return d;
+}
+
 // Turns the piece's cell of pieceImage, its masks and its Quarter count by a quarter turn
 // (angle 90: counter-clockwise on screen, 270: clockwise). Rect and every other field stay.
 void QuarterTurn(TPuzzle& piece, int32_t angle, Image24& pieceImage);

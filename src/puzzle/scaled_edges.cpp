@@ -192,13 +192,34 @@ struct StripKind {
   bool Vertical;  // a left or right band (tab wide, cell high)
   bool Out;       // knob out
   Orient How;
+  bool Far;  // the right or bottom band of the cell
 };
 // By id offset 1 .. 8, as the stored drawings.
 constexpr StripKind kStrips[8] = {
-    {true, true, Orient::Swap},     {false, true, Orient::Id},       {false, true, Orient::Flip},
-    {true, true, Orient::SwapFlip}, {true, false, Orient::SwapFlip}, {false, false, Orient::Id},
-    {false, false, Orient::Flip},   {true, false, Orient::Swap},
+    {true, true, Orient::Swap, true},      {false, true, Orient::Id, true},
+    {false, true, Orient::Flip, false},    {true, true, Orient::SwapFlip, false},
+    {true, false, Orient::SwapFlip, true}, {false, false, Orient::Id, false},
+    {false, false, Orient::Flip, true},    {true, false, Orient::Swap, false},
 };
+
+// Where a strip's pixels lie in its band's frame (x along a horizontal band, y across it; a
+// vertical band the other way round), in half device pixels: pixel (x, y)'s centre is at
+// (2x + 1 + ShiftX, 2y + 1 + ShiftY).
+struct StripPlace {
+  int32_t Width, Height;
+  int64_t ShiftX, ShiftY;
+};
+
+// The body's device pixels in a cell cell2 half pixels long with bands tab2 half pixels deep,
+// whose logical start lies offset half pixels into its first pixel: the pixels whose centres lie
+// between the bands, or on their edges.
+struct BodyPixels {
+  int32_t Begin, End;
+};
+BodyPixels BodyIn(int64_t cell2, int64_t tab2, int64_t offset) {
+  // Pixel k's centre lies at 2k + 1 - offset from the cell's logical start.
+  return BodyPixels{int32_t((tab2 + offset) / 2), int32_t((cell2 - tab2 - 1 + offset) / 2 + 1)};
+}
 
 // Coordinates in half device pixels, so that the pixels' centres (odd values), the band's
 // edges and the corner squares' diagonals compare exactly.
@@ -267,15 +288,17 @@ enum class Near { On, Seam, Off };
 
 class StripMaker {
  public:
-  StripMaker(const Outline& outline, const StripKind& kind, int32_t cellDev, int32_t tabDev,
-             int32_t quarters)
+  StripMaker(const Outline& outline, const StripKind& kind, int64_t cell2, int64_t tab2,
+             int32_t quarters, const StripPlace& place)
       : outline_(outline),
         kind_(kind),
-        cell2_(2 * int64_t(cellDev)),
-        tab2_(2 * int64_t(tabDev)),
-        quarters_(quarters) {
-    width_ = kind.Vertical ? tabDev : cellDev;
-    height_ = kind.Vertical ? cellDev : tabDev;
+        cell2_(cell2),
+        tab2_(tab2),
+        quarters_(quarters),
+        shiftX_(place.ShiftX),
+        shiftY_(place.ShiftY) {
+    width_ = place.Width;
+    height_ = place.Height;
     on_.assign(size_t(width_) * size_t(height_), false);
     for (int32_t y = 0; y < height_; ++y)
       for (int32_t x = 0; x < width_; ++x)
@@ -295,13 +318,17 @@ class StripMaker {
       for (int32_t x = 0; x < width_; ++x) {
         if (!On(x, y)) continue;
         // Only the pixels on the half-diagonal touch the other strip's triangle: both strips
-        // hold them. Farther ones see the piece's inside there, however deep the bevel.
+        // hold them. Farther ones see the piece's inside there, however deep the bevel. Where
+        // the tab is half a pixel more than whole, the half-diagonal runs between pixel centres
+        // and the two strips do not hold the same pixels along it: the other strip's triangle is
+        // the piece's inside there too.
+        const bool seams = tab2_ % 2 == 0;
         bool off = false, seam = false;
         for (int32_t d = 1; d <= depth && !off; ++d)
           for (const auto& [dx, dy] : {std::pair{d, 0}, {-d, 0}, {0, d}, {0, -d}}) {
             const Near n = Neighbour(x + dx, y + dy);
             off = off || n == Near::Off;
-            seam = seam || (n == Near::Seam && d == 1);
+            seam = seam || (seams && n == Near::Seam && d == 1);
           }
         const Half c = Canon(x, y);
         Vec n{};
@@ -322,8 +349,11 @@ class StripMaker {
   }
 
  private:
+  [[nodiscard]] Half Raw(int32_t x, int32_t y) const {
+    return Half{2 * int64_t(x) + 1 + shiftX_, 2 * int64_t(y) + 1 + shiftY_};
+  }
   [[nodiscard]] Half Canon(int32_t x, int32_t y) const {
-    return ToCanon(kind_.How, tab2_, Half{2 * int64_t(x) + 1, 2 * int64_t(y) + 1});
+    return ToCanon(kind_.How, tab2_, Raw(x, y));
   }
   // Half device pixels to logical pixels.
   [[nodiscard]] double Logical(int64_t half) const { return 2.0 * double(half) / quarters_; }
@@ -331,6 +361,10 @@ class StripMaker {
     return on_[size_t(y) * size_t(width_) + size_t(x)];
   }
   [[nodiscard]] bool Member(int32_t x, int32_t y) const {
+    // A centre on the band's edge belongs to the body beyond it.
+    const Half raw = Raw(x, y);
+    const int64_t across = kind_.Vertical ? raw.X : raw.Y;
+    if (across <= 0 || across >= tab2_) return false;
     const Half c = Canon(x, y);
     const bool inside = outline_.InRegion(Logical(c.X), Logical(c.Y));
     if (kind_.Out) return inside && InHexagon(true, !kind_.Vertical, cell2_, tab2_, c);
@@ -338,8 +372,8 @@ class StripMaker {
   }
   [[nodiscard]] Near Neighbour(int32_t x, int32_t y) const {
     const Half c = Canon(x, y);
-    const bool ownBody = kind_.Out ? c.Y < 0 : c.Y > tab2_;
-    const bool otherBody = kind_.Out ? c.Y > tab2_ : c.Y < 0;
+    const bool ownBody = kind_.Out ? c.Y <= 0 : c.Y >= tab2_;
+    const bool otherBody = kind_.Out ? c.Y >= tab2_ : c.Y <= 0;
     if (ownBody) return Near::On;
     if (otherBody || c.X < 0 || c.X > cell2_) return Near::Off;
     if (x >= 0 && y >= 0 && x < width_ && y < height_ && On(x, y)) return Near::On;
@@ -351,23 +385,56 @@ class StripMaker {
   StripKind kind_;
   int64_t cell2_, tab2_;
   int32_t quarters_;
+  int64_t shiftX_, shiftY_;
   int32_t width_ = 0, height_ = 0;
   std::vector<bool> on_;
 };
 
 }  // namespace
 
+CellSpan CellSpanAt(int32_t n, int32_t cellSize, int32_t tabSize, PixelScale scale) {
+  // In half device pixels the cell's logical start and sizes are whole.
+  const int64_t start2 = (int64_t(n) * (cellSize - tabSize) - tabSize) * scale.Quarters / 2;
+  const int64_t cell2 = int64_t(cellSize) * scale.Quarters / 2;
+  const int64_t tab2 = int64_t(tabSize) * scale.Quarters / 2;
+  CellSpan span;
+  span.Start = int32_t(start2 >= 0 ? start2 / 2 : -((1 - start2) / 2));
+  span.HalfOffset = int32_t(start2 - 2 * int64_t(span.Start));
+  const BodyPixels body = BodyIn(cell2, tab2, span.HalfOffset);
+  span.BodyBegin = body.Begin;
+  span.BodyEnd = body.End;
+  return span;
+}
+
+bool CellsFitScale(int32_t cellSize, int32_t tabSize, PixelScale scale) {
+  return int64_t(cellSize) * scale.Quarters % 4 == 0 && int64_t(tabSize) * scale.Quarters % 2 == 0;
+}
+
 EdgeSet MakeScaledEdges(int32_t sizeIndex, int32_t cellSize, int32_t tabSize, PixelScale scale,
-                        int32_t bevelWidth) {
+                        int32_t bevelWidth, Point halfOffset) {
   if (sizeIndex < 1 || sizeIndex > 4) sizeIndex = 3;
-  const int32_t cellDev = scale.Of(cellSize), tabDev = scale.Of(tabSize);
-  if (int64_t(cellDev) * 4 != int64_t(cellSize) * scale.Quarters ||
-      int64_t(tabDev) * 4 != int64_t(tabSize) * scale.Quarters)
+  if (!CellsFitScale(cellSize, tabSize, scale) || halfOffset.X < 0 || halfOffset.X > 1 ||
+      halfOffset.Y < 0 || halfOffset.Y > 1)
     throw std::runtime_error("The piece size does not scale to whole pixels.");
+  const int32_t cellDev = scale.Of(cellSize);
+  const int64_t cell2 = int64_t(cellSize) * scale.Quarters / 2;
+  const int64_t tab2 = int64_t(tabSize) * scale.Quarters / 2;
+  const BodyPixels bodyX = BodyIn(cell2, tab2, halfOffset.X);
+  const BodyPixels bodyY = BodyIn(cell2, tab2, halfOffset.Y);
   const Outline outline(cellSize, tabSize, kShapes[sizeIndex - 1]);
   EdgeSet set;
   for (int k = 0; k < 8; ++k) {
-    const StripMaker strip(outline, kStrips[k], cellDev, tabDev, scale.Quarters);
+    const StripKind& kind = kStrips[k];
+    // Along the band the strip runs the cell's length; across it holds the band's pixels.
+    const int64_t along = kind.Vertical ? halfOffset.Y : halfOffset.X;
+    const int64_t acrossOffset = kind.Vertical ? halfOffset.X : halfOffset.Y;
+    const BodyPixels& body = kind.Vertical ? bodyX : bodyY;
+    const int32_t depth = kind.Far ? cellDev - body.End : body.Begin;
+    const int64_t across =
+        kind.Far ? 2 * int64_t(body.End) - acrossOffset - (cell2 - tab2) : -acrossOffset;
+    const StripPlace place = kind.Vertical ? StripPlace{depth, cellDev, across, -along}
+                                           : StripPlace{cellDev, depth, -along, across};
+    const StripMaker strip(outline, kind, cell2, tab2, scale.Quarters, place);
     set.Masks[size_t(k)] = strip.Mask();
     set.Bevels[size_t(k)] = strip.Bevel(std::max(bevelWidth, 1));
   }

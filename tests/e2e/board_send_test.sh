@@ -9,11 +9,11 @@
 # again (as a window manager does to minimise and restore it).
 # On a 2560 x 1600 screen at device pixel ratios (QT_SCALE_FACTOR) of 1 and 2 the game draws at
 # the window's ratio and its pixels go straight to the board's X window (core PutImage requests
-# of the board's device pixels, nothing through the toolkit's backing store). At 1.25 a puzzle
-# of size class 2 has no exact drawing scale: it is drawn at 1 and must be scaled to the
-# window's device pixels before it is sent (put as drawn, it would cover only the top-left
-# 80 % of the board's window, and the rest would not show the board), the same pixels whichever
-# rectangle is painted.
+# of the board's device pixels, nothing through the toolkit's backing store). At 1.1 (not a
+# quarter) the game is drawn at the nearest quarter, 1, and must be scaled to the window's device
+# pixels before it is sent (put as drawn, it would cover only the top-left 91 % of the board's
+# window, and the rest would not show the board), the same pixels whichever rectangle is
+# painted.
 # Usage: board_send_test.sh <tessora> <tessora-pack> <source dir>
 set -euo pipefail
 e2e_screen=2560x1600
@@ -52,7 +52,7 @@ is_main_size() { (($1 > $2)); }
 colour=c8d8a0
 
 # QT_SCALE_FACTOR, size class.
-cases=("1 1" "2 1" "1.25 2")
+cases=("1 1" "2 1" "1.1 2")
 for case in "${cases[@]}"; do
   read -r scale size <<<"$case"
   echo "--- ratio $scale, size class $size"

@@ -27,6 +27,9 @@ Usage: pixels.py SHOT COMMAND ARGS...
                                    columns, as for bbox
   detail-2d X Y W H                the percentage of pixels that differ strongly (more than 100 in
                                    a channel) from both their right and their lower neighbour
+  repeated-lines X Y W H           the columns and the rows of the rectangle that repeat the one
+                                   before them exactly, as "COLUMNS ROWS": a picture drawn at fewer
+                                   pixels and stretched by whole pixels repeats some
   first-row RRGGBB X [Y]           the first row (from row Y, 0 by default) whose pixel in column X
                                    is near the colour
   first-other RRGGBB X Y DX DY     walking from X,Y in steps DX,DY: the first point that is not
@@ -169,6 +172,13 @@ def main(argv):
         print(100 * sum(1 for (px, py) in points
                         if differs((px, py), (px + 1, py)) and differs((px, py), (px, py + 1)))
               // len(points))
+    elif cmd == "repeated-lines":
+        x, y, w, h = map(int, args[0:4])
+        xs = range(max(x, 0), min(x + w, shot.width))
+        ys = range(max(y, 0), min(y + h, shot.height))
+        columns = sum(1 for px in xs[1:] if all(shot.at(px, py) == shot.at(px - 1, py) for py in ys))
+        rows = sum(1 for py in ys[1:] if all(shot.at(px, py) == shot.at(px, py - 1) for px in xs))
+        print(columns, rows)
     elif cmd == "first-row":
         # From row Y0 down (the top of the screen unless given).
         colour, x = parse_colour(args[0]), int(args[1])

@@ -2,8 +2,10 @@
 // ratio of 1 in logical pixels, drawn and played in device pixels.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "game/commands.h"
@@ -63,6 +65,14 @@ class DenseGame {
   BoardState b{ui};
 };
 
+// Presses the left button at from, drags to to in two steps and lets go there.
+void DragAndDrop(Board& b, Point from, Point to) {
+  FormMouseDown(b, MouseButton::Left, KeyState{}, from.X, from.Y);
+  FormMouseMove(b, KeyState{}, (from.X + to.X) / 2, (from.Y + to.Y) / 2);
+  FormMouseMove(b, KeyState{}, to.X, to.Y);
+  FormMouseUp(b, MouseButton::Left, KeyState{}, to.X, to.Y);
+}
+
 // The scene and the window are what a full redraw of the same state gives.
 void ExpectBoardAsRecomposed(Board& b) {
   const Surface scene = *b.Surfaces.SceneDC;
@@ -82,9 +92,12 @@ TEST(DevicePixels, TheGameIsLaidOutAsAtRatioOne) {
     int32_t Size;
     Arrangement Mode;
   } const kCases[] = {
-      {2, 1, Arrangement::AtEdge},   {2, 3, Arrangement::Random},   {1.5, 2, Arrangement::Grid},
-      {1.5, 4, Arrangement::AtEdge}, {3, 3, Arrangement::AtEdge},   {1.25, 1, Arrangement::Random},
-      {1.75, 4, Arrangement::Grid},  {2.5, 2, Arrangement::AtEdge},
+      {2, 1, Arrangement::AtEdge},    {2, 3, Arrangement::Random},
+      {1.5, 2, Arrangement::Grid},    {1.5, 4, Arrangement::AtEdge},
+      {3, 3, Arrangement::AtEdge},    {1.25, 1, Arrangement::Random},
+      {1.75, 4, Arrangement::Grid},   {2.5, 2, Arrangement::AtEdge},
+      {1.25, 2, Arrangement::Grid},   {1.25, 3, Arrangement::AtEdge},
+      {1.75, 2, Arrangement::Random}, {1.75, 3, Arrangement::Grid},
   };
   for (const Case& c : kCases) {
     SCOPED_TRACE(testing::Message() << "ratio " << c.Ratio << " size " << c.Size);
@@ -160,52 +173,97 @@ TEST(DevicePixels, AGhostNotShownAtTheStartIsMadeWhenShownAsAtTheStart) {
 }
 
 // A drag that snaps a piece to its neighbour, and one that drops a piece on the open board,
-// leave the board as a full recomposition of the same state draws it.
+// leave the board as a full recomposition of the same state draws it; where the tab is half a
+// pixel more than whole, the snapped piece lies at its cell's own pitch from its neighbour.
 TEST(DevicePixels, ADragAndADropGiveWhatAFullRecompositionGives) {
-  test::ScopedTempDir dir;
-  DenseGame g(2.0, 3, Arrangement::Grid, false, dir.Path());
-  Board& b = g.b;
-  ASSERT_EQ(b.Scale.Quarters, 8);
-  TPuzzle& left = g.Piece(0, 0);
-  TPuzzle& right = g.Piece(1, 0);
-  const int32_t pitch = b.DeviceCell() - b.DeviceTab();
-  const Point exact{left.Rect.Left + pitch, left.Rect.Top};
-  // Grabbed at its body's middle, dropped 4 logical pixels right of and 3 above its place.
-  const Point grip{right.Rect.Width() / 2, right.Rect.Height() / 2};
-  const Point from{right.Rect.Left + grip.X, right.Rect.Top + grip.Y};
-  const Point to{exact.X + grip.X + b.Dev(4), exact.Y + grip.Y - b.Dev(3)};
-  FormMouseDown(b, MouseButton::Left, KeyState{}, from.X, from.Y);
-  FormMouseMove(b, KeyState{}, (from.X + to.X) / 2, (from.Y + to.Y) / 2);
-  FormMouseMove(b, KeyState{}, to.X, to.Y);
-  FormMouseUp(b, MouseButton::Left, KeyState{}, to.X, to.Y);
-  EXPECT_EQ(right.Rect.TopLeft(), exact);
-  EXPECT_EQ(right.Group, left.Group);
-  FormPaint(b);
-  ExpectBoardAsRecomposed(b);
+  struct Case {
+    double Ratio;
+    int32_t Size;
+    int32_t Column;  // of the piece dragged to its left neighbour in row 0
+  } const kCases[] = {{2.0, 3, 1}, {1.25, 2, 1}, {1.25, 2, 2}, {1.75, 3, 1}, {1.75, 3, 2}};
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(testing::Message()
+                 << "ratio " << c.Ratio << " size " << c.Size << " column " << c.Column);
+    test::ScopedTempDir dir;
+    DenseGame g(c.Ratio, c.Size, Arrangement::Grid, false, dir.Path());
+    Board& b = g.b;
+    ASSERT_EQ(b.Scale.Ratio(), c.Ratio);
+    TPuzzle& left = g.Piece(c.Column - 1, 0);
+    TPuzzle& right = g.Piece(c.Column, 0);
+    const int32_t pitch = right.Home.X - left.Home.X;
+    ASSERT_LE(std::abs(pitch - (b.CellSize - b.TabSize) * c.Ratio), 0.5);
+    const Point exact{left.Rect.Left + pitch, left.Rect.Top};
+    // Grabbed at its body's middle, dropped 4 logical pixels right of and 3 above its place.
+    const Point grip{right.Rect.Width() / 2, right.Rect.Height() / 2};
+    const Point from{right.Rect.Left + grip.X, right.Rect.Top + grip.Y};
+    const Point to{exact.X + grip.X + b.Dev(4), exact.Y + grip.Y - b.Dev(3)};
+    DragAndDrop(b, from, to);
+    EXPECT_EQ(right.Rect.TopLeft(), exact);
+    EXPECT_EQ(right.Group, left.Group);
+    FormPaint(b);
+    ExpectBoardAsRecomposed(b);
 
-  // Six logical pixels off is too far to snap at a ratio of 1, and so it is here.
-  TPuzzle& below = g.Piece(0, 1);
-  const Point home{left.Rect.Left, left.Rect.Top + pitch};
-  const Point at{below.Rect.Left + grip.X, below.Rect.Top + grip.Y};
-  const Point far{home.X + grip.X + b.Dev(6), home.Y + grip.Y};
-  FormMouseDown(b, MouseButton::Left, KeyState{}, at.X, at.Y);
-  FormMouseMove(b, KeyState{}, far.X, far.Y);
-  FormMouseUp(b, MouseButton::Left, KeyState{}, far.X, far.Y);
-  EXPECT_NE(below.Group, left.Group);
-  EXPECT_EQ(below.Rect.TopLeft(), (Point{home.X + b.Dev(6), home.Y}));
-  FormPaint(b);
-  ExpectBoardAsRecomposed(b);
+    // Six logical pixels off is too far to snap at a ratio of 1, and so it is here.
+    TPuzzle& below = g.Piece(c.Column - 1, 1);
+    const Point home{left.Rect.Left, left.Rect.Top + below.Home.Y - left.Home.Y};
+    const Point at{below.Rect.Left + grip.X, below.Rect.Top + grip.Y};
+    const Point far{home.X + grip.X + b.Dev(6), home.Y + grip.Y};
+    DragAndDrop(b, at, far);
+    EXPECT_NE(below.Group, left.Group);
+    EXPECT_EQ(below.Rect.TopLeft(), (Point{home.X + b.Dev(6), home.Y}));
+    FormPaint(b);
+    ExpectBoardAsRecomposed(b);
+
+    // Five is near enough: it snaps below its neighbour, whose cell lies a row's pitch above.
+    const Point near{home.X + grip.X + b.Dev(5), home.Y + grip.Y};
+    DragAndDrop(b, far, near);
+    EXPECT_EQ(below.Group, left.Group);
+    EXPECT_EQ(below.Rect.TopLeft(), home);
+    FormPaint(b);
+    ExpectBoardAsRecomposed(b);
+  }
+}
+
+// Neighbours turned alike snap where their cells lie from each other, turned: where the tab is
+// half a pixel more than whole, at that pair's own pitch, which differs from the next pair's.
+TEST(DevicePixels, TurnedNeighboursSnapAtTheirOwnPitch) {
+  for (const auto& [ratio, size] : {std::pair{1.25, 2}, {1.75, 3}, {1.25, 3}})
+    for (int32_t column : {1, 2}) {
+      SCOPED_TRACE(testing::Message()
+                   << "ratio " << ratio << " size " << size << " column " << column);
+      test::ScopedTempDir dir;
+      DenseGame g(ratio, size, Arrangement::Grid, true, dir.Path());
+      Board& b = g.b;
+      TPuzzle& left = g.Piece(column - 1, 0);
+      TPuzzle& right = g.Piece(column, 0);
+      // One counter-clockwise turn: the right neighbour comes to lie above.
+      for (TPuzzle* p : {&left, &right})
+        while (p->Quarter != 1) {
+          const Point at = test::PlayBoard::BodyPoint(*p);
+          FormMouseDown(b, MouseButton::Right, KeyState{}, at.X, at.Y);
+        }
+      const int32_t pitch = right.Home.X - left.Home.X;
+      const Point exact{left.Rect.Left, left.Rect.Top - pitch};
+      const Point from = test::PlayBoard::BodyPoint(right);
+      const Point to{exact.X + right.Rect.Width() / 2 - b.Dev(3),
+                     exact.Y + right.Rect.Height() / 2 + b.Dev(4)};
+      DragAndDrop(b, from, to);
+      EXPECT_EQ(right.Rect.TopLeft(), exact);
+      EXPECT_EQ(right.Group, left.Group);
+      FormPaint(b);
+      ExpectBoardAsRecomposed(b);
+    }
 }
 
 // A click anywhere on what a piece covers at a ratio of 1 (a logical pixel whose neighbours are
 // all on it too) picks that piece, at every device pixel of that logical pixel; a click where it
 // covers nothing and no other piece lies picks none.
 TEST(DevicePixels, AClickOnEveryPixelOfAPiecesLogicalAreaPicksIt) {
-  for (double ratio : {2.0, 1.5}) {
-    SCOPED_TRACE(testing::Message() << "ratio " << ratio);
+  for (const auto& [ratio, size] : {std::pair{2.0, 3}, {1.5, 3}, {1.25, 3}, {1.75, 2}}) {
+    SCOPED_TRACE(testing::Message() << "ratio " << ratio << " size " << size);
     test::ScopedTempDir dir1, dirR;
-    DenseGame one(1.0, 3, Arrangement::Random, true, dir1.Path());
-    DenseGame dense(ratio, 3, Arrangement::Random, true, dirR.Path());
+    DenseGame one(1.0, size, Arrangement::Random, true, dir1.Path());
+    DenseGame dense(ratio, size, Arrangement::Random, true, dirR.Path());
     Board& b = dense.b;
     const PixelScale s = b.Scale;
     // The topmost piece, compared with its twin at a ratio of 1.

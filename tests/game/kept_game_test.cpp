@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <cstdlib>
 #include <filesystem>
 #include <functional>
 #include <memory>
@@ -95,6 +96,7 @@ class KeptGameTest : public testing::Test {
   std::unique_ptr<Player> Start(MsgResult answer = MsgResult::Yes, int32_t clientWidth = 800,
                                 int32_t clientHeight = 600) {
     auto p = std::make_unique<Player>();
+    p->ui.devicePixelRatio = ratio_;
     p->ui.clientWidth = clientWidth;
     p->ui.clientHeight = clientHeight;
     p->ui.answer = answer;
@@ -157,6 +159,7 @@ class KeptGameTest : public testing::Test {
   }
 
   test::ScopedTempDir dir_;
+  double ratio_ = 1.0;  // the device pixel ratio of the screen of the next start
   std::string puzzle_ = dir_.File("puzzle");
   std::string stateDir_ = dir_.File("state/tessora/");
   int starts_ = 0;
@@ -231,6 +234,61 @@ TEST_F(KeptGameTest, RestoredOnALargerScreenAsItWas) {
   std::unique_ptr<Player> second = Start(MsgResult::Yes, 1024, 768);
   EXPECT_TRUE(second->Asked());
   ExpectSameBoard(first->b, second->b);
+}
+
+// Where the tab is half a device pixel more than whole, the pitch between cells alternates by a
+// device pixel. A group kept at such a ratio, or kept at another and restored at one, comes back
+// with its pieces each exactly where its cell lies from the others' (tiling without gap or
+// overlap), the group where its kept logical place puts it.
+TEST_F(KeptGameTest, AJoinedGroupComesBackJoinedToThePixelAtAnyRatio) {
+  PuzzleRecipe recipe;
+  recipe.options = [](PackageTrailer& t) {
+    t.SizeCode = 2;
+    t.RotationAllowed = 0;
+  };
+  MakePuzzle(recipe);
+  struct Case {
+    double KeptAt, RestoredAt;
+  } const kCases[] = {{1.25, 1.25}, {1.75, 1.25}, {1.0, 1.75}, {1.75, 1.0}};
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(testing::Message() << "kept at " << c.KeptAt << ", restored at " << c.RestoredAt);
+    ratio_ = c.KeptAt;
+    std::unique_ptr<Player> first = Start(MsgResult::No);
+    first->CloseProgressWindow();
+    BoardState& b = first->b;
+    ASSERT_EQ(b.Scale.Ratio(), c.KeptAt);
+    // Four pieces of two columns and two rows joined at an odd device place.
+    const TPuzzle& anchor = first->Piece(1, 1);
+    const Point base{b.Dev(101) + 1, b.Dev(57) + 1};
+    for (auto [col, row] : {std::pair{1, 1}, {2, 1}, {1, 2}, {2, 2}}) {
+      TPuzzle& p = first->Piece(col, row);
+      p.Rect = p.Rect.Translated(base.X + p.Home.X - anchor.Home.X - p.Rect.Left,
+                                 base.Y + p.Home.Y - anchor.Home.Y - p.Rect.Top);
+      p.Group = anchor.Group;
+    }
+    b.BoardChanged();
+    FollowBoardChanges(b);
+    first->ui.tick += 5'000;
+    KeepGame(b);
+
+    ratio_ = c.RestoredAt;
+    std::unique_ptr<Player> second = Start(MsgResult::Yes);
+    ASSERT_TRUE(second->Asked());
+    const BoardState& r = second->b;
+    ASSERT_EQ(r.Scale.Ratio(), c.RestoredAt);
+    const TPuzzle& a = second->Piece(1, 1);
+    // Placed from whichever of the four was kept first: within the rounding to logical pixels.
+    EXPECT_LE(std::abs(a.Rect.Left - r.Dev(b.Scale.Logical(base.X))), 2);
+    EXPECT_LE(std::abs(a.Rect.Top - r.Dev(b.Scale.Logical(base.Y))), 2);
+    for (auto [col, row] : {std::pair{2, 1}, {1, 2}, {2, 2}}) {
+      const TPuzzle& p = second->Piece(col, row);
+      EXPECT_EQ(p.Group, a.Group);
+      EXPECT_EQ(p.Rect.TopLeft(),
+                (Point{a.Rect.Left + p.Home.X - a.Home.X, a.Rect.Top + p.Home.Y - a.Home.Y}))
+          << col << "," << row;
+    }
+    fs::remove(KeptFile());
+  }
 }
 
 TEST_F(KeptGameTest, NoGivesANewDealAndThrowsTheKeptGameAway) {

@@ -203,6 +203,8 @@ TEST(CutPieces, APictureNotMadeWholeCutsAsTheWholePicture) {
       {"ratio 3, grown", 12, 1, 40, Fit::Smooth, {0, 0}},
       {"ratio 2, seen wider and lower", 8, 4, 45, Fit::Smooth, {37, -11}},
       {"ratio 2, seen narrower and higher", 8, 3, 55, Fit::Smooth, {-13, 23}},
+      {"ratio 1.25, half-pixel tabs, grown", 5, 2, 80, Fit::Smooth, {0, 0}},
+      {"ratio 1.75, half-pixel tabs, seen wider and lower", 7, 3, 57, Fit::Smooth, {9, -5}},
       {"ratio 1, grown by nearest pixels", 4, 4, 60, Fit::Nearest, {0, 0}},
       {"ratio 1, shrunk by nearest pixels", 4, 1, 170, Fit::Nearest, {5, 9}},
   };

@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
+#include <optional>
 #include <vector>
 
 #include "platform/random.h"
@@ -187,13 +189,207 @@ TEST(ScaledEdges, TheBevelFollowsTheOutlineOnly) {
     }
 }
 
-// The scale pieces are drawn at: whole cells and tabs, never above the screen's, within 1 .. 3.
+// A grid of upright pieces at a scale, laid out and shaped as cutting does: cells where
+// CellSpanAt puts them, each shaped with the edges made for its cell's layout.
+struct ScaledGrid {
+  static constexpr int32_t kSide = 4;  // both layouts of a half-pixel tab along each side
+
+  ScaledGrid(int32_t sizeIndex, PixelScale scale, Random& rng) : s(scale) {
+    const PieceSizes sizes = SizeClassPieces(sizeIndex);
+    C = scale.Of(sizes.CellSize);
+    for (int32_t n = 0; n <= kSide; ++n)
+      spans.push_back(CellSpanAt(n, sizes.CellSize, sizes.TabSize, scale));
+    // The picture ends a tab before the last cell, as at the least trims.
+    const int32_t logicalExtent = kSide * (sizes.CellSize - sizes.TabSize) - sizes.TabSize;
+    extent = scale.Of(logicalExtent);
+    const int32_t trim = spans[kSide - 1].Start + C - extent;
+    std::optional<EdgeSet> sets[4];
+    bool bottom[kSide] = {}, right = false;
+    for (int32_t i = 0; i < kSide; ++i)
+      for (int32_t j = 0; j < kSide; ++j) {
+        const bool newBottom = rng.Next() & 1, newRight = rng.Next() & 1;
+        const CellSpan &cx = spans[size_t(j)], &cy = spans[size_t(i)];
+        const int32_t layout = cx.HalfOffset + 2 * cy.HalfOffset;
+        if (!scale.IsOne() && !sets[layout])
+          sets[layout].emplace(MakeScaledEdges(sizeIndex, sizes.CellSize, sizes.TabSize, scale,
+                                               BevelDepth(scale),
+                                               Point{cx.HalfOffset, cy.HalfOffset}));
+        const auto p =
+            MakePiece(j, i, kSide, kSide, C, 0, Point{0, 0},
+                      EdgeProfiles{i > 0 && !bottom[j], j > 0 && !right, newRight, newBottom});
+        profiles.push_back(EdgeProfiles{p->TopEdge, p->LeftEdge, p->RightEdge, p->BottomEdge});
+        bottom[j] = newBottom;
+        right = newRight;
+        shapes.push_back(MakePieceShape(
+            *p, Rect{cx.BodyBegin, cy.BodyBegin, cx.BodyEnd, cy.BodyEnd}, sizeIndex, trim, trim,
+            true, sets[layout] ? &*sets[layout] : nullptr, BevelDepth(scale)));
+      }
+  }
+
+  // The piece (row * kSide + column) on each device pixel of the picture, row after row; -1 for
+  // none, -2 for more than one.
+  [[nodiscard]] std::vector<int32_t> Owners() const {
+    std::vector<int32_t> owners(size_t(extent) * size_t(extent), -1);
+    for (int32_t n = 0; n < kSide * kSide; ++n) {
+      const int32_t x0 = spans[size_t(n % kSide)].Start, y0 = spans[size_t(n / kSide)].Start;
+      for (int32_t y = std::max(y0, 0); y < std::min(y0 + C, extent); ++y)
+        for (int32_t x = std::max(x0, 0); x < std::min(x0 + C, extent); ++x) {
+          if (shapes[size_t(n)].Mask.IsWhite(x - x0, y - y0)) continue;
+          int32_t& owner = owners[size_t(y) * size_t(extent) + size_t(x)];
+          owner = owner == -1 ? n : -2;
+        }
+    }
+    return owners;
+  }
+
+  PixelScale s;
+  int32_t C = 0, extent = 0;
+  std::vector<CellSpan> spans;
+  std::vector<EdgeProfiles> profiles;
+  std::vector<PieceShape> shapes;
+};
+
+constexpr PixelScale kHalfTabScales[] = {PixelScale{5}, PixelScale{7}};
+
+// Where the tab is whole pixels, cells lie at the device pixel of their logical place, with the
+// body a tab in from either side: as cutting has always laid them out.
+TEST(CellSpans, AWholeTabGivesEqualPitches) {
+  for (int32_t q = 4; q <= 12; ++q)
+    for (int32_t s = 1; s <= 4; ++s) {
+      const PieceSizes sizes = SizeClassPieces(s);
+      const PixelScale scale{q};
+      if (sizes.TabSize * q % 4 != 0) continue;
+      const int32_t T = scale.Of(sizes.TabSize), P = scale.Of(sizes.CellSize) - T;
+      for (int32_t n = 0; n < 5; ++n) {
+        SCOPED_TRACE(testing::Message() << "quarters " << q << " size " << s << " cell " << n);
+        const CellSpan span = CellSpanAt(n, sizes.CellSize, sizes.TabSize, scale);
+        EXPECT_EQ(span.Start, n * P - T);
+        EXPECT_EQ(span.HalfOffset, 0);
+        EXPECT_EQ(span.BodyBegin, T);
+        EXPECT_EQ(span.BodyEnd, P);
+      }
+    }
+}
+
+// Where the tab is half a pixel more than whole (size classes 2 and 3 at 1.25 and 1.75), cells
+// begin at the device pixel of their logical start, all as long, and the bodies and bands between
+// them are each within a pixel of their logical extent at that scale.
+TEST(CellSpans, AHalfPixelTabAlternatesThePitch) {
+  for (PixelScale scale : kHalfTabScales)
+    for (int32_t s : {2, 3}) {
+      const PieceSizes sizes = SizeClassPieces(s);
+      const double r = scale.Ratio();
+      const int32_t pitch = sizes.CellSize - sizes.TabSize;
+      std::vector<int32_t> pitches;
+      for (int32_t n = 0; n < 6; ++n) {
+        SCOPED_TRACE(testing::Message() << "scale " << r << " size " << s << " cell " << n);
+        const CellSpan a = CellSpanAt(n, sizes.CellSize, sizes.TabSize, scale);
+        const CellSpan b = CellSpanAt(n + 1, sizes.CellSize, sizes.TabSize, scale);
+        EXPECT_EQ(a.Start, scale.Of(n * pitch - sizes.TabSize));
+        pitches.push_back(b.Start - a.Start);
+        EXPECT_LE(std::abs(b.Start - a.Start - pitch * r), 0.5);
+        EXPECT_LE(std::abs(a.BodyBegin - sizes.TabSize * r), 1.0);
+        EXPECT_LE(std::abs(a.BodyEnd - a.BodyBegin - (pitch - sizes.TabSize) * r), 1.0);
+        // The band after this body ends where the next cell's body begins.
+        const int32_t band = b.Start + b.BodyBegin - (a.Start + a.BodyEnd);
+        EXPECT_LE(std::abs(band - sizes.TabSize * r), 1.0);
+      }
+      EXPECT_NE(pitches[0], pitches[1]) << "the pitch alternates";
+      EXPECT_EQ(pitches[0], pitches[2]);
+    }
+}
+
+// At every scale a size class is drawn at, tabs of half pixels too, the upright pieces of a
+// 4 x 4 grid cover the picture exactly once (a knob fills its socket to the pixel), and every
+// device pixel lies on the piece that covers its logical pixel at a scale of 1, or next to one
+// it covers there.
+TEST(ScaledEdges, ScaledGridsTileAndCoverWhatRatioOneCovers) {
+  for (PixelScale scale : {PixelScale{5}, PixelScale{6}, PixelScale{7}, PixelScale{8}})
+    for (int32_t s = 1; s <= 4; ++s) {
+      ASSERT_EQ(DrawingScale(scale, s), scale);
+      for (int round = 0; round < 4; ++round) {
+        SCOPED_TRACE(testing::Message()
+                     << "scale " << scale.Ratio() << " size " << s << " round " << round);
+        Random rng;
+        rng.Seed(uint32_t(100 * s + round));
+        const ScaledGrid dense(s, scale, rng);
+        rng.Seed(uint32_t(100 * s + round));
+        const ScaledGrid one(s, PixelScale{4}, rng);
+        ASSERT_EQ(dense.profiles.size(), one.profiles.size());
+        for (size_t n = 0; n < dense.profiles.size(); ++n)
+          ASSERT_EQ(dense.profiles[n].Right, one.profiles[n].Right);
+        ASSERT_EQ(dense.extent, scale.Of(one.extent));
+        const std::vector<int32_t> owners = dense.Owners(), ownersOne = one.Owners();
+        const auto ownerOne = [&](int32_t x, int32_t y) {
+          return ownersOne[size_t(std::clamp(y, 0, one.extent - 1)) * size_t(one.extent) +
+                           size_t(std::clamp(x, 0, one.extent - 1))];
+        };
+        int64_t area[ScaledGrid::kSide * ScaledGrid::kSide] = {};
+        int64_t areaOne[ScaledGrid::kSide * ScaledGrid::kSide] = {};
+        for (int32_t owner : ownersOne)
+          if (owner >= 0) ++areaOne[owner];
+        for (int32_t y = 0; y < dense.extent; ++y)
+          for (int32_t x = 0; x < dense.extent; ++x) {
+            const int32_t owner = owners[size_t(y) * size_t(dense.extent) + size_t(x)];
+            ASSERT_GE(owner, 0) << (owner == -1 ? "gap" : "overlap") << " at " << x << "," << y;
+            ++area[owner];
+            const int32_t lx = scale.Logical(x), ly = scale.Logical(y);
+            bool near = false;
+            for (int32_t dy = -1; dy <= 1 && !near; ++dy)
+              for (int32_t dx = -1; dx <= 1 && !near; ++dx)
+                near = ownerOne(lx + dx, ly + dy) == owner;
+            ASSERT_TRUE(near) << "device pixel " << x << "," << y << " of piece " << owner;
+          }
+        // Each piece's area, in logical pixels, within a pixel per pixel of its outline.
+        const double r = scale.Ratio();
+        for (int32_t n = 0; n < ScaledGrid::kSide * ScaledGrid::kSide; ++n)
+          EXPECT_LE(std::abs(double(area[n]) / (r * r) - double(areaOne[n])), 4.0 * one.C) << n;
+      }
+    }
+}
+
+// At half-pixel tabs too, the bevel of every piece of a grid runs along its outline only.
+TEST(ScaledEdges, AtHalfPixelTabsTheBevelFollowsTheOutlineOnly) {
+  for (PixelScale scale : kHalfTabScales)
+    for (int32_t s : {2, 3}) {
+      Random rng;
+      rng.Seed(uint32_t(s));
+      const ScaledGrid grid(s, scale, rng);
+      const int32_t reach = BevelDepth(scale) + 1;
+      for (size_t n = 0; n < grid.shapes.size(); ++n) {
+        SCOPED_TRACE(testing::Message()
+                     << "scale " << scale.Ratio() << " size " << s << " piece " << n);
+        const PieceShape& shape = grid.shapes[n];
+        const auto off = [&](int32_t x, int32_t y) {
+          return x < 0 || y < 0 || x >= grid.C || y >= grid.C || shape.Mask.IsWhite(x, y);
+        };
+        int32_t shaded = 0;
+        for (int32_t y = 0; y < grid.C; ++y)
+          for (uint32_t r = shape.RowStart[size_t(y)]; r < shape.RowStart[size_t(y) + 1]; ++r) {
+            const PieceShape::Run& run = shape.Runs[r];
+            if (run.What == PieceShape::kWhiteRun) continue;
+            for (int32_t x = run.Start; x < run.Start + run.Length; ++x) {
+              ++shaded;
+              bool nearOff = false;
+              for (int32_t dy = -reach; dy <= reach && !nearOff; ++dy)
+                for (int32_t dx = -reach; dx <= reach && !nearOff; ++dx)
+                  nearOff = off(x + dx, y + dy);
+              ASSERT_TRUE(nearOff) << "shaded pixel " << x << "," << y;
+            }
+          }
+        EXPECT_GT(shaded, 2 * grid.C) << "a bevel all round";
+      }
+    }
+}
+
+// The scale pieces are drawn at: whole cells, whole or half-pixel tabs, never above the screen's,
+// within 1 .. 3.
 TEST(ScaledEdges, DrawingScaleKeepsCellsWhole) {
   struct Case {
     int32_t Screen, Size, Drawn;
   } const kCases[] = {
-      {4, 1, 4}, {5, 1, 5}, {5, 2, 4},   {5, 3, 4},   {5, 4, 5},   {6, 2, 6}, {7, 2, 6},
-      {7, 4, 7}, {8, 3, 8}, {10, 2, 10}, {12, 1, 12}, {16, 1, 12}, {2, 1, 4},
+      {4, 1, 4}, {5, 1, 5}, {5, 2, 5}, {5, 3, 5},   {5, 4, 5},   {6, 2, 6},   {7, 2, 7},
+      {7, 3, 7}, {7, 4, 7}, {8, 3, 8}, {10, 2, 10}, {12, 1, 12}, {16, 1, 12}, {2, 1, 4},
   };
   for (const Case& c : kCases) {
     SCOPED_TRACE(testing::Message() << c.Screen << " " << c.Size);
