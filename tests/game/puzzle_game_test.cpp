@@ -288,6 +288,49 @@ TEST_F(PuzzleGameTest, AProgramEndingWithoutItsWindowClosingLeavesNothingBehind)
   EXPECT_TRUE(run.ui.messages.empty());
 }
 
+// The session ends while the first game is being made (from the events the game lets through
+// as it shows the progress window, or while the question of a kept game is up and goes without
+// an answer): the game goes no further, starts no music, leaves nothing behind, and a kept game
+// stays kept.
+TEST_F(PuzzleGameTest, AnEndWhileTheFirstGameIsMadeStopsItAndKeepsTheKeptGame) {
+  for (const bool duringQuestion : {false, true}) {
+    SCOPED_TRACE(duringQuestion ? "during the kept game's question" : "during the build");
+    fs::remove_all(dir_.File("state"));
+    {
+      Player earlier(puzzle_);
+      earlier.Start();
+      earlier.CloseProgressWindow();
+      earlier.DragTopPiece(37, 23);
+    }
+    ASSERT_TRUE(Kept());
+    const fs::path keptFile = fs::directory_iterator(dir_.File("state/tessora"))->path();
+    const std::vector<uint8_t> keptBytes = test::ReadTestFile(keptFile.string());
+
+    Player run(puzzle_);
+    if (duringQuestion) {
+      // The question's loop ends without an answer: the program takes it as No.
+      run.ui.answer = MsgResult::No;
+      run.ui.onMessage = [&](const std::string& text) {
+        if (text == Text(str::kKeptGameQuestion)) run.game->Close();
+      };
+    } else {
+      run.ui.answer = MsgResult::Yes;
+      run.ui.onProcessMessages = [&] { run.game->Close(); };
+    }
+    run.Start();
+    EXPECT_TRUE(run.game->Closed());
+    EXPECT_EQ(run.Questions(str::kKeptGameQuestion), 1);
+    EXPECT_FALSE(run.b().Pieces) << "a game was made";
+    EXPECT_EQ(run.ui.musicStarts, 0);
+    EXPECT_EQ(run.ui.messages.size(), 1U) << "no message but the question";
+    EXPECT_TRUE(InTmp().empty());
+    ASSERT_TRUE(fs::exists(keptFile));
+    EXPECT_EQ(test::ReadTestFile(keptFile.string()), keptBytes);
+    run.game.reset();
+    EXPECT_TRUE(InTmp().empty());
+  }
+}
+
 TEST_F(PuzzleGameTest, AFullTempFolderWhileUnpackingLeavesNothingBehind) {
 #ifdef _WIN32
   GTEST_SKIP() << "a full disk is made with a file size limit, which Windows does not have";

@@ -34,6 +34,9 @@ class FakePlatform : public Platform, public ProgressView, public ThumbnailView 
   std::function<void(const std::string&)> onMessage;
   // Runs as the window is fitted to the work area (a toolkit resizes it then).
   std::function<void()> onFitToWorkArea;
+  // Runs when the game lets the window's events through (a test may act meanwhile, as the
+  // system could: the session ending, say).
+  std::function<void()> onProcessMessages;
   // The colour chooser's answer (nothing: cancelled).
   std::optional<ColorRef> chosenColor;
 
@@ -142,7 +145,10 @@ class FakePlatform : public Platform, public ProgressView, public ThumbnailView 
   [[nodiscard]] int32_t Position() const override { return progressPosition; }
   [[nodiscard]] int32_t Max() const override { return progressMax; }
   void EnableButton(bool e) override { progressButton = e; }
-  void ProcessMessages() override { ++processMessagesCalls; }
+  void ProcessMessages() override {
+    ++processMessagesCalls;
+    if (onProcessMessages) onProcessMessages();
+  }
   // The thumbnail window is always there unless a test opens and closes it through the game.
   bool thumbnailAlways = true;
   ThumbnailView* Thumbnail() override { return thumbnailAlways || thumbnailOpen ? this : nullptr; }
