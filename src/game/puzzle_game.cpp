@@ -113,10 +113,7 @@ void PuzzleGame::ShowFirst() {
   // A window sized before its first show (a compositor sizes it as it maps it) has buffers made
   // before the screen's ratio was known: the board is drawn at the ratio's device pixels whatever
   // becomes of the game.
-  if (const Surface* scene = b.Surfaces.SceneDC.get();
-      scene && (scene->Width() != b.Dev(BoardSizeOf(window_).X) ||
-                scene->Height() != b.Dev(window_.ClientHeight())))
-    RebuildBuffers(b);
+  if (BuffersStale(b)) RebuildBuffers(b);
   b.BoardWidth = window_.ClientWidth();
   b.BoardHeight = window_.ClientHeight();
   b.Surfaces.ScratchBitmap = std::make_unique<Surface>(96, 96);

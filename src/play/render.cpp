@@ -66,12 +66,28 @@ void SetBackColor(Board& b, ColorRef colour) {
   ComposeScene(b);
 }
 
+namespace {
+// The buffers' size for a board of the given size: its width and the client's height, in device
+// pixels.
+Point BufferSize(const Board& b, Point board) {
+  return Point{b.Dev(board.X), b.Dev(b.Ui->ClientHeight())};
+}
+}  // namespace
+
 void RebuildBuffers(Board& b) {
   const Point board = BoardSizeOf(*b.Ui);
   b.BoardWidth = board.X;
   b.BoardHeight = board.Y;
-  b.Surfaces.Make(b.Dev(board.X), b.Dev(b.Ui->ClientHeight()), b.Dev(b.BoardHeight));
+  const Point size = BufferSize(b, board);
+  b.Surfaces.Make(size.X, size.Y, b.Dev(b.BoardHeight));
   ComposeScene(b);
+}
+
+bool BuffersStale(const Board& b) {
+  const Surface* scene = b.Surfaces.SceneDC.get();
+  if (!scene) return false;
+  const Point size = BufferSize(b, BoardSizeOf(*b.Ui));
+  return scene->Width() != size.X || scene->Height() != size.Y;
 }
 
 void FormResize(Board& b, bool windowVisible) {

@@ -24,6 +24,9 @@ void ComposeScene(Board& b);
 void SetBackColor(Board& b, ColorRef colour);
 // Makes the buffers again at the current client size and composes the board.
 void RebuildBuffers(Board& b);
+// Whether buffers were made, but not at the current client size and scale (as when the window was
+// sized before the scale it is drawn at was known).
+[[nodiscard]] bool BuffersStale(const Board& b);
 // The main window's resize handler: rebuilds the buffers when the window is visible.
 void FormResize(Board& b, bool windowVisible);
 // The main window's paint handler: the window shows the scene (or the background colour while

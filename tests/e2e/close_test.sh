@@ -51,17 +51,12 @@ for answer in n y; do
 done
 
 # --- the session ends ---------------------------------------------------------------------------
-# end_by SIGNAL: the player ends within seconds with status 0 and leaves nothing in TMPDIR.
-end_by() {
-  kill -s "$1" "$app_pid"
-  await_clean_end "$1"
-}
 # A picture that takes a while to decode: the player's window exists well before the first
 # game's progress window shows.
 /usr/bin/convert -size 6000x4000 gradient:'#203040'-'#e0a060' -quality 95 "$work/large.jpg" ||
   fail "could not make the large picture"
 pack "$work/large" --picture "$work/large.jpg" --size 1 --ghost off --color $back
-has_window() { xdotool search --name "^${main_title}\$" >/dev/null 2>&1; }
+has_window() { [[ -n "$(titled_windows)" ]]; }
 for case in "start TERM" "progress TERM" "play TERM" "question TERM" "play HUP" "play INT" \
   "kept TERM"; do
   read -r when signal <<<"$case"
@@ -73,25 +68,25 @@ for case in "start TERM" "progress TERM" "play TERM" "question TERM" "play HUP" 
         ! ended || fail "the player ended before its window showed: $(cat "$work/app.log")"
         sleep 0.02
       done
-      end_by "$signal"
+      stop_app "$signal"
       continue
       ;;
     progress)
       start_app "$work/puzzle"
       wait_until 20 "the progress window" has_progress_window
-      end_by "$signal"
+      stop_app "$signal"
       continue
       ;;
     kept)
       # A kept game (a change, then the session's end), and the player started again.
       start_grid_game "$work/puzzle" $back "board-kept" 700 6
       drag $((bx + 10 + 48)) $((by + 10 + 48)) $((bx + 500)) $((by + 350))
-      end_by "$signal"
+      stop_app "$signal"
       kept_file_there || fail "no kept game to ask about"
       sum=$(kept_sum)
       start_app "$work/puzzle"
       wait_until 20 "the question of the kept game" some_popup
-      end_by "$signal"
+      stop_app "$signal"
       [[ $(kept_sum) == "$sum" ]] || fail "the kept game changed or went at $signal during its question"
       continue
       ;;
@@ -101,7 +96,7 @@ for case in "start TERM" "progress TERM" "play TERM" "question TERM" "play HUP" 
   # A change, and the signal before the second after which a change is kept anyway.
   drag $((bx + 10 + 48)) $((by + 10 + 48)) $((bx + 500)) $((by + 350))
   [[ $when == question ]] && ask_to_quit
-  end_by "$signal"
+  stop_app "$signal"
   kept_file_there || fail "the game was not kept at $signal ($when)"
 done
 

@@ -482,11 +482,12 @@ ask_to_quit() {
   wait_until 20 "the quit question to get the focus" has_focus "$box"
 }
 
-# stop_app: ends the player as the session's end does (SIGTERM), which it must do cleanly.
+# stop_app [SIGNAL]: ends the player as the session's end does (SIGTERM unless told; SIGHUP
+# from a closed terminal, SIGINT from Ctrl+C), which it must do cleanly.
 stop_app() {
   [[ -n "$app_pid" ]] || return 0
-  kill "$app_pid" 2>/dev/null || true
-  await_clean_end TERM
+  kill -s "${1:-TERM}" "$app_pid" 2>/dev/null || true
+  await_clean_end "${1:-TERM}"
 }
 
 # await_clean_end WHAT: the program ends within 20 seconds after WHAT, with status 0, and leaves
