@@ -250,6 +250,74 @@ TEST(CutPieces, APictureNotMadeWholeCutsAsTheWholePicture) {
   }
 }
 
+// Laid together where their homes say, as in a solved puzzle, the pieces of a cut picture cover
+// each of its device pixels once and show there the picture's own pixel, lightened or darkened
+// by the bevel or as it is: no piece carries its part of the picture a pixel off, also where
+// the tab is half a pixel more than whole and the pitch between cells alternates.
+TEST(CutPieces, PiecesInPlaceShowThePictureWhereItLies) {
+  struct Case {
+    const char* name;
+    int32_t quarters, sizeIndex;
+  } cases[] = {
+      {"ratio 1.25, size 2, half-pixel tabs", 5, 2},
+      {"ratio 1.25, size 3, half-pixel tabs", 5, 3},
+      {"ratio 1.75, size 2, half-pixel tabs", 7, 2},
+      {"ratio 1.75, size 3, half-pixel tabs", 7, 3},
+      {"ratio 1.5, size 2", 6, 2},
+      {"ratio 2, size 3", 8, 3},
+      {"ratio 1, size 2", 4, 2},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const PixelScale scale{c.quarters};
+    ASSERT_EQ(DrawingScale(scale, c.sizeIndex), scale);
+    CutPlan plan = PlanFor(c.sizeIndex, 260, 190);
+    plan.Scale = scale;
+    plan.RotationOn = false;
+    plan.Spread = Point{400, 300};
+    const int32_t w = scale.Of(plan.Grid.PictureWidth), h = scale.Of(plan.Grid.PictureHeight);
+    // Noise far enough from both ends of the byte range that a bevel never clamps.
+    Image24 picture(w, h);
+    Random noise;
+    noise.Seed(uint32_t(c.quarters * 10 + c.sizeIndex));
+    for (int32_t y = 0; y < h; ++y)
+      for (int32_t x = 0; x < w * 3; ++x)
+        picture.Row(y)[x] = uint8_t(60 + noise.Next() % 136);
+    Random rng;
+    rng.Seed(3);
+    NoProgress progress;
+    const std::optional<CutResult> cut = CutPieces(picture, plan, rng, progress);
+    ASSERT_TRUE(cut);
+    const Point extent = CutExtent(plan);
+    ASSERT_LE(extent.X, w);
+    ASSERT_LE(extent.Y, h);
+    const int32_t C = scale.Of(plan.CellSize);
+    std::vector<int32_t> covered(size_t(extent.X) * size_t(extent.Y), 0);
+    for (const auto& piece : *cut->Pieces) {
+      SCOPED_TRACE(testing::Message() << "piece " << piece->Col << "," << piece->Row);
+      ASSERT_EQ(piece->Quarter, 0);
+      for (int32_t cy = 0; cy < C; ++cy)
+        for (int32_t cx = 0; cx < C; ++cx) {
+          const int32_t x = piece->Home.X + cx, y = piece->Home.Y + cy;
+          if (piece->Mask.IsWhite(cx, cy) || x < 0 || y < 0 || x >= extent.X || y >= extent.Y)
+            continue;
+          ++covered[size_t(y) * size_t(extent.X) + size_t(x)];
+          const uint8_t* shown =
+              cut->PieceImage.Row(piece->Row * C + cy) + size_t(piece->Col * C + cx) * 3;
+          const uint8_t* own = picture.Row(y) + size_t(x) * 3;
+          const int32_t delta = int32_t(shown[0]) - own[0];
+          ASSERT_TRUE((delta == 0 || delta == 50 || delta == -50) &&
+                      int32_t(shown[1]) - own[1] == delta && int32_t(shown[2]) - own[2] == delta)
+              << "device pixel " << x << "," << y << " (cell pixel " << cx << "," << cy << ")";
+        }
+    }
+    for (int32_t y = 0; y < extent.Y; ++y)
+      for (int32_t x = 0; x < extent.X; ++x)
+        ASSERT_EQ(covered[size_t(y) * size_t(extent.X) + size_t(x)], 1)
+            << "device pixel " << x << "," << y;
+  }
+}
+
 // The thumbnail at ratios other than 1 is the source brought straight to half the picture's
 // scaled size: a source at exactly that size gives its own pixels; past the picture seen it is
 // black.

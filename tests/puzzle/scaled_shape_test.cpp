@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
 #include <cstdlib>
 #include <optional>
 #include <vector>
@@ -380,6 +381,172 @@ TEST(ScaledEdges, AtHalfPixelTabsTheBevelFollowsTheOutlineOnly) {
         EXPECT_GT(shaded, 2 * grid.C) << "a bevel all round";
       }
     }
+}
+
+// What the bevels of a grid's pieces look like where the pieces meet, at one scale.
+struct SeamBevels {
+  // Pixels on a piece's outline next to another piece, outside the piece's body and outside the
+  // corner squares, that its bevel leaves as they are; and the most such pixels in one corner
+  // square.
+  int32_t BareAlongBands = 0, MostBareInACorner = 0;
+  // Outline pixels next to another piece, and those of them lightened where the other piece
+  // lies only below or right of them, or darkened where it lies only above or left.
+  int32_t Outline = 0, WrongWay = 0;
+  // On each side of every edge two pieces share, the pixels the piece on that side shades within
+  // the bevel's depth of the other, per pixel of it next to the other and per pixel of depth: the
+  // least and the most over the sides of one kind (0 knob side, 1 socket side; + 2 for a band
+  // between columns).
+  std::array<std::pair<double, double>, 4> PerEdge;
+  // In each corner square, the shaded pixels per outline pixel there and per pixel of depth:
+  // the least and the most.
+  std::pair<double, double> PerCorner{1e9, -1e9};
+};
+
+SeamBevels SeamBevelsOf(const ScaledGrid& grid) {
+  const std::vector<int32_t> owners = grid.Owners();
+  const int32_t E = grid.extent, depth = BevelDepth(grid.s), side = ScaledGrid::kSide;
+  const auto owner = [&](int32_t x, int32_t y) {
+    return x < 0 || y < 0 || x >= E || y >= E ? -1 : owners[size_t(y) * size_t(E) + size_t(x)];
+  };
+  // The shade of each pixel: 0, or the run that lightens or darkens it.
+  std::vector<int> shade(owners.size(), 0);
+  for (int32_t n = 0; n < side * side; ++n) {
+    const PieceShape& shape = grid.shapes[size_t(n)];
+    const int32_t x0 = grid.spans[size_t(n % side)].Start, y0 = grid.spans[size_t(n / side)].Start;
+    for (int32_t y = 0; y < grid.C; ++y)
+      for (uint32_t r = shape.RowStart[size_t(y)]; r < shape.RowStart[size_t(y) + 1]; ++r) {
+        const PieceShape::Run& run = shape.Runs[r];
+        for (int32_t x = run.Start; x < run.Start + run.Length; ++x)
+          if (run.What != PieceShape::kWhiteRun && owner(x0 + x, y0 + y) == n)
+            shade[size_t(y0 + y) * size_t(E) + size_t(x0 + x)] = run.What;
+      }
+  }
+  // The bands between bodies, along either axis, in the picture's device pixels.
+  const auto inBand = [&](int32_t v) {
+    for (int32_t n = 1; n < side; ++n)
+      if (v >= grid.spans[size_t(n - 1)].Start + grid.spans[size_t(n - 1)].BodyEnd &&
+          v < grid.spans[size_t(n)].Start + grid.spans[size_t(n)].BodyBegin)
+        return n;
+    return 0;
+  };
+  const auto inBody = [&](int32_t n, int32_t x, int32_t y) {
+    const CellSpan &sx = grid.spans[size_t(n % side)], &sy = grid.spans[size_t(n / side)];
+    return x >= sx.Start + sx.BodyBegin && x < sx.Start + sx.BodyEnd &&
+           y >= sy.Start + sy.BodyBegin && y < sy.Start + sy.BodyEnd;
+  };
+  SeamBevels got;
+  got.PerEdge.fill({1e9, -1e9});
+  // Per pair of pieces (n, m): n's shaded pixels near m, n's pixels next to m.
+  std::vector<std::pair<int32_t, int32_t>> pairs(size_t(side * side * side * side));
+  // Per corner square: shaded pixels, outline pixels, bare outline pixels.
+  std::vector<std::array<int32_t, 3>> corners(size_t(side * side));
+  for (int32_t y = 0; y < E; ++y)
+    for (int32_t x = 0; x < E; ++x) {
+      const int32_t n = owner(x, y);
+      const int shaded = shade[size_t(y) * size_t(E) + size_t(x)];
+      bool near[ScaledGrid::kSide * ScaledGrid::kSide] = {};
+      for (int32_t dy = -depth; dy <= depth; ++dy)
+        for (int32_t dx = -depth; dx <= depth; ++dx)
+          if (const int32_t m = owner(x + dx, y + dy); m >= 0 && m != n) near[m] = true;
+      bool outline = false, before = false, after = false;
+      for (const auto& [dx, dy] : {std::pair{-1, 0}, {0, -1}, {1, 0}, {0, 1}}) {
+        const int32_t m = owner(x + dx, y + dy);
+        if (m < 0 || m == n) continue;
+        outline = true;
+        (dx + dy < 0 ? before : after) = true;
+        ++pairs[size_t(n * side * side + m)].second;
+      }
+      for (int32_t m = 0; m < side * side; ++m)
+        if (near[m] && shaded) ++pairs[size_t(n * side * side + m)].first;
+      if ((before && !after && shaded == PieceShape::kDarkenRun) ||
+          (after && !before && shaded == PieceShape::kLightenRun))
+        ++got.WrongWay;
+      got.Outline += outline;
+      const int32_t bx = inBand(x), by = inBand(y);
+      if (bx && by) {
+        std::array<int32_t, 3>& c = corners[size_t(by * side + bx)];
+        c[0] += shaded != 0;
+        c[1] += outline;
+        c[2] += outline && !shaded;
+      } else if (outline && !shaded && !inBody(n, x, y)) {
+        ++got.BareAlongBands;
+      }
+    }
+  for (int32_t n = 0; n < side * side; ++n)
+    for (int32_t m = 0; m < side * side; ++m) {
+      const auto [shaded, next] = pairs[size_t(n * side * side + m)];
+      // Pieces that share an edge; those that meet at a corner square's middle only touch at a
+      // few pixels.
+      if (next < grid.C / 2) continue;
+      const bool acrossColumns = m / side == n / side;
+      const EdgeProfiles& p = grid.profiles[size_t(n)];
+      const bool knob = acrossColumns ? (m > n ? p.Right : p.Left) : (m > n ? p.Bottom : p.Top);
+      auto& [least, most] = got.PerEdge[size_t((knob ? 0 : 1) + (acrossColumns ? 2 : 0))];
+      const double perPixel = double(shaded) / next / depth;
+      least = std::min(least, perPixel);
+      most = std::max(most, perPixel);
+    }
+  for (const auto& [shaded, outline, bare] : corners) {
+    if (outline == 0) continue;
+    got.MostBareInACorner = std::max(got.MostBareInACorner, bare);
+    got.PerCorner.first = std::min(got.PerCorner.first, double(shaded) / outline / depth);
+    got.PerCorner.second = std::max(got.PerCorner.second, double(shaded) / outline / depth);
+  }
+  return got;
+}
+
+// Where the tab is half a pixel more than whole, every edge two pieces share is bevelled on both
+// sides as at the ratios whose tabs are whole (1.5 and 2): no pixel of the outline left bare
+// along a band, no more than the two pixels at a corner square's middle that those leave where
+// light meets dark, light and dark the right way round (but for a pixel here and there where the
+// outline turns), and as many shaded pixels per pixel of edge on either side of every kind of
+// edge and in every corner square as those give (within 0.08 per pixel of depth, about a tenth):
+// none doubled, none missing. The grids hold all four layouts of a cell, so that corner squares
+// and edges where edges made for one layout meet those of another are among them.
+TEST(ScaledEdges, AtHalfPixelTabsEdgesAreBevelledAsAtWholeTabs) {
+  constexpr double kTolerance = 0.08;
+  for (int32_t s : {2, 3}) {
+    // What the ratios with whole tabs give, over several grids.
+    SeamBevels whole;
+    whole.PerEdge.fill({1e9, -1e9});
+    const auto widen = [](std::pair<double, double>& range, std::pair<double, double> by) {
+      range = {std::min(range.first, by.first), std::max(range.second, by.second)};
+    };
+    for (PixelScale scale : {PixelScale{6}, PixelScale{8}})
+      for (int round = 0; round < 4; ++round) {
+        Random rng;
+        rng.Seed(uint32_t(10 * s + round));
+        const SeamBevels got = SeamBevelsOf(ScaledGrid(s, scale, rng));
+        ASSERT_EQ(got.BareAlongBands, 0) << "ratio " << scale.Ratio() << " size " << s;
+        EXPECT_LE(got.WrongWay, got.Outline / 100) << "ratio " << scale.Ratio() << " size " << s;
+        whole.MostBareInACorner = std::max(whole.MostBareInACorner, got.MostBareInACorner);
+        for (size_t k = 0; k < 4; ++k)
+          widen(whole.PerEdge[k], got.PerEdge[k]);
+        widen(whole.PerCorner, got.PerCorner);
+      }
+    for (PixelScale scale : kHalfTabScales)
+      for (int round = 0; round < 4; ++round) {
+        SCOPED_TRACE(testing::Message()
+                     << "ratio " << scale.Ratio() << " size " << s << " round " << round);
+        Random rng;
+        rng.Seed(uint32_t(10 * s + round));
+        const SeamBevels got = SeamBevelsOf(ScaledGrid(s, scale, rng));
+        EXPECT_EQ(got.BareAlongBands, 0);
+        EXPECT_LE(got.WrongWay, got.Outline / 100);
+        EXPECT_LE(got.MostBareInACorner, whole.MostBareInACorner);
+        const auto within = [&](std::pair<double, double> range, std::pair<double, double> want) {
+          return range.first >= want.first - kTolerance && range.second <= want.second + kTolerance;
+        };
+        for (size_t k = 0; k < 4; ++k)
+          EXPECT_TRUE(within(got.PerEdge[k], whole.PerEdge[k]))
+              << "edge kind " << k << ": " << got.PerEdge[k].first << " .. "
+              << got.PerEdge[k].second << " against " << whole.PerEdge[k].first << " .. "
+              << whole.PerEdge[k].second;
+        EXPECT_TRUE(within(got.PerCorner, whole.PerCorner))
+            << "corner squares: " << got.PerCorner.first << " .. " << got.PerCorner.second
+            << " against " << whole.PerCorner.first << " .. " << whole.PerCorner.second;
+      }
+  }
 }
 
 // The scale pieces are drawn at: whole cells, whole or half-pixel tabs, never above the screen's,
