@@ -16,14 +16,15 @@ class NoProgress : public CutProgress {
   int steps = 0;
 };
 
-// Noise over the whole byte range, so that bevels clamp at both ends somewhere.
-Image24 NoisePicture(int32_t w, int32_t h, uint32_t seed) {
+// Noise over the whole byte range, so that bevels clamp at both ends somewhere; or, with a
+// margin, over the bytes at least that far from either end.
+Image24 NoisePicture(int32_t w, int32_t h, uint32_t seed, int32_t margin = 0) {
   Image24 image(w, h);
   Random rng;
   rng.Seed(seed);
   for (int32_t y = 0; y < h; ++y)
     for (int32_t x = 0; x < w * 3; ++x)
-      image.Row(y)[x] = uint8_t(rng.Next() >> 7);
+      image.Row(y)[x] = uint8_t(margin + uint8_t(rng.Next() >> 7) % (256 - 2 * margin));
   return image;
 }
 
@@ -35,6 +36,15 @@ CutPlan PlanFor(int32_t sizeIndex, int32_t width, int32_t height) {
   plan.SizeIndex = sizeIndex;
   plan.CellSize = sizes.CellSize;
   plan.TabSize = sizes.TabSize;
+  return plan;
+}
+
+// The plan for a 260 x 190 picture cut at scale, its pieces dealt over 400 x 300 logical pixels.
+CutPlan ScaledPlanFor(int32_t sizeIndex, PixelScale scale, bool rotation) {
+  CutPlan plan = PlanFor(sizeIndex, 260, 190);
+  plan.Scale = scale;
+  plan.RotationOn = rotation;
+  plan.Spread = Point{400, 300};
   return plan;
 }
 
@@ -212,10 +222,7 @@ TEST(CutPieces, APictureNotMadeWholeCutsAsTheWholePicture) {
     SCOPED_TRACE(c.name);
     const PixelScale scale{c.quarters};
     ASSERT_EQ(DrawingScale(scale, c.sizeIndex), scale);
-    CutPlan plan = PlanFor(c.sizeIndex, 260, 190);
-    plan.Scale = scale;
-    plan.RotationOn = true;
-    plan.Spread = Point{400, 300};
+    const CutPlan plan = ScaledPlanFor(c.sizeIndex, scale, true);
     const int32_t w = scale.Of(plan.Grid.PictureWidth) + c.extra.X,
                   h = scale.Of(plan.Grid.PictureHeight) + c.extra.Y;
     const Image24 source = NoisePicture(w * c.sourcePercent / 100, h * c.sourcePercent / 100, 11);
@@ -271,18 +278,10 @@ TEST(CutPieces, PiecesInPlaceShowThePictureWhereItLies) {
     SCOPED_TRACE(c.name);
     const PixelScale scale{c.quarters};
     ASSERT_EQ(DrawingScale(scale, c.sizeIndex), scale);
-    CutPlan plan = PlanFor(c.sizeIndex, 260, 190);
-    plan.Scale = scale;
-    plan.RotationOn = false;
-    plan.Spread = Point{400, 300};
+    const CutPlan plan = ScaledPlanFor(c.sizeIndex, scale, false);
     const int32_t w = scale.Of(plan.Grid.PictureWidth), h = scale.Of(plan.Grid.PictureHeight);
-    // Noise far enough from both ends of the byte range that a bevel never clamps.
-    Image24 picture(w, h);
-    Random noise;
-    noise.Seed(uint32_t(c.quarters * 10 + c.sizeIndex));
-    for (int32_t y = 0; y < h; ++y)
-      for (int32_t x = 0; x < w * 3; ++x)
-        picture.Row(y)[x] = uint8_t(60 + noise.Next() % 136);
+    // Far enough from both ends of the byte range that a bevel never clamps.
+    const Image24 picture = NoisePicture(w, h, uint32_t(c.quarters * 10 + c.sizeIndex), 50);
     Random rng;
     rng.Seed(3);
     NoProgress progress;
