@@ -443,6 +443,7 @@ SeamBevels SeamBevelsOf(const ScaledGrid& grid) {
   for (int32_t y = 0; y < E; ++y)
     for (int32_t x = 0; x < E; ++x) {
       const int32_t n = owner(x, y);
+      if (n < 0) continue;  // a gap or an overlap, which the tests of tiling look for
       const int shaded = shade[size_t(y) * size_t(E) + size_t(x)];
       bool near[ScaledGrid::kSide * ScaledGrid::kSide] = {};
       for (int32_t dy = -depth; dy <= depth; ++dy)
