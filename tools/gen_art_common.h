@@ -215,8 +215,12 @@ QImage DrawWinterScene();   // the demo puzzle, 1280 x 800
 QImage DrawIcon(int size);  // the application icon, size x size, transparent
 // The progress window's greeting banner, 300 x 124: the title in gold over the line of greetings.
 QImage DrawGreeting(const QString& title, const QString& line);
-// The progress window's game scene, 300 x 197, with the pieces cut by the game's own edge
-// drawings from edgesDir (res/edges) when they are there, else by outlines of our own.
-QImage DrawInPlay(const QImage& picture, const QString& edgesDir);
+// The progress window's game scene, 300 x 197: a puzzle of kInPlayRows x kInPlayCols pieces, cut
+// by the game's own edge drawings from edgesDir (res/edges) when they are there, else by outlines
+// of our own, above a status bar with the texts elapsed and size (in the language shown).
+constexpr int kInPlayRows = 5;
+constexpr int kInPlayCols = 8;
+QImage DrawInPlay(const QImage& picture, const QString& edgesDir, const QString& elapsed,
+                  const QString& size);
 
 }  // namespace art

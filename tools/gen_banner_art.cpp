@@ -572,13 +572,14 @@ void DrawWithShadow(QPainter& p, const QImage& cell, QPointF topLeft, double lif
   p.drawImage(topLeft, cell);
 }
 
-QImage PaintInPlay(const QImage& source, const QString& edgesDir) {
+QImage PaintInPlay(const QImage& source, const QString& edgesDir, const QString& elapsed,
+                   const QString& size) {
   const int w = 300;
   const int h = 197;
   const int statusH = 16;
   const int boardH = h - statusH;
-  const int cols = 8;
-  const int rows = 5;
+  const int cols = kInPlayCols;
+  const int rows = kInPlayRows;
   const int bw = 2 * w;
   const int bh = 2 * boardH;
   const QImage picture =
@@ -718,14 +719,17 @@ QImage PaintInPlay(const QImage& source, const QString& edgesDir) {
   out.setBrush(Qt::NoBrush);
   out.drawRect(panel0.adjusted(0.5, 0.5, -0.5, -0.5));
   out.drawRect(panel1.adjusted(0.5, 0.5, -0.5, -0.5));
-  QFont font("DejaVu Sans");
-  font.setPixelSize(9);
-  out.setFont(font);
   out.setPen(QColor(20, 20, 20));
-  out.drawText(panel0.adjusted(4, 0, 0, 0), Qt::AlignVCenter | Qt::AlignLeft,
-               QStringLiteral("Elapsed time: 00:04:37"));
-  out.drawText(panel1.adjusted(4, 0, 0, 0), Qt::AlignVCenter | Qt::AlignLeft,
-               QStringLiteral("%1 x %2 (%3 pieces)").arg(rows).arg(cols).arg(rows * cols));
+  // Each text in its panel, narrowed where a language's words are longer than the panel.
+  for (const auto& [panel, text] : {std::pair{panel0, elapsed}, std::pair{panel1, size}}) {
+    QFont font("DejaVu Sans");
+    font.setPixelSize(9);
+    const QRectF room = panel.adjusted(4, 0, -2, 0);
+    const qreal width = QFontMetricsF(font).horizontalAdvance(text);
+    if (width > room.width()) font.setStretch(int(100 * room.width() / width));
+    out.setFont(font);
+    out.drawText(room, Qt::AlignVCenter | Qt::AlignLeft, text);
+  }
   out.end();
   return img.convertToFormat(QImage::Format_RGB32);
 }
@@ -738,8 +742,9 @@ QImage DrawIcon(int size) {
 QImage DrawGreeting(const QString& title, const QString& line) {
   return PaintGreeting(title, line);
 }
-QImage DrawInPlay(const QImage& picture, const QString& edgesDir) {
-  return PaintInPlay(picture, edgesDir);
+QImage DrawInPlay(const QImage& picture, const QString& edgesDir, const QString& elapsed,
+                  const QString& size) {
+  return PaintInPlay(picture, edgesDir, elapsed, size);
 }
 
 }  // namespace art

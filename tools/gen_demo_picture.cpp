@@ -6,7 +6,8 @@
 //   gen-demo-picture icon res/icon                (tessora.png, -16, -32, -48, -64, -128.png)
 //   gen-demo-picture greeting res/progress/greeting.jpg [de]   (in English or one language)
 //   gen-demo-picture greetings res/progress     (greeting.jpg and greeting_LANG.jpg for po/)
-//   gen-demo-picture in-play res/demo/picture.jpg res/progress/in_play.jpg res/edges
+//   gen-demo-picture in-play res/demo/picture.jpg res/progress res/edges   (in_play.jpg and
+//                                                      in_play_LANG.jpg for po/)
 //
 // Each picture comes from its own fixed seed, so a run gives the same files again with the same
 // Qt version and fonts. The demo picture is made to be solved as a jigsaw: many small regions of
@@ -2155,7 +2156,7 @@ int Usage() {
                "       gen-demo-picture icon OUT_DIR\n"
                "       gen-demo-picture greeting OUT.jpg [LANGUAGE]\n"
                "       gen-demo-picture greetings OUT_DIR\n"
-               "       gen-demo-picture in-play PICTURE.jpg OUT.jpg [EDGES_DIR]\n");
+               "       gen-demo-picture in-play PICTURE.jpg OUT_DIR [EDGES_DIR]\n");
   return 2;
 }
 
@@ -2177,6 +2178,13 @@ bool WriteIcons(const QString& dir) {
   return true;
 }
 
+// The file of a picture in a language: STEM.jpg in English, STEM_de.jpg in German.
+QString LanguageFileName(const char* stem, std::string_view code) {
+  if (code == "en") return QStringLiteral("%1.jpg").arg(QLatin1String(stem));
+  return QStringLiteral("%1_%2.jpg")
+      .arg(QLatin1String(stem), QString::fromUtf8(code.data(), qsizetype(code.size())));
+}
+
 // The greeting in the language in use.
 QImage Greeting() {
   return art::DrawGreeting(QString::fromStdString(tessora::Text(tessora::str::kGreetingTitle)),
@@ -2188,23 +2196,34 @@ bool WriteGreetings(const QString& dir) {
   bool ok = true;
   for (std::string_view code : tessora::Languages()) {
     tessora::SetLanguage(code);
-    const QString name = code == "en"
-                             ? QStringLiteral("greeting.jpg")
-                             : QStringLiteral("greeting_%1.jpg")
-                                   .arg(QString::fromUtf8(code.data(), qsizetype(code.size())));
-    ok = ok && Save(Greeting(), dir + "/" + name, "JPG", 92);
+    ok = ok && Save(Greeting(), dir + "/" + LanguageFileName("greeting", code), "JPG", 92);
   }
   tessora::SetLanguage("en");
   return ok;
 }
 
-bool WriteInPlay(const QString& picturePath, const QString& out, const QString& edgesDir) {
+// The game scene in English (in_play.jpg) and in each translation's language (in_play_de.jpg):
+// its status bar with the program's own texts.
+bool WriteInPlay(const QString& picturePath, const QString& dir, const QString& edgesDir) {
   const QImage picture(picturePath);
   if (picture.isNull()) {
     std::fprintf(stderr, "gen-demo-picture: cannot read %s\n", qPrintable(picturePath));
     return false;
   }
-  return Save(art::DrawInPlay(picture, edgesDir), out, "JPG", 92);
+  bool ok = true;
+  for (std::string_view code : tessora::Languages()) {
+    tessora::SetLanguage(code);
+    const QString elapsed =
+        QString::fromStdString(tessora::Text(tessora::str::kElapsed, {"00:04:37"}));
+    const QString size = QString::fromStdString(
+        tessora::Text(tessora::str::kPuzzleSize,
+                      {std::to_string(art::kInPlayRows), std::to_string(art::kInPlayCols),
+                       std::to_string(art::kInPlayRows * art::kInPlayCols)}));
+    ok = ok && Save(art::DrawInPlay(picture, edgesDir, elapsed, size),
+                    dir + "/" + LanguageFileName("in_play", code), "JPG", 92);
+  }
+  tessora::SetLanguage("en");
+  return ok;
 }
 
 }  // namespace
@@ -2221,7 +2240,7 @@ int main(int argc, char** argv) {
     const QString res = args[1];
     ok = Save(art::DrawWinterScene(), res + "/demo/picture.jpg", "JPG", 90) &&
          WriteIcons(res + "/icon") && WriteGreetings(res + "/progress") &&
-         WriteInPlay(res + "/demo/picture.jpg", res + "/progress/in_play.jpg", res + "/edges");
+         WriteInPlay(res + "/demo/picture.jpg", res + "/progress", res + "/edges");
   } else if (mode == "picture" && args.size() == 2) {
     ok = Save(art::DrawWinterScene(), args[1], "JPG", 90);
   } else if (mode == "icon" && args.size() == 2) {

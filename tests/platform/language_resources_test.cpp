@@ -18,35 +18,46 @@ std::vector<uint8_t> Bytes(std::span<const uint8_t> s) {
   return {s.begin(), s.end()};
 }
 
-// Every language has a greeting picture of its own words, of the English one's size; what has
-// no words is the same in every language; a language we do not have falls back to English.
-TEST(LanguageResources, TheGreetingIsDrawnForEachLanguageTheRestIsShared) {
-  const std::vector<uint8_t> englishGreeting =
-      Bytes(FindResource(ResourceType::Image, res::kGreetingJpeg));
-  const std::vector<uint8_t> englishInPlay =
-      Bytes(FindResource(ResourceType::Image, res::kInPlayJpeg));
-  ASSERT_FALSE(englishGreeting.empty());
-  const std::optional<Image24> english = ReadJpeg(englishGreeting);
-  ASSERT_TRUE(english);
-  std::vector<std::vector<uint8_t>> seen{englishGreeting};
-  for (std::string_view code : Languages()) {
-    if (code == "en") continue;
-    SCOPED_TRACE(std::string(code));
-    ASSERT_TRUE(SetLanguage(code));
-    const std::vector<uint8_t> greeting =
-        Bytes(FindResource(ResourceType::Image, res::kGreetingJpeg));
-    EXPECT_EQ(std::count(seen.begin(), seen.end(), greeting), 0) << "not a picture of its own";
-    seen.push_back(greeting);
-    const std::optional<Image24> picture = ReadJpeg(greeting);
-    ASSERT_TRUE(picture);
-    EXPECT_EQ(picture->Width(), english->Width());
-    EXPECT_EQ(picture->Height(), english->Height());
-    EXPECT_EQ(Bytes(FindResource(ResourceType::Image, res::kInPlayJpeg)), englishInPlay);
+// Every picture with words in it (the greeting, and the game scene with its status bar) is drawn
+// for each language, of the English one's size; what has no words (the icon) is the same in
+// every language; a language we do not have falls back to English.
+TEST(LanguageResources, ThePicturesWithWordsAreDrawnForEachLanguageTheRestIsShared) {
+  struct Case {
+    const char* name;
+    int id;
+    bool words;
+  };
+  for (const Case& c :
+       {Case{"greeting", res::kGreetingJpeg, true}, Case{"game scene", res::kInPlayJpeg, true},
+        Case{"icon", res::kIconPng, false}}) {
+    SCOPED_TRACE(c.name);
+    ASSERT_TRUE(SetLanguage("en"));
+    const std::vector<uint8_t> englishBytes = Bytes(FindResource(ResourceType::Image, c.id));
+    ASSERT_FALSE(englishBytes.empty());
+    const std::optional<Image24> english =
+        c.words ? ReadJpeg(englishBytes) : std::optional<Image24>();
+    ASSERT_TRUE(english || !c.words);
+    std::vector<std::vector<uint8_t>> seen{englishBytes};
+    for (std::string_view code : Languages()) {
+      if (code == "en") continue;
+      SCOPED_TRACE(std::string(code));
+      ASSERT_TRUE(SetLanguage(code));
+      const std::vector<uint8_t> bytes = Bytes(FindResource(ResourceType::Image, c.id));
+      if (!c.words) {
+        EXPECT_EQ(bytes, englishBytes);
+        continue;
+      }
+      EXPECT_EQ(std::count(seen.begin(), seen.end(), bytes), 0) << "not a picture of its own";
+      seen.push_back(bytes);
+      const std::optional<Image24> picture = ReadJpeg(bytes);
+      ASSERT_TRUE(picture);
+      EXPECT_EQ(picture->Width(), english->Width());
+      EXPECT_EQ(picture->Height(), english->Height());
+    }
+    EXPECT_FALSE(SetLanguage("xx"));
+    EXPECT_EQ(Bytes(FindResource(ResourceType::Image, c.id)), englishBytes);
   }
-  EXPECT_FALSE(SetLanguage("xx"));
-  EXPECT_EQ(Bytes(FindResource(ResourceType::Image, res::kGreetingJpeg)), englishGreeting);
   SetLanguage("en");
-  EXPECT_EQ(Bytes(FindResource(ResourceType::Image, res::kGreetingJpeg)), englishGreeting);
 }
 
 }  // namespace

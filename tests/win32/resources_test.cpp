@@ -1,7 +1,8 @@
 // The Windows resources the player carries (this test program carries the same): the manifest
 // that asks for the current common controls, declares Windows 10 and 11 and per-monitor DPI
 // awareness (version 2, with the older per-monitor awareness for older systems); the
-// icon in the sizes Windows shows; the version of the project.
+// icon in the sizes Windows shows; the version of the project, in the version resource and in
+// the manifest.
 #include <gtest/gtest.h>
 #include <windows.h>
 
@@ -41,6 +42,21 @@ TEST(Win32ResourcesTest, TheManifestAsksForWhatThePlayerNeeds) {
     }
     EXPECT_NE(flat.find(part), std::string::npos) << "missing: " << part;
   }
+}
+
+// The manifest names the program with the project's version, as its version resource does.
+TEST(Win32ResourcesTest, TheManifestCarriesTheProjectsVersion) {
+  const std::string manifest = ResourceText(MAKEINTRESOURCEW(1), MAKEINTRESOURCEW(24));
+  const size_t identity = manifest.find(R"(name="Tessora.Player")");
+  ASSERT_NE(identity, std::string::npos) << manifest;
+  const size_t end = manifest.find("/>", identity);
+  ASSERT_NE(end, std::string::npos);
+  const std::string attributes = manifest.substr(identity, end - identity);
+  const std::string version = "version=\"" + std::to_string(TESSORA_VERSION_MAJOR) + "." +
+                              std::to_string(TESSORA_VERSION_MINOR) + "." +
+                              std::to_string(TESSORA_VERSION_PATCH) + ".0\"";
+  EXPECT_NE(attributes.find(version), std::string::npos)
+      << "wanted " << version << " in " << attributes;
 }
 
 TEST(Win32ResourcesTest, TheIconLoadsInTheSizesWindowsShows) {

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # The Windows player under wine, on a desktop with openbox, when things go wrong: a damaged
 # package gives "Unable to extract the image. The file might be corrupted." and no crash, and the
-# program still quits cleanly; a right click turns a piece a quarter turn clockwise; a game
+# program still quits cleanly; closed as soon as its window shows, it asks the quit question and
+# leaves nothing in the temp folder; a right click turns a piece a quarter turn clockwise; a game
 # changed by a turn and a drag and then killed is offered again at the next start from
 # %LOCALAPPDATA%\Tessora, and Yes brings back the board pixel for pixel.
 # Usage: keep_test.sh <tessora.exe> <tessora-pack> <source dir>
@@ -52,6 +53,22 @@ for damage in "${damages[@]}"; do
   no_crash
   quit_by_close 2
 done
+
+# --- closed during the start -----------------------------------------------------------------
+# A puzzle of many small pieces, whose window is closed by the window manager as soon as it
+# shows (while the pieces are cut, or at latest as the progress window waits): the quit question,
+# and Yes ends the program and leaves nothing in the temp folder.
+/usr/bin/convert -size 1600x1000 gradient:navy-orange -type TrueColor "BMP3:$work/many.bmp" ||
+  fail "could not make the picture of many pieces"
+pack_windows "$work/many" --picture "$work/many.bmp" --size 4 --arrange 2 --color $back
+wine_start "$work/many.exe"
+wait_until 30 "the main window of the puzzle of many pieces" has_main_window
+wm_close "$(main_window)"
+expect_box 1 "Do you really want to quit this program?"
+answer_box y
+wine_ended 0
+no_crash
+temp_as_before
 
 # --- a turn ---------------------------------------------------------------------------------
 wine_start "$work/puzzle.exe"

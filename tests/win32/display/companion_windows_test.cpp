@@ -14,6 +14,7 @@
 #include "platform/utf16.h"
 #include "win32/about.h"
 #include "win32/companion_windows.h"
+#include "win32/display/pump.h"
 #include "win32/dpi.h"
 #include "win32/window_layout.h"
 
@@ -46,24 +47,12 @@ std::wstring WindowText(HWND w) {
 
 // Handles what is waiting, as the program's main loop does (PreTranslate first).
 void Pump(CompanionWindows& windows) {
-  MSG msg;
-  while (PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) {
-    if (windows.PreTranslate(msg)) continue;
-    TranslateMessage(&msg);
-    DispatchMessageW(&msg);
-  }
+  test::PumpMessages([&](MSG& msg) { return windows.PreTranslate(msg); });
 }
 
-// Handles what is waiting until done() or a few seconds have passed; whether done() came true.
-// Wine hears of a move from the window manager a moment after it asked for it.
+// The same until done() or 10 seconds have passed; whether done() came true.
 bool PumpUntil(CompanionWindows& windows, const std::function<bool()>& done) {
-  const DWORD end = GetTickCount() + 10000;
-  for (;;) {
-    Pump(windows);
-    if (done()) return true;
-    if (GetTickCount() > end) return false;
-    Sleep(5);
-  }
+  return test::PumpUntil(done, 10000, [&](MSG& msg) { return windows.PreTranslate(msg); });
 }
 
 // A picture of four coloured quarters.

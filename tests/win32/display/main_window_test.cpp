@@ -22,6 +22,7 @@
 #include "support/picture_files.h"
 #include "support/scoped_env.h"
 #include "support/temp_dir.h"
+#include "win32/display/pump.h"
 #include "win32/dpi.h"
 #include "win32/main_window.h"
 #include "win32/window_layout.h"
@@ -31,32 +32,14 @@ namespace {
 
 namespace fs = std::filesystem;
 
-// Handles what is waiting until done() or a few seconds have passed; whether done() came true.
+// Until done() or 20 seconds have passed; whether done() came true.
 bool PumpUntil(const std::function<bool()>& done) {
-  const DWORD end = GetTickCount() + 20000;
-  while (!done()) {
-    if (GetTickCount() > end) return false;
-    MSG msg;
-    while (PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) {
-      TranslateMessage(&msg);
-      DispatchMessageW(&msg);
-    }
-    Sleep(5);
-  }
-  return true;
+  return test::PumpUntil(done, 20000);
 }
 
 // Handles what is waiting and what comes within a moment (the paints a step leaves).
 void Settle() {
-  const DWORD end = GetTickCount() + 300;
-  do {
-    MSG msg;
-    while (PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) {
-      TranslateMessage(&msg);
-      DispatchMessageW(&msg);
-    }
-    Sleep(5);
-  } while (GetTickCount() < end);
+  test::PumpFor(300);
 }
 
 LPARAM At(int32_t x, int32_t y) {
