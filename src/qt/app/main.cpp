@@ -20,6 +20,8 @@ int main(int argc, char* argv[]) {
   tessora::TranslateQt(app);
   const QString title = tessora::UiText(tessora::str::kAppTitle);
   QApplication::setApplicationName(title);
+  // Every window of the program shows the game's icon in its title bar and in the task bar.
+  QApplication::setWindowIcon(tessora::ProgramIcon());
   try {
     tessora::TFormMain formMain;
     // Before the game makes its files: from here on, an end asked by the session removes them.

@@ -2,6 +2,7 @@
 
 #include <QMouseEvent>
 #include <QPainter>
+#include <QPixmap>
 
 #include <optional>
 
@@ -138,6 +139,14 @@ QImage PictureResource(int id) {
   std::span<const uint8_t> bytes = FindResource(ResourceType::Image, id);
   if (bytes.empty()) return {};
   return QImage::fromData(bytes.data(), int(bytes.size()));
+}
+
+QIcon ProgramIcon() {
+  QIcon icon;
+  for (int id : res::kSmallIconPngs)
+    icon.addPixmap(QPixmap::fromImage(PictureResource(id)));
+  icon.addPixmap(QPixmap::fromImage(PictureResource(res::kIconPng)));
+  return icon;
 }
 
 }  // namespace tessora

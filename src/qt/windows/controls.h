@@ -3,6 +3,7 @@
 #pragma once
 
 #include <QFrame>
+#include <QIcon>
 #include <QImage>
 #include <QLabel>
 #include <QString>
@@ -80,5 +81,8 @@ QImage ToQImage(const Image24& picture);
 QImage JpegResource(int id);
 // Any other picture resource (PNG); empty when it is missing or damaged.
 QImage PictureResource(int id);
+// The program's icon at every size it is drawn at, for the title bars and task bars of its
+// windows.
+QIcon ProgramIcon();
 
 }  // namespace tessora
