@@ -4,6 +4,8 @@
 #include <QMessageBox>
 
 #include <exception>
+#include <filesystem>
+#include <iostream>
 
 #include "platform/strings.h"
 #include "qt/app/end_signals.h"
@@ -14,9 +16,15 @@
 #include "qt/windows/window_system.h"
 
 int main(int argc, char* argv[]) {
-  tessora::WindowSystemArgs args(argc, argv);
-  QApplication app(args.Argc(), args.Argv());
   tessora::UseUserLanguage();
+  tessora::WindowSystemArgs args(argc, argv);
+  // Without a display the toolkit would abort; the user is told why on the terminal.
+  if (!args.DisplayAnswers()) {
+    std::cerr << (argc > 0 ? std::filesystem::path(argv[0]).filename().string() : "tessora") << ": "
+              << tessora::Text(tessora::str::kOpenNoDisplay) << "\n";
+    return 1;
+  }
+  QApplication app(args.Argc(), args.Argv());
   tessora::TranslateQt(app);
   const QString title = tessora::UiText(tessora::str::kAppTitle);
   QApplication::setApplicationName(title);
