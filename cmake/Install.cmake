@@ -172,5 +172,8 @@ set(CPACK_DEBIAN_PACKAGE_HOMEPAGE https://tessora.example.org/)
 # see it.
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 set(CPACK_DEBIAN_PACKAGE_DEPENDS "timgm6mb-soundfont, libsdl2-mixer-2.0-0 (>= 2.6.2)")
+# On a Wayland desktop without Xwayland the player is a Wayland client, through the toolkit's
+# Wayland plugin, which Debian packs apart from the toolkit.
+set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "qt6-wayland")
 set(CPACK_DEBIAN_PACKAGE_CONTROL_STRICT_PERMISSION ON)
 include(CPack)
