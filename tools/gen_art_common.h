@@ -12,6 +12,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <functional>
 #include <random>
 #include <vector>
 
@@ -216,7 +217,13 @@ QImage DrawIcon(int size);  // the application icon, size x size, transparent
 // The progress window's greeting banner, 300 x 124: the title in gold over the line of greetings.
 QImage DrawGreeting(const QString& title, const QString& line);
 // The progress window's game scene, 300 x 197, with the pieces cut by the game's own edge
-// drawings from edgesDir (res/edges) when they are there, else by outlines of our own.
-QImage DrawInPlay(const QImage& picture, const QString& edgesDir);
+// drawings from edgesDir (res/edges) when they are there, else by outlines of our own. The status
+// bar shows what statusTexts(rows, cols) gives for its two panels, in the language of the picture.
+struct InPlayStatus {
+  QString Elapsed;  // the clock's panel
+  QString Size;     // the panel with the size of the puzzle
+};
+QImage DrawInPlay(const QImage& picture, const QString& edgesDir,
+                  const std::function<InPlayStatus(int rows, int cols)>& statusTexts);
 
 }  // namespace art

@@ -572,7 +572,8 @@ void DrawWithShadow(QPainter& p, const QImage& cell, QPointF topLeft, double lif
   p.drawImage(topLeft, cell);
 }
 
-QImage PaintInPlay(const QImage& source, const QString& edgesDir) {
+QImage PaintInPlay(const QImage& source, const QString& edgesDir,
+                   const std::function<InPlayStatus(int rows, int cols)>& statusTexts) {
   const int w = 300;
   const int h = 197;
   const int statusH = 16;
@@ -722,10 +723,9 @@ QImage PaintInPlay(const QImage& source, const QString& edgesDir) {
   font.setPixelSize(9);
   out.setFont(font);
   out.setPen(QColor(20, 20, 20));
-  out.drawText(panel0.adjusted(4, 0, 0, 0), Qt::AlignVCenter | Qt::AlignLeft,
-               QStringLiteral("Elapsed time: 00:04:37"));
-  out.drawText(panel1.adjusted(4, 0, 0, 0), Qt::AlignVCenter | Qt::AlignLeft,
-               QStringLiteral("%1 x %2 (%3 pieces)").arg(rows).arg(cols).arg(rows * cols));
+  const InPlayStatus texts = statusTexts(rows, cols);
+  out.drawText(panel0.adjusted(4, 0, 0, 0), Qt::AlignVCenter | Qt::AlignLeft, texts.Elapsed);
+  out.drawText(panel1.adjusted(4, 0, 0, 0), Qt::AlignVCenter | Qt::AlignLeft, texts.Size);
   out.end();
   return img.convertToFormat(QImage::Format_RGB32);
 }
@@ -738,8 +738,9 @@ QImage DrawIcon(int size) {
 QImage DrawGreeting(const QString& title, const QString& line) {
   return PaintGreeting(title, line);
 }
-QImage DrawInPlay(const QImage& picture, const QString& edgesDir) {
-  return PaintInPlay(picture, edgesDir);
+QImage DrawInPlay(const QImage& picture, const QString& edgesDir,
+                  const std::function<InPlayStatus(int rows, int cols)>& statusTexts) {
+  return PaintInPlay(picture, edgesDir, statusTexts);
 }
 
 }  // namespace art

@@ -7,10 +7,13 @@
 //   gen-demo-picture greeting res/progress/greeting.jpg [de]   (in English or one language)
 //   gen-demo-picture greetings res/progress     (greeting.jpg and greeting_LANG.jpg for po/)
 //   gen-demo-picture in-play res/demo/picture.jpg res/progress/in_play.jpg res/edges
+//                                   (in_play.jpg and in_play_LANG.jpg for po/)
 //
 // Each picture comes from its own fixed seed, so a run gives the same files again with the same
 // Qt version and fonts. The demo picture is made to be solved as a jigsaw: many small regions of
 // different colours and textures, no large flat areas.
+#include <QDir>
+#include <QFileInfo>
 #include <QGuiApplication>
 #include <QLinearGradient>
 #include <QPainter>
@@ -2198,13 +2201,40 @@ bool WriteGreetings(const QString& dir) {
   return ok;
 }
 
+// The picture of the game in play, its status bar in the language in use (the player's own
+// texts, as its status bar shows them).
+QImage InPlay(const QImage& picture, const QString& edgesDir) {
+  return art::DrawInPlay(picture, edgesDir, [](int rows, int cols) {
+    const auto text = [](const std::string& s) { return QString::fromStdString(s); };
+    return art::InPlayStatus{
+        text(tessora::Text(tessora::str::kElapsed, {"00:04:37"})),
+        text(tessora::Text(tessora::str::kPuzzleSize, {std::to_string(rows), std::to_string(cols),
+                                                       std::to_string(rows * cols)}))};
+  });
+}
+
+// The picture in English at out (in_play.jpg), and beside it in each translation's language
+// (in_play_de.jpg).
 bool WriteInPlay(const QString& picturePath, const QString& out, const QString& edgesDir) {
   const QImage picture(picturePath);
   if (picture.isNull()) {
     std::fprintf(stderr, "gen-demo-picture: cannot read %s\n", qPrintable(picturePath));
     return false;
   }
-  return Save(art::DrawInPlay(picture, edgesDir), out, "JPG", 92);
+  const QFileInfo english(out);
+  bool ok = true;
+  for (std::string_view code : tessora::Languages()) {
+    tessora::SetLanguage(code);
+    const QString name =
+        code == "en"
+            ? english.fileName()
+            : QStringLiteral("%1_%2.%3")
+                  .arg(english.completeBaseName(),
+                       QString::fromUtf8(code.data(), qsizetype(code.size())), english.suffix());
+    ok = ok && Save(InPlay(picture, edgesDir), english.dir().filePath(name), "JPG", 92);
+  }
+  tessora::SetLanguage("en");
+  return ok;
 }
 
 }  // namespace
