@@ -25,12 +25,17 @@ void PictureBox::SetImage(QImage image) {
   update();
 }
 
+void PictureBox::SetKeptRows(KeptRows kept) {
+  kept_ = kept;
+  update();
+}
+
 void PictureBox::paintEvent(QPaintEvent*) {
   if (image_.isNull()) return;
   QPainter painter(this);
   painter.setRenderHint(QPainter::SmoothPixmapTransform);
   // Of a picture shaped otherwise than the control, its middle: the picture is never squeezed.
-  const Rect part = ShownPartOfPicture(image_.width(), image_.height(), width(), height());
+  const Rect part = ShownPartOfPicture(image_.width(), image_.height(), width(), height(), kept_);
   const QRectF source(part.Left, part.Top, part.Width(), part.Height());
   painter.drawImage(QRectF(rect()), image_, source);
 }

@@ -11,6 +11,8 @@
 
 #include <vector>
 
+#include "platform/window_layout.h"
+
 namespace tessora {
 
 class Image24;
@@ -29,6 +31,8 @@ class PictureBox : public QWidget {
 
   void SetImage(QImage image);
   [[nodiscard]] const QImage& Image() const { return image_; }
+  // Which rows of a picture taller than the control it shows (its middle ones at first).
+  void SetKeptRows(KeptRows kept);
 
  signals:
   void clicked();
@@ -40,6 +44,7 @@ class PictureBox : public QWidget {
 
  private:
   QImage image_;
+  KeptRows kept_ = KeptRows::Middle;
   bool pressed_ = false;
 };
 
