@@ -1,7 +1,12 @@
 // The player's entry point: one main window, which reads the puzzle carried by this very
 // executable when it is first shown.
+#include <pwd.h>
+#include <unistd.h>
 #include <QApplication>
+#include <QDir>
+#include <QFileInfo>
 #include <QMessageBox>
+#include <QtGlobal>
 
 #include <exception>
 #include <filesystem>
@@ -15,6 +20,31 @@
 #include "qt/windows/qt_translation.h"
 #include "qt/windows/window_system.h"
 
+namespace {
+
+// Where there is no XDG_RUNTIME_DIR (su, a bare X server), the toolkit makes a runtime folder of
+// its own in the temporary directory. One it made for this run goes again at the end, when empty.
+class ToolkitRuntimeFolder {
+ public:
+  ToolkitRuntimeFolder() {
+    if (!qEnvironmentVariableIsEmpty("XDG_RUNTIME_DIR")) return;
+    const passwd* user = getpwuid(geteuid());
+    if (!user || !user->pw_name) return;
+    path_ = QDir::tempPath() + QStringLiteral("/runtime-") + QString::fromLocal8Bit(user->pw_name);
+    if (QFileInfo::exists(path_)) path_.clear();
+  }
+  ToolkitRuntimeFolder(const ToolkitRuntimeFolder&) = delete;
+  ToolkitRuntimeFolder& operator=(const ToolkitRuntimeFolder&) = delete;
+  ~ToolkitRuntimeFolder() {
+    if (!path_.isEmpty()) QDir().rmdir(path_);
+  }
+
+ private:
+  QString path_;
+};
+
+}  // namespace
+
 int main(int argc, char* argv[]) {
   tessora::UseUserLanguage();
   tessora::WindowSystemArgs args(argc, argv);
@@ -24,6 +54,7 @@ int main(int argc, char* argv[]) {
               << tessora::Text(tessora::str::kOpenNoDisplay) << "\n";
     return 1;
   }
+  const ToolkitRuntimeFolder runtimeFolder;
   QApplication app(args.Argc(), args.Argv());
   tessora::TranslateQt(app);
   const QString title = tessora::UiText(tessora::str::kAppTitle);
