@@ -2,9 +2,7 @@
 #   cmake --install build [--prefix DIR] [--strip]    (DESTDIR honoured)
 #   cpack -G DEB --config build/CPackConfig.cmake     (or `cpack -G DEB` inside build/)
 
-# The desktop ids and the AppStream id, after the product's home page.
-set(TESSORA_APP_ID org.example.tessora.Tessora)
-set(TESSORA_OPEN_ID org.example.tessora.TessoraJigsaw)
+# The desktop ids and the AppStream id (TESSORA_APP_ID and TESSORA_OPEN_ID, in CMakeLists.txt).
 set(TESSORA_RELEASE_DATE 2026-12-16)
 set(TESSORA_MAINTAINER "Tessora maintainers <maintainers@tessora.example.org>")
 set(TESSORA_DOC_DIR ${CMAKE_INSTALL_DATADIR}/doc/tessora)

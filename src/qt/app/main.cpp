@@ -5,6 +5,7 @@
 #include <QApplication>
 #include <QDir>
 #include <QFileInfo>
+#include <QGuiApplication>
 #include <QMessageBox>
 #include <QtGlobal>
 
@@ -61,6 +62,9 @@ int main(int argc, char* argv[]) {
   QApplication::setApplicationName(title);
   // Every window of the program shows the game's icon in its title bar and in the task bar.
   QApplication::setWindowIcon(tessora::ProgramIcon());
+  // The desktop entry a Wayland compositor's task bar finds the program's name and icon by (its
+  // file name, not this program's, which a packed puzzle chooses).
+  QGuiApplication::setDesktopFileName(QStringLiteral(TESSORA_APP_ID));
   try {
     tessora::TFormMain formMain;
     // Before the game makes its files: from here on, an end asked by the session removes them.
