@@ -2,9 +2,7 @@
 #   cmake --install build [--prefix DIR] [--strip]    (DESTDIR honoured)
 #   cpack -G DEB --config build/CPackConfig.cmake     (or `cpack -G DEB` inside build/)
 
-# The desktop ids and the AppStream id, after the product's home page.
-set(TESSORA_APP_ID org.example.tessora.Tessora)
-set(TESSORA_OPEN_ID org.example.tessora.TessoraJigsaw)
+# The desktop ids and the AppStream id (TESSORA_APP_ID and TESSORA_OPEN_ID, in CMakeLists.txt).
 set(TESSORA_RELEASE_DATE 2026-12-16)
 set(TESSORA_MAINTAINER "Tessora maintainers <maintainers@tessora.example.org>")
 set(TESSORA_DOC_DIR ${CMAKE_INSTALL_DATADIR}/doc/tessora)
@@ -172,5 +170,8 @@ set(CPACK_DEBIAN_PACKAGE_HOMEPAGE https://tessora.example.org/)
 # see it.
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 set(CPACK_DEBIAN_PACKAGE_DEPENDS "timgm6mb-soundfont, libsdl2-mixer-2.0-0 (>= 2.6.2)")
+# On a Wayland desktop without Xwayland the player is a Wayland client, through the toolkit's
+# Wayland plugin, which Debian packs apart from the toolkit.
+set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "qt6-wayland")
 set(CPACK_DEBIAN_PACKAGE_CONTROL_STRICT_PERMISSION ON)
 include(CPack)

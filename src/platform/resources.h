@@ -30,6 +30,8 @@ inline constexpr int kSolvedWav = 4;
 inline constexpr int kGreetingJpeg = 10;
 inline constexpr int kInPlayJpeg = 11;
 inline constexpr int kIconPng = 12;
+// The icon drawn on its own at 16, 32, 48 and 64 pixels.
+inline constexpr int kSmallIconPngs[] = {13, 14, 15, 16};
 }  // namespace res
 
 }  // namespace tessora

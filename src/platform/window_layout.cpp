@@ -11,7 +11,7 @@ Rect BottomRightCorner(const Rect& workArea, int32_t outerWidth, int32_t outerHe
 }
 
 Rect ShownPartOfPicture(int32_t pictureWidth, int32_t pictureHeight, int32_t controlWidth,
-                        int32_t controlHeight) {
+                        int32_t controlHeight, KeptRows kept) {
   const Rect whole{0, 0, pictureWidth, pictureHeight};
   if (pictureWidth <= 0 || pictureHeight <= 0 || controlWidth <= 0 || controlHeight <= 0)
     return whole;
@@ -24,6 +24,8 @@ Rect ShownPartOfPicture(int32_t pictureWidth, int32_t pictureHeight, int32_t con
   }
   if (ph * cw * 100 > ch * pw * 101) {
     const auto height = int32_t(std::max<int64_t>(1, (ch * pw + cw / 2) / cw));
+    if (kept == KeptRows::Bottom)
+      return Rect{0, pictureHeight - height, pictureWidth, pictureHeight};
     return whole.Centred(pictureWidth, height);
   }
   return whole;

@@ -16,12 +16,18 @@ namespace tessora {
 // pixel inside the work area's right and bottom edges (the thumbnail's corner).
 [[nodiscard]] Rect BottomRightCorner(const Rect& workArea, int32_t outerWidth, int32_t outerHeight);
 
+// Which rows of a picture taller than its control stay shown: the middle ones, or the bottom
+// ones (a picture with a status bar along its bottom edge).
+enum class KeptRows { Middle, Bottom };
+
 // The part of a pictureWidth x pictureHeight picture that a control of controlWidth x
 // controlHeight shows when it stretches the part over its whole area: the picture is never
-// squeezed, so of a picture shaped otherwise than the control, its middle, cut to the control's
-// shape. Shapes that differ by no more than 1 % count as the same (the whole picture).
+// squeezed, so of a picture shaped otherwise than the control, its middle (or, taller, the rows
+// kept), cut to the control's shape. Shapes that differ by no more than 1 % count as the same
+// (the whole picture).
 [[nodiscard]] Rect ShownPartOfPicture(int32_t pictureWidth, int32_t pictureHeight,
-                                      int32_t controlWidth, int32_t controlHeight);
+                                      int32_t controlWidth, int32_t controlHeight,
+                                      KeptRows kept = KeptRows::Middle);
 
 // A line of text as laid out: where it starts and how wide its text is, in its panel.
 struct TextExtent {

@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Start-up and shutdown of a packed puzzle in a real X server: the package is unpacked into a
 # private directory, the board shows the package's colour, and quitting through the menu asks
-# first and leaves nothing behind.
+# first and leaves nothing behind, also where the session has no XDG_RUNTIME_DIR.
 # Usage: startup_test.sh <tessora> <tessora-pack> <source dir>
 set -euo pipefail
 source "$(dirname "$(realpath "$0")")/lib.sh"
@@ -62,5 +62,33 @@ sleep 0.5
 all_files_there || fail "files were deleted although the answer was No: $(ls -A "$dir" 2>&1)"
 
 quit_app
+
+# --- a session without XDG_RUNTIME_DIR (su, a bare X server) ----------------------------------
+# The toolkit then makes a runtime folder of its own in TMPDIR: one made for this run goes with
+# the program, one that was there before stays.
+runtime="runtime-$(id -un)"
+for before in absent present; do
+  rm -rf "$work/tmp"
+  mkdir "$work/tmp"
+  # Empty, as another program may leave it.
+  [[ $before == present ]] && mkdir -m 700 "$work/tmp/$runtime"
+  env -u XDG_RUNTIME_DIR TMPDIR="$work/tmp" XDG_STATE_HOME="$work/state" SDL_AUDIODRIVER=dummy \
+    "$work/puzzle" >"$work/app.log" 2>&1 &
+  app_pid=$!
+  wait_until 20 "the main window without XDG_RUNTIME_DIR ($before)" has_main_window
+  ask_to_quit
+  xdotool key y
+  wait_until 20 "the program to end after Yes without XDG_RUNTIME_DIR ($before)" ended
+  status=0
+  wait "$app_pid" || status=$?
+  app_pid=""
+  ((status == 0)) || fail "the program ended with status $status without XDG_RUNTIME_DIR ($before)"
+  left=$(ls -A "$work/tmp")
+  if [[ $before == absent ]]; then
+    [[ -z $left ]] || fail "left in TMPDIR without XDG_RUNTIME_DIR: $left"
+  else
+    [[ $left == "$runtime" ]] || fail "the runtime folder that was there before did not stay: $left"
+  fi
+done
 
 echo "PASS: start-up and shutdown"

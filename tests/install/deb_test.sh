@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # `cpack -G DEB` makes a package that holds exactly the installed files below /usr, depends on
-# the libraries the programs link (computed, not written by hand) and on the soundfont, carries
-# the project's version, and passes lintian without errors or warnings.
+# the libraries the programs link (computed, not written by hand) and on the soundfont, recommends
+# the toolkit's Wayland plugin, carries the project's version, and passes lintian without errors
+# or warnings.
 # Usage: deb_test.sh <tessora> <tessora-pack> <source dir>
 set -euo pipefail
 source "$(dirname "$(realpath "$0")")/../e2e/lib.sh"
@@ -41,6 +42,9 @@ done
 [[ "$depends" == *"libqt6widgets6 (>= "* ]] || fail "Depends has no computed version for Qt: $depends"
 [[ ", $depends," == *", timgm6mb-soundfont,"* || "$depends" == "timgm6mb-soundfont,"* ]] ||
   fail "Depends lacks the soundfont: $depends"
+# A Wayland desktop without Xwayland needs the toolkit's Wayland plugin.
+[[ $(dpkg-deb -f "$deb" Recommends) == *qt6-wayland* ]] ||
+  fail "the package does not recommend qt6-wayland: $(dpkg-deb -f "$deb" Recommends)"
 
 # --- lintian ----------------------------------------------------------------------------------
 lintian --fail-on error,warning "$deb" >"$work/lintian.log" 2>&1 ||

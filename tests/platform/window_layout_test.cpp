@@ -31,6 +31,7 @@ TEST(WindowLayout, ShownPartOfPictureIsItsMiddleNeverSqueezed) {
     const char* name;
     int32_t pw, ph, cw, ch;
     Rect want;
+    KeptRows kept = KeptRows::Middle;
   } cases[] = {
       {"same size", 300, 124, 300, 124, {0, 0, 300, 124}},
       {"same shape, larger", 600, 248, 300, 124, {0, 0, 600, 248}},
@@ -40,10 +41,14 @@ TEST(WindowLayout, ShownPartOfPictureIsItsMiddleNeverSqueezed) {
       {"panel shrunk over the picture", 300, 197, 300, 181, {0, 8, 300, 189}},
       {"empty control", 300, 197, 0, 10, {0, 0, 300, 197}},
       {"empty picture", 0, 0, 30, 10, {0, 0, 0, 0}},
+      {"bottom kept: panel grown", 300, 197, 300, 181, {0, 16, 300, 197}, KeptRows::Bottom},
+      {"bottom kept: taller, larger", 300, 300, 150, 50, {0, 200, 300, 300}, KeptRows::Bottom},
+      {"bottom kept: wider, the middle", 600, 124, 300, 124, {150, 0, 450, 124}, KeptRows::Bottom},
+      {"bottom kept: same shape", 600, 248, 300, 124, {0, 0, 600, 248}, KeptRows::Bottom},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    EXPECT_EQ(ShownPartOfPicture(c.pw, c.ph, c.cw, c.ch), c.want);
+    EXPECT_EQ(ShownPartOfPicture(c.pw, c.ph, c.cw, c.ch, c.kept), c.want);
   }
 }
 

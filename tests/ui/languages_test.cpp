@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <QAction>
+#include <QImage>
 #include <QLabel>
 #include <QMenu>
 #include <QMenuBar>
@@ -14,6 +15,7 @@
 #include "platform/strings.h"
 #include "qt/app/main_window.h"
 #include "qt/windows/about.h"
+#include "qt/windows/controls.h"
 #include "qt/windows/progress.h"
 
 namespace tessora {
@@ -65,6 +67,27 @@ TEST_P(EveryLanguage, ProgressWindowShowsEveryTextWhole) {
   TFormProgress form;
   ExpectLabelsUncut(form);
   EXPECT_EQ(form.size(), QSize(323, 469));  // a fixed layout: the texts wrap inside it
+}
+
+// The picture of the game in play keeps its bottom rows, the status bar drawn in it, whole when
+// the texts below need more room and the panel grows over the picture.
+TEST_P(EveryLanguage, ProgressWindowShowsTheStatusBarOfItsPictureWhole) {
+  TFormProgress form;
+  auto* image2 = form.findChild<PictureBox*>("Image2");
+  ASSERT_NE(image2, nullptr);
+  const QImage picture = image2->Image().convertToFormat(QImage::Format_RGB32);
+  ASSERT_EQ(picture.width(), image2->width());
+  const QImage shown = image2->grab().toImage().convertToFormat(QImage::Format_RGB32);
+  ASSERT_EQ(shown.size(), image2->size());
+  constexpr int kStatusBar = 17;  // rows of the status bar at the picture's bottom
+  for (int y = 0; y < kStatusBar; ++y) {
+    const int pictureRow = picture.height() - kStatusBar + y;
+    const int shownRow = shown.height() - kStatusBar + y;
+    int differ = 0;
+    for (int x = 0; x < shown.width(); ++x)
+      if (shown.pixel(x, shownRow) != picture.pixel(x, pictureRow)) ++differ;
+    EXPECT_EQ(differ, 0) << "row " << pictureRow << " of the picture";
+  }
 }
 
 TEST_P(EveryLanguage, AboutBoxShowsEveryTextWhole) {

@@ -2,6 +2,7 @@
 
 #include <QMouseEvent>
 #include <QPainter>
+#include <QPixmap>
 
 #include <optional>
 
@@ -24,12 +25,17 @@ void PictureBox::SetImage(QImage image) {
   update();
 }
 
+void PictureBox::SetKeptRows(KeptRows kept) {
+  kept_ = kept;
+  update();
+}
+
 void PictureBox::paintEvent(QPaintEvent*) {
   if (image_.isNull()) return;
   QPainter painter(this);
   painter.setRenderHint(QPainter::SmoothPixmapTransform);
   // Of a picture shaped otherwise than the control, its middle: the picture is never squeezed.
-  const Rect part = ShownPartOfPicture(image_.width(), image_.height(), width(), height());
+  const Rect part = ShownPartOfPicture(image_.width(), image_.height(), width(), height(), kept_);
   const QRectF source(part.Left, part.Top, part.Width(), part.Height());
   painter.drawImage(QRectF(rect()), image_, source);
 }
@@ -138,6 +144,14 @@ QImage PictureResource(int id) {
   std::span<const uint8_t> bytes = FindResource(ResourceType::Image, id);
   if (bytes.empty()) return {};
   return QImage::fromData(bytes.data(), int(bytes.size()));
+}
+
+QIcon ProgramIcon() {
+  QIcon icon;
+  for (int id : res::kSmallIconPngs)
+    icon.addPixmap(QPixmap::fromImage(PictureResource(id)));
+  icon.addPixmap(QPixmap::fromImage(PictureResource(res::kIconPng)));
+  return icon;
 }
 
 }  // namespace tessora

@@ -3,12 +3,15 @@
 #pragma once
 
 #include <QFrame>
+#include <QIcon>
 #include <QImage>
 #include <QLabel>
 #include <QString>
 #include <QWidget>
 
 #include <vector>
+
+#include "platform/window_layout.h"
 
 namespace tessora {
 
@@ -28,6 +31,8 @@ class PictureBox : public QWidget {
 
   void SetImage(QImage image);
   [[nodiscard]] const QImage& Image() const { return image_; }
+  // Which rows of a picture taller than the control it shows (its middle ones at first).
+  void SetKeptRows(KeptRows kept);
 
  signals:
   void clicked();
@@ -39,6 +44,7 @@ class PictureBox : public QWidget {
 
  private:
   QImage image_;
+  KeptRows kept_ = KeptRows::Middle;
   bool pressed_ = false;
 };
 
@@ -80,5 +86,8 @@ QImage ToQImage(const Image24& picture);
 QImage JpegResource(int id);
 // Any other picture resource (PNG); empty when it is missing or damaged.
 QImage PictureResource(int id);
+// The program's icon at every size it is drawn at, for the title bars and task bars of its
+// windows.
+QIcon ProgramIcon();
 
 }  // namespace tessora

@@ -28,7 +28,7 @@ constexpr int kLineStep = 16;  // the designed distance of the lines
 
 // Texts longer than the panel is wide (other languages' words are longer) wrap at its right
 // edge; the lines below move down, and when they need more room than the panel has, it grows
-// upwards over the picture above it, which keeps its middle.
+// upwards over the picture above it, which keeps its bottom rows.
 void WrapHowToPlay(QFrame* panel4, const std::vector<QLabel*>& labels) {
   const int right = panel4->width() - panel4->frameWidth();
   std::vector<int32_t> counts;
@@ -95,6 +95,8 @@ TFormProgress::TFormProgress(QWidget* parent)
   image2_->setGeometry(2, 2, 300, 197);
   image2_->setCursor(Qt::PointingHandCursor);
   image2_->SetImage(JpegResource(res::kInPlayJpeg));
+  // The status bar along the picture's bottom stays whole when the panel below grows over it.
+  image2_->SetKeptRows(KeptRows::Bottom);
   connect(image2_, &PictureBox::clicked, this, [this] { Image2Click(); });
 
   QFrame* panel4 = NewBevelPanel(panel1, "Panel4", QRect(10, 339, 303, 73));

@@ -1,9 +1,16 @@
 #include "qt/windows/window_system.h"
 
+#include <sys/socket.h>
+#include <sys/un.h>
+#include <unistd.h>
 #include <QGuiApplication>
 
 #include <algorithm>
 #include <cstdlib>
+#include <cstring>
+
+// Xlib's macros (None, Bool, Status, ...) clash with Qt's names: included after Qt.
+#include <X11/Xlib.h>
 
 namespace tessora {
 
@@ -21,6 +28,7 @@ WindowSystemArgs::WindowSystemArgs(int argc, char** argv) {
     // The toolkit takes "-platform NAME" and "--platform NAME" alike.
     if (i > 0 && (args_.back() == "-platform" || args_.back() == "--platform")) named = true;
   }
+  named_ = named;
   if (!named) {
     const std::string systems =
         PreferredWindowSystems(std::getenv("DISPLAY"), std::getenv("WAYLAND_DISPLAY"));
@@ -34,6 +42,46 @@ WindowSystemArgs::WindowSystemArgs(int argc, char** argv) {
   argc_ = int(args_.size());
   // argv ends with a null pointer, as main()'s does.
   pointers_.push_back(nullptr);
+}
+
+namespace {
+
+bool XServerAnswers() {
+  const char* name = std::getenv("DISPLAY");
+  if (!name || !*name) return false;
+  Display* display = XOpenDisplay(name);
+  if (!display) return false;
+  XCloseDisplay(display);
+  return true;
+}
+
+// The compositor's socket: WAYLAND_DISPLAY itself when it is a path, else that name in
+// XDG_RUNTIME_DIR.
+bool CompositorAnswers() {
+  const char* name = std::getenv("WAYLAND_DISPLAY");
+  if (!name || !*name) return false;
+  std::string path = name;
+  if (path.front() != '/') {
+    const char* runtime = std::getenv("XDG_RUNTIME_DIR");
+    if (!runtime || !*runtime) return false;
+    path = std::string(runtime) + "/" + path;
+  }
+  sockaddr_un address{};
+  address.sun_family = AF_UNIX;
+  if (path.size() >= sizeof address.sun_path) return false;
+  std::memcpy(address.sun_path, path.c_str(), path.size() + 1);
+  const int s = socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+  if (s < 0) return false;
+  const bool connected =
+      connect(s, reinterpret_cast<const sockaddr*>(&address), sizeof address) == 0;
+  close(s);
+  return connected;
+}
+
+}  // namespace
+
+bool WindowSystemArgs::DisplayAnswers() const {
+  return named_ || XServerAnswers() || CompositorAnswers();
 }
 
 bool CompositorPlacesWindows() {

@@ -24,7 +24,13 @@ class WindowSystemArgs {
   int& Argc() { return argc_; }
   char** Argv() { return pointers_.data(); }
 
+  // Whether a display answers that the player's windows can be shown on: the X server that
+  // DISPLAY names, or the Wayland compositor that WAYLAND_DISPLAY names. Always true when the
+  // user named the window system: the toolkit then answers for it.
+  [[nodiscard]] bool DisplayAnswers() const;
+
  private:
+  bool named_ = false;
   std::vector<std::string> args_;
   std::vector<char*> pointers_;
   int argc_ = 0;
