@@ -55,6 +55,10 @@ HWND CompanionWindows::ProgressButton() const {
   return progress_->Button();
 }
 
+Rect CompanionWindows::ProgressGamePicturePlace() const {
+  return progress_->GamePicturePlace();
+}
+
 HWND CompanionWindows::ThumbnailWindow() const {
   return thumbnail_ ? thumbnail_->Handle() : nullptr;
 }

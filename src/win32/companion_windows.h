@@ -8,6 +8,7 @@
 #include <memory>
 
 #include "platform/companion_views.h"
+#include "platform/geometry.h"
 
 namespace tessora {
 
@@ -41,6 +42,7 @@ class CompanionWindows : public CompanionViews {
   // The windows themselves, for tests.
   [[nodiscard]] HWND ProgressWindow() const;
   [[nodiscard]] HWND ProgressButton() const;
+  [[nodiscard]] Rect ProgressGamePicturePlace() const;
   [[nodiscard]] HWND ThumbnailWindow() const;
 
  private:

@@ -168,7 +168,7 @@ int TextLines::LinkAt(POINT p) const {
   return 0;
 }
 
-PictureResource::PictureResource(int id) {
+PictureResource::PictureResource(int id, KeptRows kept) : kept_(kept) {
   std::optional<Image24> picture = ReadJpeg(FindResource(ResourceType::Image, id));
   if (!picture || picture->IsEmpty()) return;
   pixels_ = Surface(picture->Width(), picture->Height());
@@ -178,24 +178,27 @@ PictureResource::PictureResource(int id) {
 void PictureResource::Paint(HDC dc, const Rect& r) const {
   if (IsEmpty()) return;
   PaintSurface(dc, r, pixels_,
-               ShownPartOfPicture(pixels_.Width(), pixels_.Height(), r.Width(), r.Height()), false);
+               ShownPartOfPicture(pixels_.Width(), pixels_.Height(), r.Width(), r.Height(), kept_),
+               false);
 }
 
 void PaintSurface(HDC dc, const Rect& r, const Surface& surface, const Rect& part, bool nearest) {
   if (surface.Width() == 0 || surface.Height() == 0) return;
+  if (part.IsEmpty() || part.Top < 0 || part.Bottom > surface.Height()) return;
   BITMAPINFO info{};
   info.bmiHeader.biSize = sizeof info.bmiHeader;
   info.bmiHeader.biWidth = surface.Width();
-  info.bmiHeader.biHeight = -surface.Height();  // rows from the top
+  // Top-down rows, starting with the part's first row: the system counts a source rectangle's
+  // rows from the bottom of the bits it is given, so the bits hold the part's rows and no more.
+  info.bmiHeader.biHeight = -part.Height();
   info.bmiHeader.biPlanes = 1;
   info.bmiHeader.biBitCount = 32;  // 0xFFRRGGBB: blue, green, red, unused
   info.bmiHeader.biCompression = BI_RGB;
   const int oldMode = SetStretchBltMode(dc, nearest ? COLORONCOLOR : HALFTONE);
   POINT oldOrigin{};
   if (!nearest) SetBrushOrgEx(dc, 0, 0, &oldOrigin);
-  // A top-down DIB counts the source rectangle's rows from the top.
-  StretchDIBits(dc, r.Left, r.Top, r.Width(), r.Height(), part.Left, part.Top, part.Width(),
-                part.Height(), surface.Data(), &info, DIB_RGB_COLORS, SRCCOPY);
+  StretchDIBits(dc, r.Left, r.Top, r.Width(), r.Height(), part.Left, 0, part.Width(), part.Height(),
+                surface.Row(part.Top), &info, DIB_RGB_COLORS, SRCCOPY);
   SetStretchBltMode(dc, oldMode);
   if (!nearest) SetBrushOrgEx(dc, oldOrigin.x, oldOrigin.y, nullptr);
 }

@@ -12,6 +12,7 @@
 
 #include "platform/geometry.h"
 #include "platform/surface.h"
+#include "platform/window_layout.h"
 
 namespace tessora::win32 {
 
@@ -95,12 +96,14 @@ class TextLines {
 // than the rectangle, the middle: it is never squeezed). Empty when it is missing or damaged.
 class PictureResource {
  public:
-  explicit PictureResource(int id);
+  // kept: which rows stay shown when the picture is taller than the area it is painted on.
+  explicit PictureResource(int id, KeptRows kept = KeptRows::Middle);
   [[nodiscard]] bool IsEmpty() const { return pixels_.Width() == 0; }
   void Paint(HDC dc, const Rect& r) const;
 
  private:
   Surface pixels_;
+  KeptRows kept_;
 };
 
 // Copies a surface's area onto dc, scaled to r; smoothly or, with nearest, pixel for pixel.

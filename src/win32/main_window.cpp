@@ -134,7 +134,8 @@ class DcSink : public PaintSink {
     }
     const Rect shown = scale_.Shown(to);
     if (shown.IsEmpty()) return;
-    // A top-down DIB counts the source rectangle's rows from its top.
+    // The bits start with the first row shown, so the source's rows start at 0 whichever end
+    // of the bits the system counts them from.
     StretchDIBits(dc_, shown.Left, shown.Top, shown.Width(), shown.Height(), from.X, 0, w, h,
                   pixels.Row(from.Y), &info, DIB_RGB_COLORS, SRCCOPY);
   }

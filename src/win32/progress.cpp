@@ -23,7 +23,9 @@ constexpr DWORD kExStyle = WS_EX_TOPMOST;
 }  // namespace
 
 TFormProgress::TFormProgress(HINSTANCE instance, HWND owner, std::function<void()> onClose)
-    : onClose_(std::move(onClose)), image1_(res::kGreetingJpeg), image2_(res::kInPlayJpeg) {
+    : onClose_(std::move(onClose)),
+      image1_(res::kGreetingJpeg),
+      image2_(res::kInPlayJpeg, KeptRows::Bottom) {
   const wchar_t* cls = RegisterWindowClass(instance, L"TessoraProgress", &Proc);
   hwnd_ = CreateWindowExW(kExStyle, cls, UiText(str::kMainCaption).c_str(), kStyle, 0, 0, kWidth,
                           kHeight, owner, nullptr, instance, this);

@@ -36,6 +36,8 @@ class TFormProgress : public ProgressView {
 
   [[nodiscard]] HWND Handle() const { return hwnd_; }
   [[nodiscard]] HWND Button() const { return buttonClose_; }
+  // Where the picture of the game in play is shown, in client coordinates.
+  [[nodiscard]] Rect GamePicturePlace() const { return image2Rect_; }
 
   // The client size as designed, in logical pixels (the window has no frame); on a denser screen
   // the window, its parts and its fonts are scaled with the screen.

@@ -4,12 +4,16 @@
 
 #include "win32/windows_api.h"
 
+#include <cstdlib>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "platform/geometry.h"
 #include "platform/image24.h"
+#include "platform/jpeg_reader.h"
+#include "platform/resources.h"
 #include "platform/strings.h"
 #include "platform/utf16.h"
 #include "win32/about.h"
@@ -193,6 +197,40 @@ TEST_F(CompanionWindowsTest, ProgressWindowStartsTheGameOnReturnOnlyOnceBuilt) {
   // A window already hidden does not start the clock again.
   SendMessageW(progress, WM_CLOSE, 0, 0);
   EXPECT_EQ(progressClosed_, 3);
+}
+
+// The picture of the game in play keeps its bottom rows, the status bar drawn in it, whole when
+// the texts below need more room and their panel grows over the picture.
+TEST_F(CompanionWindowsTest, ProgressWindowShowsTheStatusBarOfItsGamePictureWhole) {
+  const std::optional<Image24> picture =
+      ReadJpeg(FindResource(ResourceType::Image, res::kInPlayJpeg));
+  ASSERT_TRUE(picture && !picture->IsEmpty());
+  CompanionWindows& windows = Make();
+  windows.Progress().Show();
+  Pump(windows);
+  HWND progress = windows.ProgressWindow();
+  UpdateWindow(progress);
+  const Rect place = windows.ProgressGamePicturePlace();
+  ASSERT_GT(place.Width(), 0);
+  ASSERT_GT(place.Height(), 0);
+  // Each pixel of the status bar's rows against the first screen pixel it covers, counted from
+  // the bottom of the place (a smooth enlargement blends the others with the next pixel).
+  constexpr int32_t kStatusBar = 17;  // rows of the status bar at the picture's bottom
+  const double scale = double(place.Width()) / picture->Width();
+  HDC dc = GetDC(progress);
+  int64_t difference = 0, samples = 0;
+  for (int32_t row = picture->Height() - kStatusBar; row < picture->Height(); ++row) {
+    const auto y = place.Bottom - int32_t((picture->Height() - row) * scale);
+    for (int32_t x = 0; x < picture->Width(); ++x) {
+      const COLORREF shown = GetPixel(dc, place.Left + int32_t(x * scale), y);
+      const uint8_t* p = picture->Row(row) + 3 * x;  // blue, green, red
+      difference += std::abs(int(GetRValue(shown)) - p[2]) +
+                    std::abs(int(GetGValue(shown)) - p[1]) + std::abs(int(GetBValue(shown)) - p[0]);
+      samples += 3;
+    }
+  }
+  ReleaseDC(progress, dc);
+  EXPECT_LT(double(difference) / double(samples), 8.0);
 }
 
 TEST_F(CompanionWindowsTest, ProgressBarRangeStaysSane) {
