@@ -1,0 +1,104 @@
+#!/usr/bin/env bash
+# Full screen and back with the thumbnail open, under a window manager (openbox, or the one
+# TESSORA_WM names: metacity, xfwm4): each F12 leaves the keyboard with the main window, which
+# stays the active one, so the game's clock (stopped while the main window is inactive) keeps
+# running and the next F12 is the main window's again. The thumbnail stays open throughout.
+# Usage: fullscreen_focus_test.sh <tessora> <tessora-pack> <source dir>
+set -euo pipefail
+source "$(dirname "$(realpath "$0")")/lib.sh"
+e2e_init "$@"
+start_wm "${TESSORA_WM:-openbox}"
+
+back=c0e0ff
+/usr/bin/convert -size 400x300 gradient:'#203040'-'#e0a060' -type TrueColor "BMP3:$work/picture.bmp" ||
+  fail "could not make the picture"
+pack "$work/puzzle" --picture "$work/picture.bmp" --size 1 --arrange 1 --ghost off --thumbnail on --color $back
+
+start_app "$work/puzzle"
+wait_until 20 "the progress window" has_progress_window
+wait_until 20 "the progress window's button to be enabled" button_label_dark
+xdotool key Return
+wait_until 20 "the progress window to close after Return" no_progress_window
+wait_until 20 "the main window" has_main_window
+
+thumbnail() { viewable_window Thumbnail; }
+has_thumbnail() { thumbnail >/dev/null; }
+menu_command o t
+wait_until 20 "the thumbnail window" has_thumbnail
+
+net_state() { xprop -id "$(main_window)" _NET_WM_STATE 2>/dev/null; }
+# (xfwm4 adds a second value, 0x0)
+active_window() { xprop -root _NET_ACTIVE_WINDOW 2>/dev/null | sed -n 's/.*# *//p' | cut -d, -f1; }
+full_screen() {
+  local wid
+  wid=$(main_window) || return 1
+  [[ "$(geometry "$wid" | cut -d' ' -f1-4)" == "0 0 1280 800" ]] && net_state | grep -q _NET_WM_STATE_FULLSCREEN
+}
+framed() {
+  local wid t
+  wid=$(main_window) || return 1
+  read -r _ _ t _ <<<"$(frame_extents "$wid")"
+  ((${t:-0} > 0)) && ! net_state | grep -q _NET_WM_STATE_FULLSCREEN
+}
+# The window manager's own steps are over: the main window's state, the focus and the active
+# window stay the same for half a second.
+wm_snapshot() { echo "$(net_state) $(xdotool getwindowfocus 2>/dev/null) $(active_window)"; }
+wm_settled() {
+  local before
+  before=$(wm_snapshot)
+  sleep 0.5
+  [[ "$(wm_snapshot)" == "$before" ]]
+}
+# The main window holds the keyboard and is the window manager's active window.
+main_focused() {
+  local wid
+  wid=$(main_window) || return 1
+  has_focus "$wid" && (($(active_window) == wid))
+}
+# The status bar's first panel ("Elapsed time: ...") along the bottom of the main window's
+# client area changes twice: the clock runs.
+status_shot() {
+  local wid x y w h
+  wid=$(main_window) || fail "no main window"
+  read -r x y w h _ <<<"$(geometry "$wid")"
+  shot "$1"
+  status_at="$x $((y + h - 20)) 200 20"
+}
+status_changed() {
+  status_shot "$2"
+  # shellcheck disable=SC2086 # the region's four numbers
+  (($(px "$2" count-diff "$1.png" $status_at) > 0))
+}
+clock_runs() {
+  status_shot "clock-$1-0"
+  wait_until 20 "the clock to run ($1)" status_changed "clock-$1-0" "clock-$1-1"
+  wait_until 20 "the clock to run on ($1)" status_changed "clock-$1-1" "clock-$1-2"
+}
+
+wait_until 20 "the window manager to settle with the thumbnail open" wm_settled
+# Activated through the window manager, as a click on its frame would: the manager's active
+# window and the keyboard both go to the main window.
+activate_main() {
+  local wid
+  wid=$(main_window) || return 1
+  xdotool windowactivate "$wid" 2>/dev/null
+  main_focused
+}
+wait_until 20 "the main window active before F12" activate_main
+clock_runs "before F12"
+# The keyboard stays with the main window: the second F12 (a key only the main window takes)
+# is pressed without giving it the focus again.
+for step in "full screen:full_screen" "framed again:framed"; do
+  label=${step%%:*}
+  xdotool key F12
+  wait_until 20 "$label after F12" "${step#*:}"
+  wait_until 20 "the window manager to settle ($label)" wm_settled
+  main_focused || fail "the main window lost the keyboard or is not active ($label):" \
+    "focus $(xdotool getwindowfocus), active $(active_window), main $(main_window)," \
+    "thumbnail $(thumbnail)"
+  has_thumbnail || fail "the thumbnail went away ($label)"
+  clock_runs "$label"
+done
+quit_app
+
+echo "PASS: the main window keeps the keyboard through full screen (${TESSORA_WM:-openbox})"
