@@ -343,6 +343,9 @@ constexpr Qt::WindowFlags kFramedFlags = Qt::Window | Qt::CustomizeWindowHint |
                                          Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint;
 // No frame at all. (Qt drops FramelessWindowHint from flags that ask for buttons.)
 constexpr Qt::WindowFlags kFramelessFlags = Qt::Window | Qt::FramelessWindowHint;
+// How long after a change of frame the window manager's moving the keyboard to a companion is
+// still taken for one of its steps, not the user's choice.
+constexpr int kKeyboardBackWaitMs = 2000;
 
 TFormMain::TFormMain(QWidget* parent) : QMainWindow(parent) {
   setObjectName("FormMain");
@@ -372,6 +375,18 @@ TFormMain::TFormMain(QWidget* parent) : QMainWindow(parent) {
   keepTimer_->setSingleShot(true);
   keepTimer_->setInterval(1000);
   connect(keepTimer_, &QTimer::timeout, this, [this] { game_->KeepTimerFired(); });
+
+  keyboardBackTimer_ = new QTimer(this);
+  keyboardBackTimer_->setSingleShot(true);
+  keyboardBackTimer_->setInterval(kKeyboardBackWaitMs);
+  connect(qApp, &QGuiApplication::focusWindowChanged, this, [this](QWindow* focus) {
+    // A companion given the keyboard by the window manager's late steps of a change of frame.
+    if (!keyboardBackTimer_->isActive() || !focus || !windowHandle() ||
+        focus->transientParent() != windowHandle())
+      return;
+    keyboardBackTimer_->stop();
+    QTimer::singleShot(0, this, [this] { activateWindow(); });
+  });
 }
 
 TFormMain::~TFormMain() {
@@ -491,6 +506,12 @@ bool TFormMain::eventFilter(QObject* watched, QEvent* e) {
   if (sizedTimer_ && watched == windowHandle() && e->type() == QEvent::Expose &&
       windowHandle()->isExposed() && (!unsizedSize_ || size() != *unsizedSize_))
     sizedTimer_->start(0);
+  if (keyboardBackOnExpose_ && watched == windowHandle() && e->type() == QEvent::Expose &&
+      windowHandle()->isExposed()) {
+    keyboardBackOnExpose_ = false;
+    keyboardBackTimer_->start();
+    QTimer::singleShot(0, this, [this] { activateWindow(); });
+  }
   return QMainWindow::eventFilter(watched, e);
 }
 
@@ -568,6 +589,8 @@ void TFormMain::SetFrame(FrameStyle frame) {
   }
   reframing_ = true;
   const bool fullScreen = frame == FrameStyle::None;
+  // The key or menu that changes the frame came to this window: it had the keyboard.
+  const bool active = isActiveWindow();
   if (CompositorPlacesWindows()) {
     // The compositor draws no frame around a full-screen window, and a change of frame would
     // make the window anew, without its companions. Still maximised beneath: leaving full
@@ -583,6 +606,7 @@ void TFormMain::SetFrame(FrameStyle frame) {
     FitToWorkArea();
     show();
     ReattachCompanions(*this);
+    if (active) TakeKeyboardBack();
   } else {
     // The fixed size of the framed window would keep it from covering the screen.
     setMinimumSize(0, 0);
@@ -591,8 +615,24 @@ void TFormMain::SetFrame(FrameStyle frame) {
     WaitUntilWithdrawn(*this);
     showFullScreen();
     ReattachCompanions(*this);
+    if (active) TakeKeyboardBack();
   }
   reframing_ = false;
+}
+
+void TFormMain::TakeKeyboardBack() {
+  // Withdrawn for the new frame, the window lost the keyboard; the window manager may leave it
+  // inactive when it comes back (metacity leaving full screen), or give the keyboard to a
+  // companion as it is raised again above it (xfwm4 entering full screen), the game paused.
+  // The activation is asked for once the window is mapped and exposed, after the toolkit has
+  // handled the events of the change: asked for earlier, the companion's own taking of the
+  // keyboard (the manager asks the program for it) comes after it. Should the manager get to
+  // the companion later still, the keyboard is taken back from it once more, for a short while
+  // only: afterwards a companion that takes it was chosen by the user.
+  if (!windowHandle()) return;
+  keyboardBackOnExpose_ = true;
+  keyboardBackTimer_->stop();
+  windowHandle()->installEventFilter(this);
 }
 
 void TFormMain::CompanionsAboveNewState() {

@@ -136,6 +136,8 @@ class TFormMain : public QMainWindow, public GameWindow {
   // The compositor has given the window its new state (Wayland): the active companion window is
   // shown anew above it.
   void CompanionsAboveNewState();
+  // After a change of frame: the keyboard back to this window, which had it before.
+  void TakeKeyboardBack();
 
   std::unique_ptr<SoundEngine> sound_;
   std::unique_ptr<SoundEvents> soundEvents_;
@@ -153,6 +155,10 @@ class TFormMain : public QMainWindow, public GameWindow {
   bool hourglass_ = false;
   // A change of frame hides and shows the window again; that is not a show of the window.
   bool reframing_ = false;
+  // The keyboard goes back to this window at its next exposure (TakeKeyboardBack), and from a
+  // companion that takes it while the timer runs.
+  bool keyboardBackOnExpose_ = false;
+  QTimer* keyboardBackTimer_ = nullptr;
   // The window is going: the frame goes back without showing the window again.
   bool closing_ = false;
   bool ending_ = false;
