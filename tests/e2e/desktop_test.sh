@@ -23,13 +23,7 @@ pack "$work/puzzle" --picture "$work/picture.bmp" --size 1 --arrange 1 --ghost o
 
 
 start_app "$work/puzzle"
-# Return starts the game wherever the window manager put the keyboard: on the progress window or
-# on the main window mapped after it.
-wait_until 20 "the progress window" has_progress_window
-wait_until 20 "the progress window's button to be enabled" button_label_dark
-xdotool key Return
-wait_until 20 "the progress window to close after Return" no_progress_window
-wait_until 20 "the main window" has_main_window
+start_by_return
 check_framed "at start"
 # Placed before the first game was built: the board of that game fills the client area, so the
 # rightmost column of the board shows the board's colour down to the status bar.
@@ -40,22 +34,8 @@ shot board
   fail "the board does not reach the right edge of the client area"
 
 # --- full screen and back, twice --------------------------------------------------------------
-net_state() { xprop -id "$(main_window)" _NET_WM_STATE 2>/dev/null; }
-full_screen() {
-  local wid
-  wid=$(main_window) || return 1
-  [[ "$(geometry "$wid" | cut -d' ' -f1-4)" == "0 0 1280 800" ]] && net_state | grep -q _NET_WM_STATE_FULLSCREEN
-}
 # The window manager's own steps after the start (xfwm4 maximises a window framed on the work
-# area, and moves the focus as the progress window goes) are over before the first key: the
-# state and the focus stay the same for half a second.
-wm_snapshot() { echo "$(net_state) $(xdotool getwindowfocus 2>/dev/null)"; }
-wm_settled() {
-  local before
-  before=$(wm_snapshot)
-  sleep 0.5
-  [[ "$(wm_snapshot)" == "$before" ]]
-}
+# area, and moves the focus as the progress window goes) are over before the first key.
 wait_until 20 "the window manager to settle after the start" wm_settled
 for round in 1 2; do
   focus_main
@@ -67,9 +47,6 @@ for round in 1 2; do
 done
 
 # --- the thumbnail --------------------------------------------------------------------------
-thumbnail() { viewable_window Thumbnail; }
-has_thumbnail() { thumbnail >/dev/null; }
-no_thumbnail() { ! thumbnail >/dev/null; }
 # thumbnail_in_corner WIDTH HEIGHT [OUTER]: the thumbnail has that client size (outer size with
 # OUTER) and its outer frame's right and bottom edges lie one pixel inside the work area's.
 thumbnail_in_corner() {

@@ -15,39 +15,15 @@ back=c0e0ff
 pack "$work/puzzle" --picture "$work/picture.bmp" --size 1 --arrange 1 --ghost off --thumbnail on --color $back
 
 start_app "$work/puzzle"
-wait_until 20 "the progress window" has_progress_window
-wait_until 20 "the progress window's button to be enabled" button_label_dark
-xdotool key Return
-wait_until 20 "the progress window to close after Return" no_progress_window
-wait_until 20 "the main window" has_main_window
-
-thumbnail() { viewable_window Thumbnail; }
-has_thumbnail() { thumbnail >/dev/null; }
+start_by_return
 menu_command o t
 wait_until 20 "the thumbnail window" has_thumbnail
 
-net_state() { xprop -id "$(main_window)" _NET_WM_STATE 2>/dev/null; }
-# (xfwm4 adds a second value, 0x0)
-active_window() { xprop -root _NET_ACTIVE_WINDOW 2>/dev/null | sed -n 's/.*# *//p' | cut -d, -f1; }
-full_screen() {
-  local wid
-  wid=$(main_window) || return 1
-  [[ "$(geometry "$wid" | cut -d' ' -f1-4)" == "0 0 1280 800" ]] && net_state | grep -q _NET_WM_STATE_FULLSCREEN
-}
 framed() {
   local wid t
   wid=$(main_window) || return 1
   read -r _ _ t _ <<<"$(frame_extents "$wid")"
   ((${t:-0} > 0)) && ! net_state | grep -q _NET_WM_STATE_FULLSCREEN
-}
-# The window manager's own steps are over: the main window's state, the focus and the active
-# window stay the same for half a second.
-wm_snapshot() { echo "$(net_state) $(xdotool getwindowfocus 2>/dev/null) $(active_window)"; }
-wm_settled() {
-  local before
-  before=$(wm_snapshot)
-  sleep 0.5
-  [[ "$(wm_snapshot)" == "$before" ]]
 }
 # The main window holds the keyboard and is the window manager's active window.
 main_focused() {

@@ -567,6 +567,41 @@ start_wm() {
   wait_until 20 "the window manager $wm" wm_running
 }
 
+# start_by_return: waits for the progress window and its enabled button, presses Return (it
+# starts the game wherever the window manager put the keyboard: on the progress window or on the
+# main window mapped after it) and waits until the main window is left.
+start_by_return() {
+  wait_until 20 "the progress window" has_progress_window
+  wait_until 20 "the progress window's button to be enabled" button_label_dark
+  xdotool key Return
+  wait_until 20 "the progress window to close after Return" no_progress_window
+  wait_until 20 "the main window" has_main_window
+}
+
+# The thumbnail window, by its title.
+thumbnail() { viewable_window Thumbnail; }
+has_thumbnail() { thumbnail >/dev/null; }
+no_thumbnail() { ! thumbnail >/dev/null; }
+
+net_state() { xprop -id "$(main_window)" _NET_WM_STATE 2>/dev/null; }
+# active_window: the window manager's active window (xfwm4 adds a second value, 0x0).
+active_window() { xprop -root _NET_ACTIVE_WINDOW 2>/dev/null | sed -n 's/.*# *//p' | cut -d, -f1; }
+# full_screen: the main window covers the 1280 x 800 screen in the full-screen state.
+full_screen() {
+  local wid
+  wid=$(main_window) || return 1
+  [[ "$(geometry "$wid" | cut -d' ' -f1-4)" == "0 0 1280 800" ]] && net_state | grep -q _NET_WM_STATE_FULLSCREEN
+}
+# wm_settled: the window manager's own steps are over: the main window's state, the keyboard
+# focus and the active window stay the same for half a second.
+wm_snapshot() { echo "$(net_state) $(xdotool getwindowfocus 2>/dev/null) $(active_window)"; }
+wm_settled() {
+  local before
+  before=$(wm_snapshot)
+  sleep 0.5
+  [[ "$(wm_snapshot)" == "$before" ]]
+}
+
 # work_area: "X Y WIDTH HEIGHT" of the desktop's work area (_NET_WORKAREA, first desktop).
 work_area() {
   xprop -root _NET_WORKAREA 2>/dev/null | sed -n 's/.*= *//p' | tr -d ',' | awk '{ print $1, $2, $3, $4 }'

@@ -67,9 +67,6 @@ ghost_gone() {
 wait_until 20 "the ghost image to go" ghost_gone
 
 # --- Options > Show thumbnail -----------------------------------------------------------------
-thumbnail() { viewable_window Thumbnail; }
-has_thumbnail() { thumbnail >/dev/null; }
-no_thumbnail() { ! thumbnail >/dev/null; }
 menu_command o t
 wait_until 20 "the thumbnail window" has_thumbnail
 thumb=$(thumbnail)
@@ -95,7 +92,6 @@ wait_until 20 "the thumbnail to close" no_thumbnail
 # Full screen only takes the frame away; the menu bar stays. Without a window manager the
 # framed window already covers the screen, so what shows is the request to the window system
 # (the full-screen state) and a board that is drawn again unchanged, menu bar included.
-net_state() { xprop -id "$(main_window)" _NET_WM_STATE 2>/dev/null; }
 covers_screen() {
   has_main_window && read -r x y w h _ <<<"$(geometry "$(main_window)")" && [[ "$x $y $w $h" == "0 0 1280 800" ]]
 }
