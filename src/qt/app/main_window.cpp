@@ -394,6 +394,8 @@ TFormMain::~TFormMain() {
   board_->owner_ = nullptr;
   timer_->stop();
   keepTimer_->stop();
+  // The windows going change the focus while this window is half gone.
+  disconnect(qApp, &QGuiApplication::focusWindowChanged, this, nullptr);
   // The game closes (when its window never did) and lets go of everything while the windows it
   // talks to are still here.
   game_.reset();
