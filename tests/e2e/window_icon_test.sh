@@ -57,8 +57,6 @@ wait_until 20 "the main window" has_main_window
 has_game_icon "main window" "$(main_window)"
 
 menu_command o t
-thumbnail() { viewable_window Thumbnail; }
-has_thumbnail() { thumbnail >/dev/null; }
 wait_until 20 "the thumbnail window" has_thumbnail
 has_game_icon "thumbnail window" "$(thumbnail)"
 
