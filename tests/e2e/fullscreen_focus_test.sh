@@ -1,23 +1,14 @@
 #!/usr/bin/env bash
-# Full screen and back with the thumbnail open, under a window manager (openbox, or the one
-# TESSORA_WM names: metacity, xfwm4): each F12 leaves the keyboard with the main window, which
-# stays the active one, so the game's clock (stopped while the main window is inactive) keeps
-# running and the next F12 is the main window's again. The thumbnail stays open throughout.
+# Full screen and back, with the thumbnail open and without it, under a window manager (openbox,
+# or the one TESSORA_WM names: metacity, xfwm4): each F12 leaves the keyboard with the main
+# window, which stays the active one, so the game's clock (stopped while the main window is
+# inactive) keeps running and the next F12 is the main window's again. An open thumbnail stays
+# open throughout.
 # Usage: fullscreen_focus_test.sh <tessora> <tessora-pack> <source dir>
 set -euo pipefail
 source "$(dirname "$(realpath "$0")")/lib.sh"
 e2e_init "$@"
 start_wm "${TESSORA_WM:-openbox}"
-
-back=c0e0ff
-/usr/bin/convert -size 400x300 gradient:'#203040'-'#e0a060' -type TrueColor "BMP3:$work/picture.bmp" ||
-  fail "could not make the picture"
-pack "$work/puzzle" --picture "$work/picture.bmp" --size 1 --arrange 1 --ghost off --thumbnail on --color $back
-
-start_app "$work/puzzle"
-start_by_return
-menu_command o t
-wait_until 20 "the thumbnail window" has_thumbnail
 
 framed() {
   local wid t
@@ -51,7 +42,6 @@ clock_runs() {
   wait_until 20 "the clock to run on ($1)" status_changed "clock-$1-1" "clock-$1-2"
 }
 
-wait_until 20 "the window manager to settle with the thumbnail open" wm_settled
 # Activated through the window manager, as a click on its frame would: the manager's active
 # window and the keyboard both go to the main window.
 activate_main() {
@@ -60,21 +50,44 @@ activate_main() {
   xdotool windowactivate "$wid" 2>/dev/null
   main_focused
 }
-wait_until 20 "the main window active before F12" activate_main
-clock_runs "before F12"
-# The keyboard stays with the main window: the second F12 (a key only the main window takes)
-# is pressed without giving it the focus again.
-for step in "full screen:full_screen" "framed again:framed"; do
-  label=${step%%:*}
-  xdotool key F12
-  wait_until 20 "$label after F12" "${step#*:}"
-  wait_until 20 "the window manager to settle ($label)" wm_settled
-  main_focused || fail "the main window lost the keyboard or is not active ($label):" \
-    "focus $(xdotool getwindowfocus), active $(active_window), main $(main_window)," \
-    "thumbnail $(thumbnail)"
-  has_thumbnail || fail "the thumbnail went away ($label)"
-  clock_runs "$label"
+
+# full_screen_and_back THUMBNAIL (on or off): a puzzle of its own picture (no game kept from the
+# other case), played to full screen and back.
+full_screen_and_back() {
+  local thumbnail=$1 label step
+  /usr/bin/convert -size 400x300 "gradient:#203040-#e0a060" -rotate "$([[ $thumbnail == on ]] && echo 0 || echo 180)" \
+    -type TrueColor "BMP3:$work/picture-$thumbnail.bmp" || fail "could not make the picture"
+  pack "$work/puzzle-$thumbnail" --picture "$work/picture-$thumbnail.bmp" --size 1 --arrange 1 \
+    --ghost off --thumbnail "$thumbnail" --color c0e0ff
+  start_app "$work/puzzle-$thumbnail"
+  start_by_return
+  if [[ $thumbnail == on ]]; then
+    menu_command o t
+    wait_until 20 "the thumbnail window" has_thumbnail
+  fi
+  wait_until 20 "the window manager to settle (thumbnail $thumbnail)" wm_settled
+  wait_until 20 "the main window active before F12" activate_main
+  clock_runs "before F12, thumbnail $thumbnail"
+  # The keyboard stays with the main window: the second F12 (a key only the main window takes)
+  # is pressed without giving it the focus again.
+  for step in "full screen:full_screen" "framed again:framed"; do
+    label="${step%%:*}, thumbnail $thumbnail"
+    xdotool key F12
+    wait_until 20 "$label after F12" "${step#*:}"
+    wait_until 20 "the window manager to settle ($label)" wm_settled
+    main_focused || fail "the main window lost the keyboard or is not active ($label):" \
+      "focus $(xdotool getwindowfocus), active $(active_window), main $(main_window)," \
+      "thumbnail $(thumbnail || true)"
+    if [[ $thumbnail == on ]]; then
+      has_thumbnail || fail "the thumbnail went away ($label)"
+    fi
+    clock_runs "$label"
+  done
+  quit_app
+}
+
+for thumbnail in on off; do
+  full_screen_and_back "$thumbnail"
 done
-quit_app
 
 echo "PASS: the main window keeps the keyboard through full screen (${TESSORA_WM:-openbox})"

@@ -512,7 +512,15 @@ bool TFormMain::eventFilter(QObject* watched, QEvent* e) {
       windowHandle()->isExposed()) {
     keyboardBackOnExpose_ = false;
     keyboardBackTimer_->start();
-    QTimer::singleShot(0, this, [this] { activateWindow(); });
+    QTimer::singleShot(0, this, [this] {
+      activateWindow();
+      // Withdrawn, the window stopped being the application's active one, though the toolkit
+      // kept it as its focus window; when the window system gives the keyboard back to that
+      // same window, the toolkit sees no change and the window would stay inactive, the game
+      // paused. A companion given the keyboard instead makes no focus window of this one.
+      if (QGuiApplication::focusWindow() == windowHandle() && !isActiveWindow())
+        QApplication::setActiveWindow(this);
+    });
   }
   return QMainWindow::eventFilter(watched, e);
 }
