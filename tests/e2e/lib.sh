@@ -569,7 +569,7 @@ start_wm() {
 
 # start_by_return: waits for the progress window and its enabled button, presses Return (it
 # starts the game wherever the window manager put the keyboard: on the progress window or on the
-# main window mapped after it) and waits until the main window is left.
+# main window mapped after it) and waits for the main window.
 start_by_return() {
   wait_until 20 "the progress window" has_progress_window
   wait_until 20 "the progress window's button to be enabled" button_label_dark

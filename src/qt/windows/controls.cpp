@@ -34,7 +34,8 @@ void PictureBox::paintEvent(QPaintEvent*) {
   if (image_.isNull()) return;
   QPainter painter(this);
   painter.setRenderHint(QPainter::SmoothPixmapTransform);
-  // Of a picture shaped otherwise than the control, its middle: the picture is never squeezed.
+  // Of a picture shaped otherwise than the control, its middle (or the rows it keeps): the
+  // picture is never squeezed.
   const Rect part = ShownPartOfPicture(image_.width(), image_.height(), width(), height(), kept_);
   const QRectF source(part.Left, part.Top, part.Width(), part.Height());
   painter.drawImage(QRectF(rect()), image_, source);
